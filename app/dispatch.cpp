@@ -25,10 +25,10 @@ HoverIndices HitTestAll(const SkinLayout& layout, int page, Point p) {
             HitTest(layout.ColorButtons, kColorHitLast, p), HitTest(layout.AdvancedButtons, kAdvancedHitLast, p)};
 }
 
-Dispatcher::Dispatcher(ProgramState& state, Host& host, LedPreview& preview, DispatchActions actions)
-    : state_(state), host_(host), preview_(preview), actions_(std::move(actions)) {}
+Dispatcher::Dispatcher(ProgramState& state, Desktop desktop, LedPreview& preview, DispatchActions actions)
+    : state_(state), desktop_(desktop), preview_(preview), actions_(std::move(actions)) {}
 
-void Dispatcher::Repaint() { host_.InvalidateWindow(); }
+void Dispatcher::Repaint() { desktop_.window.InvalidateWindow(); }
 
 void Dispatcher::UpdateHover(Point p) {
     state_.hover = HitTestAll(state_.layout, state_.currentPage, p);
@@ -38,10 +38,10 @@ void Dispatcher::UpdateHover(Point p) {
         if (now[t] == *before[t]) continue;
         // The advanced page never paints over the macro editor's name box and lists.
         if (state_.currentPage == kAdvancedPage)
-            host_.InvalidateRegion(state_.repaintRegion);
+            desktop_.window.InvalidateRegion(state_.repaintRegion);
         else
-            host_.InvalidateWindow();
-        host_.UpdateWindow();
+            desktop_.window.InvalidateWindow();
+        desktop_.window.UpdateWindow();
         *before[t] = now[t];
     }
 }
@@ -54,7 +54,7 @@ void Dispatcher::OnButtonDown(Point p) {
     const HoverIndices& h = state_.hover;
     if (h.main != kNoElement || h.color != kNoElement || h.advanced != kNoElement) {
         state_.buttonPressed = true;
-        host_.InvalidateWindow();
+        desktop_.window.InvalidateWindow();
     }
     switch (state_.currentPage) {
     case kAdvancedPage: PressAdvanced(p); break;
@@ -66,7 +66,7 @@ void Dispatcher::OnButtonDown(Point p) {
 void Dispatcher::OnButtonUp(Point p) {
     UpdateHover(p);
     state_.buttonPressed = false;
-    host_.InvalidateWindow();
+    desktop_.window.InvalidateWindow();
     const int entry = state_.hover.main;
     const Release* action = Lookup(kReleaseTable, entry);
     if (!action) return;
@@ -90,7 +90,7 @@ void Dispatcher::OnButtonUp(Point p) {
         break;
     case Release::kMinimize:
         state_.hover.main = kNoElement;
-        host_.MinimizeWindow();
+        desktop_.window.MinimizeWindow();
         break;
     case Release::kHide:
         state_.hover.main = kNoElement;
@@ -99,7 +99,7 @@ void Dispatcher::OnButtonUp(Point p) {
     case Release::kReset: ResetToFactory(); break;
     case Release::kChinese: SwitchLanguage(0); break;
     case Release::kEnglish: SwitchLanguage(1); break;
-    case Release::kWebSite: host_.OpenUrl(kMakerWebSite); break;
+    case Release::kWebSite: desktop_.launcher.OpenUrl(kMakerWebSite); break;
     }
 }
 
@@ -107,9 +107,9 @@ bool Dispatcher::FilterKey(int key) const { return key == kKeyEscape || key == k
 
 void Dispatcher::OnSystemCommand(int command) {
     if ((command & 0xFFF0) == kAboutCommand) {
-        host_.MessageBox(kAboutTitle, kAboutText);
+        desktop_.dialogs.MessageBox(kAboutTitle, kAboutText);
     } else if ((command & 0xFFF0) == kSysCommandMinimize) {
-        host_.MinimizeWindow();
+        desktop_.window.MinimizeWindow();
     } else if ((command & 0xFFF0) == kSysCommandClose) {
         if (actions_.hideToTray) actions_.hideToTray();
     }
@@ -117,12 +117,12 @@ void Dispatcher::OnSystemCommand(int command) {
 
 void Dispatcher::ShowAdvancedPage() {
     state_.currentPage = kAdvancedPage;
-    host_.InvalidateRegion(state_.repaintRegion);
+    desktop_.window.InvalidateRegion(state_.repaintRegion);
     const SkinLayout& l = state_.layout;
-    host_.CreateMacroControls({l.RepeatBoxRect, l.NameBoxRect, l.MacroListRect, l.EventListRect});
-    host_.UpdateWindow();
+    desktop_.macroControls.CreateMacroControls({l.RepeatBoxRect, l.NameBoxRect, l.MacroListRect, l.EventListRect});
+    desktop_.window.UpdateWindow();
     FillMacroNameList();
-    host_.UpdateWindow();
+    desktop_.window.UpdateWindow();
 }
 
 void Dispatcher::ShowColorPage() {
@@ -136,16 +136,16 @@ void Dispatcher::ShowMainPage() {
     Repaint();
 }
 
-void Dispatcher::LeaveAdvancedPage() { host_.DestroyMacroControls(); }
+void Dispatcher::LeaveAdvancedPage() { desktop_.macroControls.DestroyMacroControls(); }
 
 void Dispatcher::OpenFunctionMenu(int entry) {
     state_.editedButton = entry;
     const SkinButton& element = state_.layout.MainButtons[static_cast<size_t>(entry)];
-    const Point origin = host_.WindowOrigin();
+    const Point origin = desktop_.window.WindowOrigin();
     state_.popupAnchor = {origin.x + element.x, origin.y + element.y + element.height};
 
     if (NeedsPrimaryClickWarning(state_.profile.Get(), entry - kFirstFunctionEntry)) {
-        const int answer = host_.ShowWarning({state_.popupAnchor, state_.layout.WarningButtons, state_.uiLanguage});
+        const int answer = desktop_.popups.ShowWarning({state_.popupAnchor, state_.layout.WarningButtons, state_.uiLanguage});
         if (answer == kWarningCancel) return;
     }
 
@@ -160,7 +160,7 @@ void Dispatcher::OpenFunctionMenu(int entry) {
     }
     request.choose = [this](int32_t code) { ChooseFunction(code); };
     state_.buttonMenuOpen = true;
-    host_.OpenFunctionMenu(request);
+    desktop_.popups.OpenFunctionMenu(request);
 }
 
 void Dispatcher::ChooseFunction(int32_t code) {
@@ -176,14 +176,14 @@ void Dispatcher::LoadLiveProfile(const std::string& path, int n) {
 }
 
 void Dispatcher::ImportProfile() {
-    const auto path = host_.ChooseFile({false, state_.programFolder, kProfileFileFilter, ""});
+    const auto path = desktop_.dialogs.ChooseFile({false, state_.programFolder, kProfileFileFilter, ""});
     if (!path) return;
     LoadLiveProfile(*path, kExchangeProfile);
     Repaint();
 }
 
 void Dispatcher::ExportProfile() {
-    const auto path = host_.ChooseFile({true, state_.programFolder, kProfileFileFilter, "ini"});
+    const auto path = desktop_.dialogs.ChooseFile({true, state_.programFolder, kProfileFileFilter, "ini"});
     if (!path) return;
     SaveProfile(*path, kExchangeProfile, state_.profile.Get());
     Repaint();

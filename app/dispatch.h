@@ -1,6 +1,6 @@
 // Input on the main window: hit-testing of the skin's element tables, the pages and what
 // each element does on press and release, dragging the frameless window, the key filter
-// and the system menu's commands. Everything reaches the desktop through Host.
+// and the system menu's commands. Everything reaches the desktop through its ports.
 #pragma once
 
 #include <array>
@@ -10,7 +10,7 @@
 
 #include "app/led_preview.h"
 #include "app/program_state.h"
-#include "platform/host.h"
+#include "ports/desktop.h"
 #include "skin/popup.h"
 #include "skin/skin_layout.h"
 
@@ -22,15 +22,6 @@ inline constexpr int kCommonHitLast = 19;
 inline constexpr int kColorHitLast = 4;
 inline constexpr int kAdvancedHitLast = 37;
 
-// Keys the window swallows (Windows virtual-key codes, which the platform translates to).
-inline constexpr int kKeyReturn = 0x0D;
-inline constexpr int kKeyEscape = 0x1B;
-inline constexpr int kKeyF10 = 0x79;
-
-// System-menu commands.
-inline constexpr int kAboutCommand = 16;
-inline constexpr int kSysCommandMinimize = 0xF020;
-inline constexpr int kSysCommandClose = 0xF060;
 inline constexpr const char* kAboutMenuText = "&About ZRV_Vantix...";
 inline constexpr const char* kAboutTitle = "About ZRV_Vantix";
 inline constexpr const char* kAboutText = "ZRV_Vantix Version 1.0";
@@ -67,7 +58,7 @@ struct DispatchActions {
 
 class Dispatcher {
 public:
-    Dispatcher(ProgramState& state, Host& host, LedPreview& preview, DispatchActions actions);
+    Dispatcher(ProgramState& state, Desktop desktop, LedPreview& preview, DispatchActions actions);
 
     void OnMouseMove(Point p);
     void OnButtonDown(Point p);
@@ -100,7 +91,7 @@ private:
     void FillMacroNameList() {}
 
     ProgramState& state_;
-    Host& host_;
+    Desktop desktop_;
     LedPreview& preview_;
     DispatchActions actions_;
 };

@@ -38,7 +38,7 @@ constexpr int kLedModes = 4;  // ColorButtons 0..3
 
 void Dispatcher::PressMain(Point p) {
     if (state_.buttonMenuOpen) {
-        host_.CloseFunctionMenu();
+        desktop_.popups.CloseFunctionMenu();
         state_.buttonMenuOpen = false;
     }
     const int entry = state_.hover.main;
@@ -68,7 +68,7 @@ void Dispatcher::PressMain(Point p) {
         edit([&](ProfileSettings& s) { SelectDpiLevel(s, entry - kLevelSelectFirst); });
         break;
     case MainPress::kDpiCell: edit([&](ProfileSettings& s) { SetDpiFromGridCell(s, entry - kDpiGridFirst); }); break;
-    case MainPress::kDrag: host_.StartWindowDrag(p); break;
+    case MainPress::kDrag: desktop_.window.StartWindowDrag(p); break;
     }
 }
 
@@ -85,7 +85,7 @@ void Dispatcher::PressAdvanced(Point p) {
     }
     const int entry = state_.hover.advanced;
     if (entry == kNoElement) {
-        if (state_.hover.main == kNoElement) host_.StartWindowDrag(p);
+        if (state_.hover.main == kNoElement) desktop_.window.StartWindowDrag(p);
         return;
     }
     const AdvancedPress* action = Lookup(kAdvancedPressTable, entry);
@@ -123,7 +123,7 @@ void Dispatcher::PressColor(Point p) {
         state_.profile.Update([&](ProfileSettings& s) { s.LED_STATUS = static_cast<uint8_t>(entry); });
         Repaint();
     } else if (entry == kNoElement && state_.hover.main == kNoElement) {
-        host_.StartWindowDrag(p);
+        desktop_.window.StartWindowDrag(p);
     }
 }
 

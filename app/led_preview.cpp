@@ -10,8 +10,8 @@ constexpr int kLevelColors = 4;
 
 }  // namespace
 
-LedPreview::LedPreview(ProgramState& state, Host& host, PreviewWait wait)
-    : state_(state), host_(host), wait_(std::move(wait)) {}
+LedPreview::LedPreview(ProgramState& state, UiThread& ui, PreviewWait wait)
+    : state_(state), ui_(ui), wait_(std::move(wait)) {}
 
 LedPreview::~LedPreview() { Stop(); }
 
@@ -66,7 +66,7 @@ void LedPreview::Run() {
             // After a level change the lamp first shows the new level's colour for a while.
             state_.ledPreviewColor = current;
             state_.ledPreviewDark = 0;
-            host_.RequestRepaint();
+            ui_.RequestRepaint();
             lastLevel = current;
             if (!Wait(kPreviewLevelHold)) break;
         } else if (state_.ledPreviewDark) {
@@ -75,7 +75,7 @@ void LedPreview::Run() {
             state_.ledPreviewDark = 1;
             state_.ledPreviewColor = static_cast<uint8_t>((state_.ledPreviewColor + 1) % kLevelColors);
         }
-        host_.RequestRepaint();
+        ui_.RequestRepaint();
         if (!Wait(mode == kLedModeFast ? kPreviewBlinkFast : kPreviewBlink)) break;
     }
     state_.ledPreviewRunning = false;

@@ -9,7 +9,7 @@
 #include <thread>
 
 #include "app/program_state.h"
-#include "platform/host.h"
+#include "ports/ui_thread.h"
 
 namespace zrv {
 
@@ -23,7 +23,7 @@ using PreviewWait = std::function<bool(std::chrono::milliseconds)>;
 class LedPreview {
 public:
     // Without `wait` the thread sleeps on a condition that Stop() cuts short.
-    LedPreview(ProgramState& state, Host& host, PreviewWait wait = {});
+    LedPreview(ProgramState& state, UiThread& ui, PreviewWait wait = {});
     ~LedPreview();
     LedPreview(const LedPreview&) = delete;
     LedPreview& operator=(const LedPreview&) = delete;
@@ -39,7 +39,7 @@ private:
     bool Wait(std::chrono::milliseconds duration);
 
     ProgramState& state_;
-    Host& host_;
+    UiThread& ui_;
     PreviewWait wait_;
     std::thread thread_;
     std::mutex mutex_;

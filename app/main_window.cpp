@@ -13,20 +13,20 @@
 
 namespace zrv {
 
-MainWindow::MainWindow(ProgramState& state, HidSystem& hid, SystemSettings& os, Host& host, Clock& clock,
+MainWindow::MainWindow(ProgramState& state, HidSystem& hid, SystemSettings& os, Desktop desktop, Clock& clock,
                        const ImageSource* images)
     : state_(state),
       hid_(hid),
       os_(os),
-      host_(host),
+      desktop_(desktop),
       clock_(clock),
       images_(images),
-      preview_(state, host),
-      dispatcher_(state, host, preview_,
+      preview_(state, desktop.ui),
+      dispatcher_(state, desktop, preview_,
                   DispatchActions{[this] { Apply(); }, [this] { ResetUserMacrosToFactory(); },
                                   [this] { HideToTray(); }}) {}
 
-// The threads hold references to the state and the host; they end first.
+// The threads hold references to the state and the desktop; they end first.
 MainWindow::~MainWindow() {
     preview_.Stop();
     threads_.reset();
@@ -37,7 +37,7 @@ bool MainWindow::OnInitDialog() {
     state_.handOver.actionPending = false;
     state_.handOver.stopRequested = false;
     threads_ = std::make_unique<DeviceThreads>(DeviceThreadContext{
-        state_.link, state_.applied, state_.profile, state_.handOver, clock_, host_,
+        state_.link, state_.applied, state_.profile, state_.handOver, clock_, desktop_.ui, desktop_.launcher,
         PathsOf(state_.programFolder).configPath, state_.curConfig, &state_.macros});
 
     // System menu with the About entry and the window icon join here.
@@ -52,7 +52,7 @@ bool MainWindow::OnInitDialog() {
 
     const ShellTexts& texts = TextsFor(state_.uiLanguage);
     windowTitle_ = texts.windowTitle;
-    host_.SetWindowTitle(windowTitle_);
+    desktop_.window.SetWindowTitle(windowTitle_);
 
     state_.skinFolder = paths.skinFolder;
     if (!LoadSkinLayouts()) return false;
@@ -65,20 +65,20 @@ bool MainWindow::OnInitDialog() {
     const DiscoveryResult found = Discover(state_.link, hid_);
     state_.link.connected = found.found;
     if (!found.found) {
-        host_.MessageBox(state_.programName, WithProductName(texts.plugInFormat));
+        desktop_.dialogs.MessageBox(state_.programName, WithProductName(texts.plugInFormat));
         ExitSequence();
         return false;
     }
     // Without access rights to the device nodes nothing would reach the mouse; say why.
     if (!found.openedAny) {
-        host_.MessageBox(state_.programName, WithProductName(texts.openFailedFormat));
+        desktop_.dialogs.MessageBox(state_.programName, WithProductName(texts.openFailedFormat));
         ExitSequence();
         return false;
     }
 
     clock_.SleepFor(std::chrono::milliseconds(5));
     Apply();
-    host_.AddTrayIcon(windowTitle_);
+    desktop_.tray.AddTrayIcon(windowTitle_);
     state_.currentPage = 0;
     return true;
 }
@@ -87,12 +87,12 @@ bool MainWindow::OnInitDialog() {
 // their windows, so only the layout is read here.
 bool MainWindow::LoadSkinLayouts() {
     const SkinLoadActions actions{
-        [this](std::string_view message) { host_.MessageBox(state_.programName, std::string(message)); },
+        [this](std::string_view message) { desktop_.dialogs.MessageBox(state_.programName, std::string(message)); },
         [this] { ExitSequence(); }};
     return LoadSkinLayout(state_.skinFolder, state_.uiLanguage, state_.layout, actions);
 }
 
-void MainWindow::CreateControlFonts() { host_.SetControlFont(state_.uiLanguage); }
+void MainWindow::CreateControlFonts() { desktop_.window.SetControlFont(state_.uiLanguage); }
 
 // Without a mask the window takes the size of the main page's image, unshaped.
 void MainWindow::ShapeWindow() {
@@ -107,30 +107,30 @@ void MainWindow::ShapeWindow() {
         return;
     }
     state_.repaintRegion = BuildRepaintRegion(state_.windowShape, state_.layout);
-    host_.SetWindowShape(state_.windowShape, state_.maskSize);
+    desktop_.window.SetWindowShape(state_.windowShape, state_.maskSize);
 }
 void MainWindow::StartMacros() {
     state_.selectedEventRow = MacroStartUp(state_.macros, state_.programFolder, state_.uiLanguage,
                                            state_.macroFilePath,
-                                           [this](const std::string& text) { host_.MessageBox(state_.programName, text); });
+                                           [this](const std::string& text) { desktop_.dialogs.MessageBox(state_.programName, text); });
 }
 void MainWindow::LoadMenus() {}
 
 void MainWindow::Apply() {
     ApplyContext context{state_.link, os_, state_.applied, state_.configPath, state_.curConfig,
-                         [this] { host_.RequestRepaint(); }};
+                         [this] { desktop_.ui.RequestRepaint(); }};
     ApplyProfile(state_.profile.Get(), context);
 }
 
 void MainWindow::ExitSequence() {
     if (exited_) return;
     exited_ = true;
-    host_.DeleteTrayIcon();
+    desktop_.tray.DeleteTrayIcon();
     // A macro still playing would send its events and releases after HostExit; stopping
     // the threads first lets it release its keys and keeps HostExit the last report.
     threads_.reset();
     ShutdownLink(state_.link, os_);
-    host_.DestroyWindow();
+    desktop_.window.DestroyWindow();
 }
 
 void MainWindow::OnDeviceChange(const DeviceNotification& notification) {
@@ -150,12 +150,17 @@ void MainWindow::OnPowerBroadcast() {
     Apply();
 }
 
-void MainWindow::ShowFromTray() { host_.ShowAndRestore(); }
+bool MainWindow::OpensSystemMenuAt(Point p) const {
+    return !exited_ && state_.currentPage != kAdvancedPage &&
+           HitTestAll(state_.layout, state_.currentPage, p) == HoverIndices{};
+}
+
+void MainWindow::ShowFromTray() { desktop_.window.ShowAndRestore(); }
 
 void MainWindow::HideToTray() {
-    host_.MinimizeWindow();
-    host_.HideWindow();
-    host_.AddTrayIcon(windowTitle_);
+    desktop_.window.MinimizeWindow();
+    desktop_.window.HideWindow();
+    desktop_.tray.AddTrayIcon(windowTitle_);
 }
 
 PaintInputs MainWindow::GatherPaintInputs() const {
@@ -192,10 +197,10 @@ void MainWindow::Paint(Canvas& backBuffer) {
 void MainWindow::ResetUserMacrosToFactory() {
     ResetUserMacros(
         state_.macros, state_.skinFolder, state_.programFolder, state_.uiLanguage,
-        [this](const std::string& text) { host_.MessageBox(state_.programName, text); },
+        [this](const std::string& text) { desktop_.dialogs.MessageBox(state_.programName, text); },
         [this] {
             // The advanced page's lists are rebuilt from the table when it is shown.
-            if (state_.currentPage == 1) host_.RequestRepaint();
+            if (state_.currentPage == 1) desktop_.ui.RequestRepaint();
         });
 }
 

@@ -1,5 +1,5 @@
 // The main window's logic: start-up, the one exit routine, device and power events.
-// The desktop is reached only through Host, so this runs without a display.
+// The desktop is reached only through its ports, so this runs without a display.
 #pragma once
 
 #include <memory>
@@ -8,10 +8,10 @@
 #include "app/led_preview.h"
 #include "app/program_state.h"
 #include "device/device_threads.h"
-#include "platform/clock.h"
-#include "platform/hid.h"
-#include "platform/host.h"
-#include "platform/system_settings.h"
+#include "ports/clock.h"
+#include "ports/hid.h"
+#include "ports/desktop.h"
+#include "ports/system_settings.h"
 #include "skin/canvas.h"
 #include "skin/paint_inputs.h"
 #include "skin/skin_image.h"
@@ -22,7 +22,7 @@ class MainWindow {
 public:
     // images: the skin's images (the mask at start-up, the pages at each paint); without
     // them the window has no shape and paints nothing.
-    MainWindow(ProgramState& state, HidSystem& hid, SystemSettings& os, Host& host, Clock& clock,
+    MainWindow(ProgramState& state, HidSystem& hid, SystemSettings& os, Desktop desktop, Clock& clock,
                const ImageSource* images = nullptr);
     ~MainWindow();
     MainWindow(const MainWindow&) = delete;
@@ -48,6 +48,9 @@ public:
     Dispatcher& Input() { return dispatcher_; }
     // Recomposes the current page into the back buffer.
     void Paint(Canvas& backBuffer);
+    // A right-click on empty skin opens the system menu; the advanced page's right button
+    // belongs to its macro editor.
+    bool OpensSystemMenuAt(Point p) const;
     PaintInputs GatherPaintInputs() const;
 
     bool Exited() const { return exited_; }
@@ -67,7 +70,7 @@ private:
     ProgramState& state_;
     HidSystem& hid_;
     SystemSettings& os_;
-    Host& host_;
+    Desktop desktop_;
     Clock& clock_;
     std::unique_ptr<DeviceThreads> threads_;
     const ImageSource* images_;

@@ -12,7 +12,7 @@
 #include "device/device_threads.h"
 #include "device/discovery.h"
 #include "macro/macro_table.h"
-#include "platform/recording_hid.h"
+#include "sim/recording_hid.h"
 
 namespace zrv {
 namespace {
@@ -33,7 +33,8 @@ void BM_MacroPlaybackTiming(benchmark::State& state) {
     profile.Set(p);
     HandOver handOver;
     SteadyClock clock;
-    Host host;  // quiet
+    UiThread ui;  // quiet
+    Launcher launcher;
     std::atomic<int32_t> curConfig{1};
     const std::string configPath = (std::filesystem::temp_directory_path() / "zrv_macro_bench.ini").string();
 
@@ -50,7 +51,7 @@ void BM_MacroPlaybackTiming(benchmark::State& state) {
     double sumOfPauses = 0;
     for (double pause : pauses) sumOfPauses += pause;
 
-    DeviceThreads threads(DeviceThreadContext{link, applied, profile, handOver, clock, host, configPath, curConfig,
+    DeviceThreads threads(DeviceThreadContext{link, applied, profile, handOver, clock, ui, launcher, configPath, curConfig,
                                               &macros});
     std::vector<double> errors;
     double wholeError = 0;

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/qt_canvas.h"
+#include "adapters/qt/qt_canvas.h"
 #include "skin/mask_region.h"
 #include "skin/page_painter.h"
 #include "skin/skin_layout.h"

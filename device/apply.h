@@ -9,7 +9,7 @@
 
 #include "config/profile.h"
 #include "device/device_link.h"
-#include "platform/system_settings.h"
+#include "ports/system_settings.h"
 
 namespace zrv {
 

@@ -8,7 +8,7 @@
 #include <mutex>
 #include <string>
 
-#include "platform/hid.h"
+#include "ports/hid.h"
 
 namespace zrv {
 

@@ -114,7 +114,7 @@ void DeviceThreads::FollowMouse(int uiButton, uint8_t level) {
             p.DPI_LEVEL = level;
             return p;
         });
-        c_.host.RequestRepaint();
+        c_.ui.RequestRepaint();
         SaveDpiLevel(c_.configPath, c_.curConfig, profile);
     }
     if (c_.applied.cyclesReportRate[uiButton]) {
@@ -122,7 +122,7 @@ void DeviceThreads::FollowMouse(int uiButton, uint8_t level) {
             p.USB_SPEED = p.USB_SPEED >= 3 ? 0 : static_cast<uint8_t>(p.USB_SPEED + 1);
             return p;
         });
-        c_.host.RequestRepaint();
+        c_.ui.RequestRepaint();
         SaveReportRate(c_.configPath, c_.curConfig, profile);
     }
 }
@@ -143,11 +143,11 @@ void DeviceThreads::PerformFunction(int uiButton) {
     } else if (code >= kFirstConsumerKeyCode && code <= kLastConsumerKeyCode) {
         SendConsumerKey(c_.link, ConsumerKeyTable[code - kFirstConsumerKeyCode]);
     } else if (code == kCalculatorCode) {
-        Host& host = c_.host;
-        host.PostToWindowThread([&host] { host.StartCalculator(); });
+        Launcher& launcher = c_.launcher;
+        c_.ui.PostToWindowThread([&launcher] { launcher.StartCalculator(); });
     } else if (code == kTerminalCode) {
-        Host& host = c_.host;
-        host.PostToWindowThread([&host] { host.StartTerminal(); });
+        Launcher& launcher = c_.launcher;
+        c_.ui.PostToWindowThread([&launcher] { launcher.StartTerminal(); });
     }
 }
 

@@ -10,8 +10,9 @@
 #include "config/live_profile.h"
 #include "device/apply.h"
 #include "device/device_link.h"
-#include "platform/clock.h"
-#include "platform/host.h"
+#include "ports/clock.h"
+#include "ports/launcher.h"
+#include "ports/ui_thread.h"
 
 namespace zrv {
 
@@ -32,7 +33,8 @@ struct DeviceThreadContext {
     LiveProfile& profile;
     HandOver& handOver;
     Clock& clock;
-    Host& host;  // repaint requests and started programs
+    UiThread& ui;          // repaint requests, work for the window thread
+    Launcher& launcher;  // started programs
     std::string configPath;
     const std::atomic<int32_t>& curConfig;
     MacroTable* macros = nullptr;  // played by macro button functions

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "device/device_link.h"
-#include "platform/hid.h"
+#include "ports/hid.h"
 
 namespace zrv {
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "device/device_link.h"
-#include "platform/clock.h"
+#include "ports/clock.h"
 
 namespace zrv {
 

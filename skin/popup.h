@@ -9,19 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "ports/popups.h"
 #include "skin/canvas.h"
 #include "skin/skin_image.h"
 #include "skin/skin_layout.h"
 
 namespace zrv {
-
-// A point in client or screen pixels.
-struct Point {
-    int32_t x = 0;
-    int32_t y = 0;
-
-    bool operator==(const Point&) const = default;
-};
 
 inline constexpr int kNoRow = 255;
 inline constexpr int kMenuRows = 10;         // the function list
@@ -31,8 +24,6 @@ inline constexpr int kMenuHitRows = 12;      // rows tested under the pointer in
 inline constexpr Size kMenuWindowSize{300, 300};
 inline constexpr Size kSubMenuWindowSize{300, 400};
 inline constexpr int kMacroListRow = 9;      // the function list's row of the user macros
-inline constexpr int kWarningConfirm = 1;
-inline constexpr int kWarningCancel = 2;
 
 struct PopupGeometry {
     int32_t itemWidth = 0;
@@ -66,11 +57,6 @@ int32_t MenuRowCode(int row);
 // row without a list.
 int32_t SubMenuCode(int parentRow, int row, int32_t lastCode);
 
-// The texts the popups show.
-struct PopupTexts {
-    std::array<std::string, kFunctionNameCount> functionNames{};
-    std::vector<std::string> userMacroNames;  // one per user macro
-};
 std::string MenuRowText(const PopupTexts& texts, int row);
 std::string SubMenuRowText(const PopupTexts& texts, int parentRow, int row);
 
@@ -102,21 +88,5 @@ void PaintList(const ImageSource& images, const StateImageNames& names, Canvas& 
 // three labels in red, centred.
 void PaintWarning(const ImageSource& images, Canvas& canvas, Size maskSize, int hover,
                   const std::array<SkinButton, kWarningButtonCount>& buttons, int uiLanguage);
-
-// What the function list needs from the main window.
-struct FunctionMenuRequest {
-    Point anchor;  // PopupAnchor: the list's top-left corner on the screen
-    PopupTexts texts;
-    int uiLanguage = 0;
-    // Stores the chosen code for the edited button (the primary-click safeguard included)
-    // and repaints the main window; the popups close themselves.
-    std::function<void(int32_t code)> choose;
-};
-
-struct WarningRequest {
-    Point anchor;
-    std::array<SkinButton, kWarningButtonCount> buttons{};
-    int uiLanguage = 0;
-};
 
 }  // namespace zrv

@@ -11,32 +11,9 @@
 #include <string_view>
 #include <vector>
 
+#include "core/geometry.h"
+
 namespace zrv {
-
-struct Rgb {
-    uint8_t r = 0;
-    uint8_t g = 0;
-    uint8_t b = 0;
-
-    bool operator==(const Rgb&) const = default;
-};
-
-// Client pixels; covers columns x..x+width-1 and rows y..y+height-1.
-struct Rect {
-    int32_t x = 0;
-    int32_t y = 0;
-    int32_t width = 0;
-    int32_t height = 0;
-
-    bool operator==(const Rect&) const = default;
-};
-
-struct Size {
-    int32_t width = 0;
-    int32_t height = 0;
-
-    bool operator==(const Size&) const = default;
-};
 
 // A decoded image, 8 bits per component. Pixels are rows top to bottom, each pixel
 // 0xFFRRGGBB (the layout of a 32-bit RGB QImage, so the Qt side copies rows as they are).

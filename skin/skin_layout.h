@@ -9,34 +9,11 @@
 #include <string>
 #include <string_view>
 
+#include "core/elements.h"
+#include "core/geometry.h"
+
 namespace zrv {
 
-// One element, in client pixels; it covers columns x..x+width-1 and rows y..y+height-1.
-struct SkinButton {
-    int32_t x = 0;
-    int32_t y = 0;
-    int32_t width = 0;
-    int32_t height = 0;
-    std::string label;
-
-    bool operator==(const SkinButton&) const = default;
-};
-
-// right = x + width, bottom = y + height.
-struct SkinRect {
-    int32_t left = 0;
-    int32_t top = 0;
-    int32_t right = 0;
-    int32_t bottom = 0;
-
-    bool operator==(const SkinRect&) const = default;
-};
-
-inline constexpr int kMainButtonCount = 124;
-inline constexpr int kColorButtonCount = 13;
-inline constexpr int kAdvancedButtonCount = 52;
-inline constexpr int kWarningButtonCount = 3;
-inline constexpr int kFunctionNameCount = 55;  // entry 0 is never read and stays empty
 
 struct SkinLayout {
     std::array<SkinButton, kMainButtonCount> MainButtons{};

@@ -12,7 +12,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-class RepaintCountingHost : public Host {
+class RepaintCountingHost : public UiThread {
 public:
     void RequestRepaint() override { repaints++; }
     std::atomic<int> repaints{0};

@@ -15,7 +15,7 @@ namespace {
 namespace fs = std::filesystem;
 
 // Records what the dispatch asks of the desktop; its answers to dialogs are set by the test.
-class FakeHost : public Host {
+class FakeHost : public DesktopServices {
 public:
     void MessageBox(const std::string& caption, const std::string& text) override { Add("MESSAGE " + caption + " | " + text); }
     void AddTrayIcon(const std::string& tip) override { Add("TRAY ADD " + tip); }
@@ -145,7 +145,7 @@ protected:
     FakeHost host_;
     std::vector<std::string> actions_;
     LedPreview preview_{state_, host_, [](std::chrono::milliseconds) { return false; }};
-    Dispatcher dispatch_{state_, host_, preview_,
+    Dispatcher dispatch_{state_, host_.AsDesktop(), preview_,
                          DispatchActions{[this] { host_.Add("APPLY"); }, [this] { host_.Add("RESET MACROS"); },
                                          [this] { host_.Add("HIDE TO TRAY"); }}};
 };
@@ -311,7 +311,7 @@ TEST_F(DispatchTest, ResetWritesTheFactoryProfilesAndAppliesTheResetProfile) {
         p.MACRO_MODE2 = 1;
     });
     ProfileSettings applied;
-    Dispatcher dispatch(state_, host_, preview_, {[&] { applied = state_.profile.Get(); }, {}, {}});
+    Dispatcher dispatch(state_, host_.AsDesktop(), preview_, {[&] { applied = state_.profile.Get(); }, {}, {}});
     dispatch.OnMouseMove(Center(Main(16)));
     dispatch.OnButtonDown(Center(Main(16)));
     dispatch.OnButtonUp(Center(Main(16)));

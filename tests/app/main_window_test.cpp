@@ -10,8 +10,8 @@
 #include "config/ini.h"
 #include "config/settings.h"
 #include "macro/macro_table.h"
-#include "platform/recording_hid.h"
-#include "platform/recording_system_settings.h"
+#include "sim/recording_hid.h"
+#include "sim/recording_system_settings.h"
 
 namespace zrv {
 namespace {
@@ -35,7 +35,7 @@ private:
     std::vector<std::string> lines_;
 };
 
-class LoggingHost : public Host {
+class LoggingHost : public DesktopServices {
 public:
     explicit LoggingHost(EventLog& log) : log_(log) {}
     void SetWindowTitle(const std::string& title) override { log_.Add("TITLE " + title); }
@@ -106,7 +106,7 @@ protected:
     bool Start(std::vector<RecordingHidSystem::Interface> interfaces) {
         hid_ = std::make_unique<RecordingHidSystem>(std::move(interfaces));
         hid_->SetObserver([this](const std::string& line) { log_.Add(line); });
-        window_ = std::make_unique<MainWindow>(state_, *hid_, os_, host_, clock_);
+        window_ = std::make_unique<MainWindow>(state_, *hid_, os_, host_.AsDesktop(), clock_);
         return window_->OnInitDialog();
     }
 

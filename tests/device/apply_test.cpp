@@ -6,8 +6,8 @@
 
 #include "config/settings.h"
 #include "device/discovery.h"
-#include "platform/recording_hid.h"
-#include "platform/recording_system_settings.h"
+#include "sim/recording_hid.h"
+#include "sim/recording_system_settings.h"
 
 namespace zrv {
 namespace {

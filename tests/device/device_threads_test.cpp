@@ -12,7 +12,7 @@
 #include "config/ini.h"
 #include "device/discovery.h"
 #include "macro/macro_table.h"
-#include "platform/recording_hid.h"
+#include "sim/recording_hid.h"
 
 namespace zrv {
 namespace {
@@ -48,7 +48,7 @@ private:
     TimePoint now_{};
 };
 
-class FakeHost : public Host {
+class FakeHost : public UiThread, public Launcher {
 public:
     void RequestRepaint() override { ++repaints; }
     void StartCalculator() override { ++calculators; }
@@ -128,7 +128,7 @@ protected:
 
     void Start(Clock& clock) {
         threads_ = std::make_unique<DeviceThreads>(DeviceThreadContext{
-            link_, applied_, profile_, handOver_, clock, host_, configPath_, curConfig_, &macros_});
+            link_, applied_, profile_, handOver_, clock, host_, host_, configPath_, curConfig_, &macros_});
     }
     void Start() { Start(clock_); }
 

@@ -5,7 +5,7 @@
 #include <thread>
 
 #include "device/device_threads.h"
-#include "platform/recording_hid.h"
+#include "sim/recording_hid.h"
 
 namespace zrv {
 namespace {
@@ -100,12 +100,13 @@ TEST(Discover, WhileTheDeviceThreadsAlreadyPoll) {
     LiveProfile profile;
     HandOver handOver;
     SteadyClock clock;
-    Host host;
+    UiThread ui;
+    Launcher launcher;
     const std::atomic<int32_t> curConfig{1};
     ProfileSettings p = FactoryProfile;
     p.K[3] = 24;  // volume up: one consumer-key report per press
     profile.Set(p);
-    DeviceThreads threads({link, applied, profile, handOver, clock, host, "", curConfig, nullptr});
+    DeviceThreads threads({link, applied, profile, handOver, clock, ui, launcher, "", curConfig, nullptr});
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     ASSERT_TRUE(Discover(link, hid).found);
     hid.PushInput({0x06, 0xF5, 0x01, 0, 0, 0, 0, 0});

@@ -5,7 +5,7 @@
 #include <functional>
 
 #include "device/discovery.h"
-#include "platform/recording_hid.h"
+#include "sim/recording_hid.h"
 
 namespace zrv {
 namespace {

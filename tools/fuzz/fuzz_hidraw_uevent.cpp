@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/linux_hidraw.h"
+#include "adapters/linux/linux_hidraw.h"
 #include "tools/fuzz/fuzz_temp.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

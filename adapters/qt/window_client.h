@@ -1,0 +1,30 @@
+// What the Qt window hands its paints and input to: the program's main window, through
+// the composition root. Kept here so the adapter needs nothing from the program's logic.
+#pragma once
+
+#include <string>
+
+#include "core/geometry.h"
+#include "skin/canvas.h"
+
+namespace zrv {
+
+class WindowClient {
+public:
+    virtual ~WindowClient() = default;
+    // False once the program has ended: input is then dropped.
+    virtual bool Active() const = 0;
+    // Recomposes the current page into the back buffer.
+    virtual void Paint(Canvas& backBuffer) = 0;
+    virtual void OnMouseMove(Point p) = 0;
+    virtual void OnButtonDown(Point p) = 0;
+    virtual void OnButtonUp(Point p) = 0;
+    // True when the key (a virtual-key code of ports/window.h) is swallowed.
+    virtual bool FilterKey(int key) = 0;
+    // True when a right-click at p opens the system menu.
+    virtual bool OpensSystemMenuAt(Point p) const = 0;
+    virtual std::string AboutMenuText() const = 0;
+    virtual void OnSystemCommand(int command) = 0;
+};
+
+}  // namespace zrv

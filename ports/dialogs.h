@@ -1,0 +1,26 @@
+// Modal dialogs of the desktop: message boxes and file choosers.
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace zrv {
+
+// A file chosen by the user; the filter is in Qt's form ("All Files (*.ini)").
+struct FileDialogRequest {
+    bool save = false;
+    std::string folder;
+    std::string filter;
+    std::string defaultSuffix;  // save only, without the dot
+};
+
+class Dialogs {
+public:
+    virtual ~Dialogs() = default;
+    // Modal, OK button only.
+    virtual void MessageBox(const std::string& /*caption*/, const std::string& /*text*/) {}
+    // nullopt when cancelled.
+    virtual std::optional<std::string> ChooseFile(const FileDialogRequest& /*request*/) { return std::nullopt; }
+};
+
+}  // namespace zrv

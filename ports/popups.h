@@ -1,0 +1,50 @@
+// The skinned popups of the main page: the function list and the primary-click warning.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/elements.h"
+#include "core/geometry.h"
+
+namespace zrv {
+
+inline constexpr int kWarningConfirm = 1;
+inline constexpr int kWarningCancel = 2;
+
+// The texts the popups show.
+struct PopupTexts {
+    std::array<std::string, kFunctionNameCount> functionNames{};
+    std::vector<std::string> userMacroNames;  // one per user macro
+};
+
+// What the function list needs from the main window.
+struct FunctionMenuRequest {
+    Point anchor;  // PopupAnchor: the list's top-left corner on the screen
+    PopupTexts texts;
+    int uiLanguage = 0;
+    // Stores the chosen code for the edited button (the primary-click safeguard included)
+    // and repaints the main window; the popups close themselves.
+    std::function<void(int32_t code)> choose;
+};
+
+struct WarningRequest {
+    Point anchor;
+    std::array<SkinButton, kWarningButtonCount> buttons{};
+    int uiLanguage = 0;
+};
+
+class Popups {
+public:
+    virtual ~Popups() = default;
+    // The primary-click warning, modal: kWarningConfirm or kWarningCancel.
+    virtual int ShowWarning(const WarningRequest& /*request*/) { return kWarningConfirm; }
+    // The function list, modeless; closing one that is not open does nothing.
+    virtual void OpenFunctionMenu(const FunctionMenuRequest& /*request*/) {}
+    virtual void CloseFunctionMenu() {}
+};
+
+}  // namespace zrv

@@ -1,0 +1,47 @@
+// The main window as the logic drives it: title, shape, repaints, moving and showing.
+// Every operation does nothing by default, so a test double names only what it watches.
+#pragma once
+
+#include <string>
+
+#include "core/geometry.h"
+#include "core/region.h"
+
+namespace zrv {
+
+// Keys the window swallows (Windows virtual-key codes, which the adapters translate to).
+inline constexpr int kKeyReturn = 0x0D;
+inline constexpr int kKeyEscape = 0x1B;
+inline constexpr int kKeyF10 = 0x79;
+
+// System-menu commands.
+inline constexpr int kAboutCommand = 16;
+inline constexpr int kSysCommandMinimize = 0xF020;
+inline constexpr int kSysCommandClose = 0xF060;
+
+class Window {
+public:
+    virtual ~Window() = default;
+    virtual void SetWindowTitle(const std::string& /*title*/) {}
+    // Ends the window's life and so the program.
+    virtual void DestroyWindow() {}
+    // Shows and restores the window, also from the tray.
+    virtual void ShowAndRestore() {}
+    // The window's size and shape (input and output only inside it).
+    virtual void SetWindowShape(const Region& /*shape*/, Size /*size*/) {}
+    // The control font of the language for child controls and popups.
+    virtual void SetControlFont(int /*uiLanguage*/) {}
+    // Window thread only: mark the whole client area, or a region of it, for repainting;
+    // UpdateWindow paints what is marked at once.
+    virtual void InvalidateWindow() {}
+    virtual void InvalidateRegion(const Region& /*region*/) {}
+    virtual void UpdateWindow() {}
+    // The window follows the pointer while the button is held; p is the press in client pixels.
+    virtual void StartWindowDrag(Point /*p*/) {}
+    virtual void MinimizeWindow() {}
+    virtual void HideWindow() {}
+    // Top-left corner of the client area on the screen.
+    virtual Point WindowOrigin() const { return {}; }
+};
+
+}  // namespace zrv

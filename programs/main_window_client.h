@@ -1,0 +1,28 @@
+// The Qt window's client: the program's main window.
+#pragma once
+
+#include "adapters/qt/window_client.h"
+#include "app/dispatch.h"
+#include "app/main_window.h"
+
+namespace zrv {
+
+class MainWindowClient final : public WindowClient {
+public:
+    explicit MainWindowClient(MainWindow& window) : window_(window) {}
+
+    bool Active() const override { return !window_.Exited(); }
+    void Paint(Canvas& backBuffer) override { window_.Paint(backBuffer); }
+    void OnMouseMove(Point p) override { window_.Input().OnMouseMove(p); }
+    void OnButtonDown(Point p) override { window_.Input().OnButtonDown(p); }
+    void OnButtonUp(Point p) override { window_.Input().OnButtonUp(p); }
+    bool FilterKey(int key) override { return window_.Input().FilterKey(key); }
+    bool OpensSystemMenuAt(Point p) const override { return window_.OpensSystemMenuAt(p); }
+    std::string AboutMenuText() const override { return kAboutMenuText; }
+    void OnSystemCommand(int command) override { window_.Input().OnSystemCommand(command); }
+
+private:
+    MainWindow& window_;
+};
+
+}  // namespace zrv
