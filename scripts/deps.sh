@@ -2,7 +2,7 @@
 # Installs the Debian packages the build, the program and the tests need, only when missing.
 set -euo pipefail
 packages=(
-  cmake ninja-build g++ pkg-config
+  cmake ninja-build g++ pkg-config ccache clang-tidy clang-format
   qt6-base-dev qt6-base-dev-tools libx11-dev libxi-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libfuse3-dev fuse3
