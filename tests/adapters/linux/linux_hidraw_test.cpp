@@ -18,7 +18,7 @@
 #include <thread>
 #include <vector>
 
-#include "tests/adapters/linux/temp_tree.h"
+#include "tests/support/temp_folder.h"
 
 namespace zrv {
 namespace {
@@ -49,9 +49,9 @@ struct Node {
 
 // <root>/sys/class/hidraw/<name>/device/{uevent,report_descriptor} and <root>/dev/<name>.
 struct FakeSystem {
-    TempTree tree;
-    std::string sysfs = tree.path + "/sys";
-    std::string dev = tree.path + "/dev";
+    test::TempFolder tree{"zrv-hidraw"};
+    std::string sysfs = tree.File("sys");
+    std::string dev = tree.File("dev");
 
     explicit FakeSystem(const std::vector<Node>& nodes) {
         fs::create_directories(sysfs + "/class/hidraw");
@@ -93,8 +93,8 @@ TEST(HidrawSystem, ListsNodesInNumericOrder) {
 }
 
 TEST(HidrawSystem, ListsNothingWithoutTheHidrawClass) {
-    TempTree tree;
-    HidrawSystem hid(tree.path + "/sys", tree.path + "/dev");
+    test::TempFolder tree{"zrv-hidraw"};
+    HidrawSystem hid(tree.File("sys"), tree.File("dev"));
     EXPECT_TRUE(hid.ListInterfaces().empty());
 }
 
@@ -129,7 +129,7 @@ TEST(HidrawSystem, QueriesIdentifiersUsagesAndLengths) {
         EXPECT_EQ(info->featureReportLength, c.expected->featureReportLength);
     }
     // A path outside the device root or not naming a hidraw node is not an interface.
-    EXPECT_FALSE(hid.QueryInterface(system.tree.path + "/hidraw1").has_value());
+    EXPECT_FALSE(hid.QueryInterface(system.tree.File("hidraw1")).has_value());
     EXPECT_FALSE(hid.QueryInterface(system.dev + "/hidraw1x").has_value());
     EXPECT_FALSE(hid.QueryInterface(system.dev + "/hidraw").has_value());
     EXPECT_FALSE(hid.QueryInterface(system.dev + "/../dev/hidraw1").has_value());
