@@ -240,6 +240,51 @@ TEST_F(MainWindowTest, PowerEventReappliesTheLiveProfile) {
     EXPECT_EQ(log_.Take(), expected);
 }
 
+// Counts the repaint requests in the log until there are n more; false after the timeout.
+bool WaitForRepaints(EventLog& log, int n, std::chrono::milliseconds timeout) {
+    const auto end = std::chrono::steady_clock::now() + timeout;
+    while (n > 0) {
+        for (const auto& line : log.Take()) n -= line == "REPAINT";
+        if (n > 0 && std::chrono::steady_clock::now() > end) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
+
+TEST_F(MainWindowTest, TheLightingPreviewShowsTheAppliedModeNotTheEditedOne) {
+    ProfileSettings profile = FactoryProfile;
+    profile.LED_STATUS = 2;  // steady
+    profile.DPI_LEVEL = 1;
+    WriteConfig(1, 1, profile);
+    ASSERT_TRUE(Start(RecordingHidSystem::MouseInterfaces()));
+    const auto click = [this](const SkinButton& b) {
+        const Point p{b.x + b.width / 2, b.y + b.height / 2};
+        window_->Input().OnMouseMove(p);
+        window_->Input().OnButtonDown(p);
+        window_->Input().OnButtonUp(p);
+    };
+    click(state_.layout.MainButtons[11]);  // the color page
+    ASSERT_EQ(state_.currentPage, kColorPage);
+    log_.Take();
+
+    // "Dark" chosen but not applied: two more preview steps, so at least one began after
+    // the choice, still show the steady lamp.
+    click(state_.layout.ColorButtons[3]);
+    ASSERT_EQ(state_.profile.Get().LED_STATUS, 3);
+    ASSERT_TRUE(WaitForRepaints(log_, 2, std::chrono::seconds(10)));
+    EXPECT_EQ(state_.ledPreviewDark, 0);
+    EXPECT_EQ(state_.ledPreviewColor, 1);
+
+    // Applied: the next step turns the lamp dark.
+    click(state_.layout.MainButtons[3]);
+    EXPECT_EQ(state_.applied.ledMode, 3);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (state_.ledPreviewDark == 0 && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_EQ(state_.ledPreviewDark, 1);
+    EXPECT_EQ(state_.ledPreviewColor, 1);
+}
+
 TEST_F(MainWindowTest, WithoutConfigFileStartsInChineseOnProfileZero) {
     ASSERT_TRUE(Start(RecordingHidSystem::MouseInterfaces()));
     EXPECT_EQ(log_.Take(),
