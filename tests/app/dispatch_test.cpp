@@ -390,15 +390,12 @@ TEST_F(DispatchTest, AdvancedPagePressTable) {
 TEST_F(DispatchTest, FireTimeSliderFollowsTheClickAndStaysBelow300) {
     state_.currentPage = kAdvancedPage;
     const SkinButton& s = Advanced(30);
+    ASSERT_EQ(s.width, 180);  // the shipped slider: 300 ms over 180 pixels, truncated
     struct Case {
         int32_t offset;
         int32_t fireTime;
     };
-    const Case cases[] = {
-        {0, 0},
-        {s.width / 2, static_cast<int32_t>(static_cast<uint32_t>(s.width / 2) * 300u / static_cast<uint32_t>(s.width))},
-        {s.width - 1, static_cast<int32_t>(static_cast<uint32_t>(s.width - 1) * 300u / static_cast<uint32_t>(s.width))},
-    };
+    const Case cases[] = {{0, 0}, {1, 1}, {60, 100}, {90, 150}, {179, 298}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.offset);
         Click({s.x + c.offset, s.y + s.height / 2});

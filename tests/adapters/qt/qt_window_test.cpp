@@ -141,7 +141,7 @@ TEST_F(QtWindowTest, ReleaseOverApplySendsTheNewDpiStep) {
     EXPECT_EQ(state_.profile.Get().DPI_SET[0], 7);
     const auto reports = hid_.Reports();
     ASSERT_GT(reports.size(), before);
-    EXPECT_EQ(state_.applied.dpiCode[0], DpiTable[7].code);
+    EXPECT_EQ(state_.applied.dpiCode[0], 0x09);  // step 7 is 2000 DPI
 }
 
 TEST_F(QtWindowTest, ThePressedElementShowsTheDownImage) {
