@@ -10,6 +10,7 @@
 #include "ports/clock.h"
 #include "adapters/qt/qt_canvas.h"
 #include "adapters/qt/qt_host.h"
+#include "adapters/qt/qt_log.h"
 #include "adapters/qt/qt_power_events.h"
 #include "adapters/qt/qt_single_instance.h"
 #include "adapters/qt/qt_window.h"
@@ -39,6 +40,8 @@ private:
 }  // namespace
 
 int RunDesktopProgram(int argc, char** argv, HidSystem& hid, SystemSettings& os, const DesktopHooks& hooks) {
+    // The log goes to Qt's categories, silent unless QT_LOGGING_RULES enables zrv.*.
+    SetLogSink(&QtLogSink);
     QApplication app(argc, argv);
     // Message boxes and hiding to the tray close windows; only ExitSequence ends the program.
     QApplication::setQuitOnLastWindowClosed(false);

@@ -14,8 +14,10 @@
 #include <cstring>
 #include <filesystem>
 #include <string_view>
+#include <system_error>
 
 #include "adapters/linux/hid_descriptor.h"
+#include "ports/log.h"
 
 namespace zrv {
 namespace {
@@ -35,23 +37,31 @@ std::optional<unsigned> NodeNumber(std::string_view name) {
     return number;
 }
 
-// The whole file, or nullopt when it cannot be read or is longer than limit.
+std::string ErrnoText(int error) { return std::error_code(error, std::generic_category()).message(); }
+
+// The whole file, or nullopt (logged) when it cannot be read or is longer than limit.
 std::optional<std::string> ReadSmallFile(const std::string& path, size_t limit) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return std::nullopt;
+    const UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!fd.Valid()) {
+        LogWarning(LogArea::Device, "cannot read " + path + ": " + ErrnoText(errno));
+        return std::nullopt;
+    }
     std::string content;
     char chunk[4096];
     for (;;) {
-        const ssize_t n = ::read(fd, chunk, sizeof chunk);
+        const ssize_t n = ::read(fd.Get(), chunk, sizeof chunk);
         if (n < 0 && errno == EINTR) continue;
-        if (n < 0 || content.size() + static_cast<size_t>(n) > limit) {
-            ::close(fd);
+        if (n < 0) {
+            LogWarning(LogArea::Device, "cannot read " + path + ": " + ErrnoText(errno));
+            return std::nullopt;
+        }
+        if (content.size() + static_cast<size_t>(n) > limit) {
+            LogWarning(LogArea::Device, path + " is longer than " + std::to_string(limit) + " bytes");
             return std::nullopt;
         }
         if (n == 0) break;
         content.append(chunk, static_cast<size_t>(n));
     }
-    ::close(fd);
     return content;
 }
 
@@ -91,13 +101,8 @@ std::optional<HidId> ParseUeventHidId(std::string_view uevent) {
 
 class HidrawHandle : public HidHandle {
 public:
-    HidrawHandle(int fd, int cancelFd) : fd_(fd), cancelFd_(cancelFd) {}
-    ~HidrawHandle() override {
-        ::close(fd_);
-        ::close(cancelFd_);
-    }
-    HidrawHandle(const HidrawHandle&) = delete;
-    HidrawHandle& operator=(const HidrawHandle&) = delete;
+    HidrawHandle(std::string path, UniqueFd fd, UniqueFd cancelFd)
+        : path_(std::move(path)), fd_(std::move(fd)), cancelFd_(std::move(cancelFd)) {}
 
     bool SetFeature(const uint8_t* data, size_t length) override {
         if (length == 0 || length > _IOC_SIZEMASK) return false;
@@ -105,21 +110,26 @@ public:
         std::vector<uint8_t> report(data, data + length);
         int result;
         do {
-            result = ::ioctl(fd_, HIDIOCSFEATURE(length), report.data());
+            result = ::ioctl(fd_.Get(), HIDIOCSFEATURE(length), report.data());
         } while (result < 0 && errno == EINTR);
-        return result >= 0;
+        if (result < 0) {
+            LogWarning(LogArea::Device, "feature report " + std::to_string(data[0]) + " (" + std::to_string(length) +
+                                            " bytes) to " + path_ + " failed: " + ErrnoText(errno));
+            return false;
+        }
+        return true;
     }
 
     bool Read(uint8_t* buffer, size_t length) override {
         for (;;) {
-            pollfd fds[2] = {{fd_, POLLIN, 0}, {cancelFd_, POLLIN, 0}};
+            pollfd fds[2] = {{fd_.Get(), POLLIN, 0}, {cancelFd_.Get(), POLLIN, 0}};
             if (::poll(fds, 2, -1) < 0) {
                 if (errno == EINTR) continue;
                 return false;
             }
             if (fds[1].revents != 0) return false;
             if ((fds[0].revents & POLLIN) == 0) return false;  // POLLERR/POLLHUP: the device is gone
-            const ssize_t n = ::read(fd_, buffer, length);
+            const ssize_t n = ::read(fd_.Get(), buffer, length);
             if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
             if (n <= 0) return false;
             // A short report leaves no bytes of an earlier one behind.
@@ -131,12 +141,13 @@ public:
     // The eventfd stays signalled, so every later Read fails at once too.
     void Cancel() override {
         const uint64_t one = 1;
-        [[maybe_unused]] const ssize_t n = ::write(cancelFd_, &one, sizeof one);
+        [[maybe_unused]] const ssize_t n = ::write(cancelFd_.Get(), &one, sizeof one);
     }
 
 private:
-    int fd_;
-    int cancelFd_;
+    std::string path_;
+    UniqueFd fd_;
+    UniqueFd cancelFd_;
 };
 
 }  // namespace
@@ -147,10 +158,9 @@ HidrawSystem::HidrawSystem(std::string sysfsRoot, std::string devRoot)
 HidrawSystem::~HidrawSystem() {
     if (watcher_.joinable()) {
         const uint64_t one = 1;
-        [[maybe_unused]] const ssize_t n = ::write(stopFd_, &one, sizeof one);
+        [[maybe_unused]] const ssize_t n = ::write(stopFd_.Get(), &one, sizeof one);
         watcher_.join();
     }
-    if (stopFd_ >= 0) ::close(stopFd_);
 }
 
 std::vector<std::string> HidrawSystem::ListInterfaces() {
@@ -196,49 +206,55 @@ std::optional<HidInterfaceInfo> HidrawSystem::QueryInterface(const std::string& 
 
 std::unique_ptr<HidHandle> HidrawSystem::Open(const std::string& path, HidAccess access) {
     const auto info = QueryInterface(path);
-    if (!info || info->inputReportLength > kHidrawMaxReportLength ||
-        info->featureReportLength > kHidrawMaxReportLength)
-        return nullptr;
-    // HIDIOCSFEATURE does not look at the open mode, so write access alone is enough to send.
-    const int flags = (access == HidAccess::Read ? O_RDONLY : O_WRONLY) | O_CLOEXEC;
-    const int fd = ::open(path.c_str(), flags);
-    if (fd < 0) return nullptr;
-    const int cancelFd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-    if (cancelFd < 0) {
-        ::close(fd);
+    if (!info) return nullptr;
+    if (info->inputReportLength > kHidrawMaxReportLength || info->featureReportLength > kHidrawMaxReportLength) {
+        LogWarning(LogArea::Device, path + " is not opened: its reports are longer than " +
+                                        std::to_string(kHidrawMaxReportLength) + " bytes");
         return nullptr;
     }
-    return std::make_unique<HidrawHandle>(fd, cancelFd);
+    // HIDIOCSFEATURE does not look at the open mode, so write access alone is enough to send.
+    const int flags = (access == HidAccess::Read ? O_RDONLY : O_WRONLY) | O_CLOEXEC;
+    UniqueFd fd(::open(path.c_str(), flags));
+    if (!fd.Valid()) {
+        LogWarning(LogArea::Device, "cannot open " + path + ": " + ErrnoText(errno));
+        return nullptr;
+    }
+    UniqueFd cancelFd(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK));
+    if (!cancelFd.Valid()) {
+        LogWarning(LogArea::Device, "cannot create an eventfd for " + path + ": " + ErrnoText(errno));
+        return nullptr;
+    }
+    return std::make_unique<HidrawHandle>(path, std::move(fd), std::move(cancelFd));
 }
 
 void HidrawSystem::RegisterNotifications() {
     std::lock_guard lock(watchMutex_);
     if (watcher_.joinable()) return;
-    const int inotifyFd = ::inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
-    if (inotifyFd < 0) return;
-    if (::inotify_add_watch(inotifyFd, devRoot_.c_str(), IN_CREATE | IN_DELETE | IN_MOVED_TO | IN_MOVED_FROM) < 0) {
-        ::close(inotifyFd);
+    UniqueFd inotifyFd(::inotify_init1(IN_CLOEXEC | IN_NONBLOCK));
+    if (!inotifyFd.Valid() ||
+        ::inotify_add_watch(inotifyFd.Get(), devRoot_.c_str(), IN_CREATE | IN_DELETE | IN_MOVED_TO | IN_MOVED_FROM) < 0) {
+        LogWarning(LogArea::Device, "cannot watch " + devRoot_ + " for the mouse leaving: " + ErrnoText(errno));
         return;
     }
-    if (stopFd_ < 0) stopFd_ = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-    if (stopFd_ < 0) {
-        ::close(inotifyFd);
+    if (!stopFd_.Valid()) stopFd_.Reset(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK));
+    if (!stopFd_.Valid()) {
+        LogWarning(LogArea::Device, "cannot create an eventfd for the watcher: " + ErrnoText(errno));
         return;
     }
-    watcher_ = std::thread(&HidrawSystem::WatchLoop, this, inotifyFd);
+    watcher_ = std::thread(&HidrawSystem::WatchLoop, this, std::move(inotifyFd));
 }
 
-void HidrawSystem::WatchLoop(int inotifyFd) {
+void HidrawSystem::WatchLoop(UniqueFd inotifyFd) {
     alignas(inotify_event) char buffer[4096];
     bool watching = true;
     while (watching) {
-        pollfd fds[2] = {{inotifyFd, POLLIN, 0}, {stopFd_, POLLIN, 0}};
+        pollfd fds[2] = {{inotifyFd.Get(), POLLIN, 0}, {stopFd_.Get(), POLLIN, 0}};
         if (::poll(fds, 2, -1) < 0) {
             if (errno == EINTR) continue;
             break;
         }
         if (fds[1].revents != 0 || (fds[0].revents & POLLIN) == 0) break;
-        const ssize_t n = ::read(inotifyFd, buffer, sizeof buffer);
+        const ssize_t n = ::read(inotifyFd.Get(), buffer, sizeof buffer);
         if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
         if (n <= 0) break;
         for (ssize_t offset = 0; offset + static_cast<ssize_t>(sizeof(inotify_event)) <= n;) {
@@ -254,7 +270,6 @@ void HidrawSystem::WatchLoop(int inotifyFd) {
             if (sink_) sink_(notification);
         }
     }
-    ::close(inotifyFd);
 }
 
 }  // namespace zrv

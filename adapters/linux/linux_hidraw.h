@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "adapters/linux/unique_fd.h"
 #include "ports/hid.h"
 
 namespace zrv {
@@ -37,13 +38,13 @@ public:
     void RegisterNotifications() override;
 
 private:
-    void WatchLoop(int inotifyFd);
+    void WatchLoop(UniqueFd inotifyFd);
 
     std::string sysfsRoot_;
     std::string devRoot_;
     std::mutex watchMutex_;
     std::thread watcher_;
-    int stopFd_ = -1;  // eventfd that ends the watcher
+    UniqueFd stopFd_;  // eventfd that ends the watcher
 };
 
 }  // namespace zrv

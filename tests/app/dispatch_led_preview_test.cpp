@@ -6,17 +6,14 @@
 #include <thread>
 
 #include "app/led_preview.h"
+#include "tests/support/recording_desktop.h"
 
 namespace zrv {
 namespace {
 
 using namespace std::chrono_literals;
 
-class RepaintCountingHost : public UiThread {
-public:
-    void RequestRepaint() override { repaints++; }
-    std::atomic<int> repaints{0};
-};
+using test::RecordingDesktop;
 
 // One step of the animation as the thread's wait sees it.
 struct Step {
@@ -51,7 +48,7 @@ TEST(LedPreviewTest, CyclesByTheAppliedLightingMode) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ProgramState state;
-        RepaintCountingHost host;
+        RecordingDesktop host;
         ProfileSettings profile = FactoryProfile;
         profile.DPI_LEVEL = 1;
         state.profile.Set(profile);
@@ -71,13 +68,13 @@ TEST(LedPreviewTest, CyclesByTheAppliedLightingMode) {
         preview.Stop();
         EXPECT_FALSE(state.ledPreviewRunning);
         EXPECT_EQ(steps, c.steps);
-        EXPECT_GE(host.repaints, static_cast<int>(c.steps.size()));
+        EXPECT_GE(host.Count("REPAINT"), static_cast<int>(c.steps.size()));
     }
 }
 
 TEST(LedPreviewTest, NotOnTheColorPageItEndsAtOnce) {
     ProgramState state;
-    RepaintCountingHost host;
+    RecordingDesktop host;
     int waits = 0;
     LedPreview preview(state, host, [&](std::chrono::milliseconds) { return ++waits, true; });
     preview.StartUnlessRunning();
@@ -89,7 +86,7 @@ TEST(LedPreviewTest, NotOnTheColorPageItEndsAtOnce) {
 
 TEST(LedPreviewTest, EnteringTwiceQuicklyStartsOneThread) {
     ProgramState state;
-    RepaintCountingHost host;
+    RecordingDesktop host;
     state.currentPage = kColorPage;
     std::mutex mutex;
     std::condition_variable released;
@@ -126,7 +123,7 @@ TEST(LedPreviewTest, EnteringTwiceQuicklyStartsOneThread) {
 
 TEST(LedPreviewTest, StopEndsAWaitingThreadPromptly) {
     ProgramState state;
-    RepaintCountingHost host;
+    RecordingDesktop host;
     state.currentPage = kColorPage;
     LedPreview preview(state, host);
     preview.StartUnlessRunning();

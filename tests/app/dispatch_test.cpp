@@ -1,87 +1,35 @@
 #include "app/dispatch.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <filesystem>
-#include <mutex>
 
 #include "config/ini.h"
 #include "config/settings.h"
+#include "tests/support/recording_desktop.h"
+#include "tests/support/temp_folder.h"
 
 namespace zrv {
 namespace {
 
-namespace fs = std::filesystem;
-
-// Records what the dispatch asks of the desktop; its answers to dialogs are set by the test.
-class FakeHost : public DesktopServices {
+// What the dispatch asks of the desktop, without the traffic the tests here do not look at:
+// repaint requests from other threads, the title, shape and font of the window.
+class FakeHost : public test::RecordingDesktop {
 public:
-    void MessageBox(const std::string& caption, const std::string& text) override { Add("MESSAGE " + caption + " | " + text); }
-    void AddTrayIcon(const std::string& tip) override { Add("TRAY ADD " + tip); }
-    void DeleteTrayIcon() override { Add("TRAY DELETE"); }
-    void DestroyWindow() override { Add("DESTROY"); }
-    void ShowAndRestore() override { Add("SHOW"); }
-    void RequestRepaint() override { repaintRequests++; }
-
-    void InvalidateWindow() override { Add("INVALIDATE"); }
-    void InvalidateRegion(const Region& region) override {
-        Add(region.Area() > 0 ? "INVALIDATE REGION" : "INVALIDATE EMPTY REGION");
-    }
-    void UpdateWindow() override { Add("UPDATE"); }
-    void StartWindowDrag(Point p) override { Add("DRAG " + std::to_string(p.x) + "," + std::to_string(p.y)); }
-    void MinimizeWindow() override { Add("MINIMIZE"); }
-    void HideWindow() override { Add("HIDE"); }
-    Point WindowOrigin() const override { return {1000, 2000}; }
-    void OpenUrl(const std::string& url) override { Add("URL " + url); }
-    std::optional<std::string> ChooseFile(const FileDialogRequest& request) override {
-        Add(std::string(request.save ? "SAVE DIALOG " : "OPEN DIALOG ") + request.filter + " " + request.defaultSuffix);
-        return chosenFile;
-    }
-    void CreateMacroControls(const MacroControlRects& rects) override {
-        controlRects = rects;
-        Add("CREATE CONTROLS");
-    }
-    void DestroyMacroControls() override { Add("DESTROY CONTROLS"); }
-    int ShowWarning(const WarningRequest& request) override {
-        warningAnchor = request.anchor;
-        Add("WARNING");
-        return warningAnswer;
-    }
-    void OpenFunctionMenu(const FunctionMenuRequest& request) override {
-        menu = request;
-        Add("OPEN MENU");
-    }
-    void CloseFunctionMenu() override { Add("CLOSE MENU"); }
-
-    void Add(const std::string& line) {
-        std::lock_guard lock(mutex_);
-        log.push_back(line);
-    }
-    // The log without repaint traffic, which most tests do not look at.
-    std::vector<std::string> Effects() {
-        std::lock_guard lock(mutex_);
-        std::vector<std::string> out;
-        for (const auto& line : log)
-            if (line.rfind("INVALIDATE", 0) != 0 && line != "UPDATE") out.push_back(line);
-        log.clear();
-        return out;
-    }
+    FakeHost() { windowOrigin = {1000, 2000}; }
     std::vector<std::string> Take() {
-        std::lock_guard lock(mutex_);
-        return std::exchange(log, {});
+        std::vector<std::string> lines = RecordingDesktop::Take();
+        std::erase_if(lines, [](const std::string& line) {
+            return line == "REPAINT" || line.starts_with("TITLE ") || line.starts_with("SHAPE ") ||
+                   line.starts_with("FONT ");
+        });
+        return lines;
     }
-
-    std::vector<std::string> log;
-    std::atomic<int> repaintRequests{0};
-    std::optional<std::string> chosenFile;
-    int warningAnswer = kWarningConfirm;
-    Point warningAnchor;
-    FunctionMenuRequest menu;
-    MacroControlRects controlRects{};
-
-private:
-    std::mutex mutex_;
+    // Without the repaints, which most tests do not look at.
+    std::vector<std::string> Effects() {
+        std::vector<std::string> lines = Take();
+        std::erase_if(lines, [](const std::string& line) { return IsPainting(line); });
+        return lines;
+    }
 };
 
 Point Center(const SkinButton& b) { return {b.x + b.width / 2, b.y + b.height / 2}; }
@@ -89,12 +37,8 @@ Point Center(const SkinButton& b) { return {b.x + b.width / 2, b.y + b.height / 
 class DispatchTest : public testing::Test {
 protected:
     void SetUp() override {
-        folder_ = fs::temp_directory_path() / ("zrv_dispatch_" + std::to_string(::getpid()) + "_" +
-                                               testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(folder_);
-        fs::create_directories(folder_);
-        state_.programFolder = folder_.string();
-        state_.configPath = (folder_ / "config.ini").string();
+        state_.programFolder = folder_.Path().string();
+        state_.configPath = (folder_.Path() / "config.ini").string();
         state_.curConfig = 1;
         state_.uiLanguage = 1;
         const SkinLoadActions fail{[](std::string_view m) { FAIL() << m; }, [] { FAIL() << "exit"; }};
@@ -110,7 +54,6 @@ protected:
     }
     void TearDown() override {
         preview_.Stop();
-        fs::remove_all(folder_);
     }
 
     const SkinButton& Main(int i) const { return state_.layout.MainButtons[static_cast<size_t>(i)]; }
@@ -140,7 +83,7 @@ protected:
         return {};
     }
 
-    fs::path folder_;
+    test::TempFolder folder_{"zrv_dispatch"};
     ProgramState state_;
     FakeHost host_;
     std::vector<std::string> actions_;
@@ -447,15 +390,12 @@ TEST_F(DispatchTest, AdvancedPagePressTable) {
 TEST_F(DispatchTest, FireTimeSliderFollowsTheClickAndStaysBelow300) {
     state_.currentPage = kAdvancedPage;
     const SkinButton& s = Advanced(30);
+    ASSERT_EQ(s.width, 180);  // the shipped slider: 300 ms over 180 pixels, truncated
     struct Case {
         int32_t offset;
         int32_t fireTime;
     };
-    const Case cases[] = {
-        {0, 0},
-        {s.width / 2, static_cast<int32_t>(static_cast<uint32_t>(s.width / 2) * 300u / static_cast<uint32_t>(s.width))},
-        {s.width - 1, static_cast<int32_t>(static_cast<uint32_t>(s.width - 1) * 300u / static_cast<uint32_t>(s.width))},
-    };
+    const Case cases[] = {{0, 0}, {1, 1}, {60, 100}, {90, 150}, {179, 298}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.offset);
         Click({s.x + c.offset, s.y + s.height / 2});
@@ -512,7 +452,7 @@ TEST_F(DispatchTest, WarningBeforeEditingTheOnlyPrimaryClick) {
         Click(Center(Main(25)));  // K0 is the only primary click
         EXPECT_EQ(host_.Effects(), c.effects);
         EXPECT_EQ(state_.buttonMenuOpen, c.answer == kWarningConfirm);
-        EXPECT_EQ(host_.warningAnchor, (Point{1000 + Main(25).x, 2000 + Main(25).y + Main(25).height}));
+        EXPECT_EQ(host_.warning.anchor, (Point{1000 + Main(25).x, 2000 + Main(25).y + Main(25).height}));
         EXPECT_EQ(Profile(), FactoryProfile);
     }
     // The choice moves the primary click to the next button.
@@ -546,7 +486,7 @@ TEST_F(DispatchTest, ChoicesKeepAPrimaryClick) {
 }
 
 TEST_F(DispatchTest, ProfileExportAndImportThroughTheFileDialog) {
-    const std::string file = (folder_ / "exchange.ini").string();
+    const std::string file = (folder_.Path() / "exchange.ini").string();
     host_.chosenFile = file;
     state_.profile.Update([](ProfileSettings& p) { p.FIRE_TIME = 77; });
     Click(Center(Main(15)));

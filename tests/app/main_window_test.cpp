@@ -12,6 +12,8 @@
 #include "macro/macro_table.h"
 #include "sim/recording_hid.h"
 #include "sim/recording_system_settings.h"
+#include "tests/support/recording_desktop.h"
+#include "tests/support/temp_folder.h"
 
 namespace zrv {
 namespace {
@@ -33,25 +35,6 @@ public:
 private:
     std::mutex mutex_;
     std::vector<std::string> lines_;
-};
-
-class LoggingHost : public DesktopServices {
-public:
-    explicit LoggingHost(EventLog& log) : log_(log) {}
-    void SetWindowTitle(const std::string& title) override { log_.Add("TITLE " + title); }
-    void MessageBox(const std::string& caption, const std::string& text) override {
-        log_.Add("MESSAGE " + caption + " | " + text);
-    }
-    void AddTrayIcon(const std::string& tip) override { log_.Add("TRAY ADD " + tip); }
-    void DeleteTrayIcon() override { log_.Add("TRAY DELETE"); }
-    void DestroyWindow() override { log_.Add("DESTROY"); }
-    void ShowAndRestore() override { log_.Add("SHOW"); }
-    void RequestRepaint() override { log_.Add("REPAINT"); }
-    void StartCalculator() override { log_.Add("START calc"); }
-    void StartTerminal() override { log_.Add("START terminal"); }
-
-private:
-    EventLog& log_;
 };
 
 // Real time for the device threads; the window thread's waits are logged.
@@ -78,24 +61,18 @@ std::vector<RecordingHidSystem::Interface> Unopenable(std::vector<RecordingHidSy
 class MainWindowTest : public testing::Test {
 protected:
     void SetUp() override {
-        folder_ = fs::temp_directory_path() /
-                  ("zrv_app_" + std::to_string(::getpid()) + "_" +
-                   testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(folder_);
-        fs::create_directories(folder_);
         for (const char* file : {"Macro_CN.dat", "Macro_EN.dat", "constMacro.dat"})
-            fs::copy_file(fs::path(ZRV_SOURCE_DIR) / "data" / file, folder_ / file);
+            fs::copy_file(fs::path(ZRV_SOURCE_DIR) / "data" / file, folder_.Path() / file);
         // The layout files; without them start-up ends at "找不到配置文件".
-        fs::copy(fs::path(ZRV_SOURCE_DIR) / "data" / "skins", folder_ / "skins", fs::copy_options::recursive);
-        state_.programFolder = folder_.string();
+        fs::copy(fs::path(ZRV_SOURCE_DIR) / "data" / "skins", folder_.Path() / "skins", fs::copy_options::recursive);
+        state_.programFolder = folder_.Path().string();
         state_.programName = "ZRV_Vantix";
     }
     void TearDown() override {
         window_.reset();
-        fs::remove_all(folder_);
     }
 
-    std::string ConfigPath() const { return (folder_ / "config.ini").string(); }
+    std::string ConfigPath() const { return (folder_.Path() / "config.ini").string(); }
 
     void WriteConfig(int curConfig, int language, const ProfileSettings& profile) {
         WriteCurrentProfileNumber(ConfigPath(), curConfig);
@@ -110,11 +87,14 @@ protected:
         return window_->OnInitDialog();
     }
 
-    fs::path folder_;
+    test::TempFolder folder_{"zrv_app"};
     EventLog log_;
     ProgramState state_;
     RecordingSystemSettings os_{[this](const std::string& line) { log_.Add(line); }};
-    LoggingHost host_{log_};
+    // The window's drawing is left out: these tests follow the program, not its repaints.
+    test::RecordingDesktop host_{[this](const std::string& line) {
+        if (!test::RecordingDesktop::IsPainting(line)) log_.Add(line);
+    }};
     LoggingClock clock_{log_};
     std::unique_ptr<RecordingHidSystem> hid_;
     std::unique_ptr<MainWindow> window_;
@@ -144,7 +124,7 @@ TEST_F(MainWindowTest, StartupAppliesTheProfileThenAddsTheTrayIcon) {
     EXPECT_TRUE(state_.link.connected);
     EXPECT_EQ(state_.curConfig, 1);
     EXPECT_EQ(state_.configPath, ConfigPath());
-    EXPECT_EQ(state_.skinFolder, (folder_ / "skins").string());
+    EXPECT_EQ(state_.skinFolder, (folder_.Path() / "skins").string());
     EXPECT_GE(hid_->registrations, 1);
     // The apply stored the last-applied copy.
     EXPECT_EQ(ReadIniString(ConfigPath(), "Config6", "FIRE_TIME", 5), "50");
@@ -258,6 +238,51 @@ TEST_F(MainWindowTest, PowerEventReappliesTheLiveProfile) {
     auto expected = kFactoryApply;
     expected.back() = "FEATURE 07 12 00 0A 00 00 00 00";
     EXPECT_EQ(log_.Take(), expected);
+}
+
+// Counts the repaint requests in the log until there are n more; false after the timeout.
+bool WaitForRepaints(EventLog& log, int n, std::chrono::milliseconds timeout) {
+    const auto end = std::chrono::steady_clock::now() + timeout;
+    while (n > 0) {
+        for (const auto& line : log.Take()) n -= line == "REPAINT";
+        if (n > 0 && std::chrono::steady_clock::now() > end) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
+
+TEST_F(MainWindowTest, TheLightingPreviewShowsTheAppliedModeNotTheEditedOne) {
+    ProfileSettings profile = FactoryProfile;
+    profile.LED_STATUS = 2;  // steady
+    profile.DPI_LEVEL = 1;
+    WriteConfig(1, 1, profile);
+    ASSERT_TRUE(Start(RecordingHidSystem::MouseInterfaces()));
+    const auto click = [this](const SkinButton& b) {
+        const Point p{b.x + b.width / 2, b.y + b.height / 2};
+        window_->Input().OnMouseMove(p);
+        window_->Input().OnButtonDown(p);
+        window_->Input().OnButtonUp(p);
+    };
+    click(state_.layout.MainButtons[11]);  // the color page
+    ASSERT_EQ(state_.currentPage, kColorPage);
+    log_.Take();
+
+    // "Dark" chosen but not applied: two more preview steps, so at least one began after
+    // the choice, still show the steady lamp.
+    click(state_.layout.ColorButtons[3]);
+    ASSERT_EQ(state_.profile.Get().LED_STATUS, 3);
+    ASSERT_TRUE(WaitForRepaints(log_, 2, std::chrono::seconds(10)));
+    EXPECT_EQ(state_.ledPreviewDark, 0);
+    EXPECT_EQ(state_.ledPreviewColor, 1);
+
+    // Applied: the next step turns the lamp dark.
+    click(state_.layout.MainButtons[3]);
+    EXPECT_EQ(state_.applied.ledMode, 3);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (state_.ledPreviewDark == 0 && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_EQ(state_.ledPreviewDark, 1);
+    EXPECT_EQ(state_.ledPreviewColor, 1);
 }
 
 TEST_F(MainWindowTest, WithoutConfigFileStartsInChineseOnProfileZero) {

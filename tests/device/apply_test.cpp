@@ -8,6 +8,7 @@
 #include "device/discovery.h"
 #include "sim/recording_hid.h"
 #include "sim/recording_system_settings.h"
+#include "tests/support/temp_folder.h"
 
 namespace zrv {
 namespace {
@@ -15,8 +16,8 @@ namespace {
 namespace fs = std::filesystem;
 
 struct ApplyFixture : ::testing::Test {
-    fs::path dir = fs::temp_directory_path() / ("zrv_apply_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                                                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    test::TempFolder temp{"zrv_apply"};
+    const fs::path& dir = temp.Path();
     std::vector<std::string> log;
     RecordingHidSystem hid{RecordingHidSystem::MouseInterfaces()};
     RecordingSystemSettings os{[this](const std::string& s) { log.push_back(s); }};
@@ -25,11 +26,9 @@ struct ApplyFixture : ::testing::Test {
     int repaints = 0;
 
     void SetUp() override {
-        fs::create_directories(dir);
         hid.SetObserver([this](const std::string& s) { log.push_back(s); });
         Discover(link, hid);
     }
-    void TearDown() override { fs::remove_all(dir); }
     std::string Config() const { return (dir / "config.ini").string(); }
     ApplyContext Context(int curConfig = 1) {
         return {link, os, applied, Config(), curConfig, [this] {

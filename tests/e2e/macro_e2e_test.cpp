@@ -27,9 +27,9 @@ std::string Config(int macroMode2) {
            "DPI_SET_EN3=1\nLED_STATUS=0\nDPI_SPEED=4\nWHEEL_SPEED=2\nUSB_SPEED=2\nFIRE_TIME=50\n";
 }
 
-// One macro "E2E" as the macro file stores it: key A (virtual key 65) down and up, 20 ms
-// after each, played repeatCount passes.
-std::string MacroFile(int repeatCount) {
+// One macro "E2E" as the macro file stores it: key A (virtual key 65) down, 20 ms, up, then
+// keyUpPause ms; played repeatCount passes.
+std::string MacroFile(int repeatCount, int keyUpPause = 20) {
     std::vector<int> bytes(1064, 0);
     bytes[0] = 'E';
     bytes[2] = '2';
@@ -37,7 +37,7 @@ std::string MacroFile(int repeatCount) {
     bytes[40] = 1;  // repeat on
     bytes[41] = repeatCount;
     bytes[43] = 2;  // events
-    const int events[2][4] = {{65, 1, 20, 0}, {65, 2, 20, 0}};
+    const int events[2][4] = {{65, 1, 20, 0}, {65, 2, keyUpPause & 0xFF, keyUpPause >> 8}};
     for (int k = 0; k < 2; ++k)
         for (int f = 0; f < 4; ++f) bytes[44 + 4 * k + f] = events[k][f];
     std::string value;
@@ -62,10 +62,10 @@ const std::vector<std::string> kPass = {"FEATURE 07 15 04 00 00 00 00 00", "FEAT
 const std::vector<std::string> kUnplugEnd = {"TRAY DELETE", "FEATURE 07 20 00 00 00 00 00 00", "POINTER 10",
                                              "EXIT"};
 
-void PrepareFolder(const ProgramFolder& folder, int macroMode2, int repeatCount) {
+void PrepareFolder(const ProgramFolder& folder, int macroMode2, int repeatCount, int keyUpPause = 20) {
     folder.WriteConfig(Config(macroMode2));
     const fs::path bin = folder.Root() / "bin";
-    std::ofstream(bin / "Macro_CN.dat") << MacroFile(repeatCount);
+    std::ofstream(bin / "Macro_CN.dat") << MacroFile(repeatCount, keyUpPause);
     fs::copy_file(fs::path(ZRV_SOURCE_DIR) / "data" / "constMacro.dat", bin / "constMacro.dat",
                   fs::copy_options::overwrite_existing);
 }
@@ -97,18 +97,17 @@ TEST(MacroE2eTest, APressPlaysEveryPassWithTheReleaseAfterEach) {
 
 TEST(MacroE2eTest, HeldModePlaysWholePassesUntilTheRelease) {
     ProgramFolder folder("ZRV_Vantix-sim");
-    PrepareFolder(folder, 1, 1);
+    // The long pause after the key-up gives the release, sent at the third pass's key-down,
+    // ample time to arrive within that pass.
+    PrepareFolder(folder, 1, 1, 500);
     auto program = folder.Start();
     ASSERT_TRUE(program->WaitForLine(kApply.back(), kTimeout));
     program->WriteLine("INPUT 06 F5 01 00 00 00 00 00");
     ASSERT_TRUE(WaitForLineCount(*program, kApply.size() + 2 * kPass.size() + 1, kTimeout));
     program->WriteLine("INPUT 06 F5 80 00 00 00 00 00");
-    // Once the release has ended the playback, nothing more arrives.
-    size_t count = 0;
-    do {
-        count = program->Lines().size();
-        program->WaitForLine("", 300ms);
-    } while (program->Lines().size() != count);
+    // The playback ends with the release reports that close the third pass.
+    ASSERT_TRUE(WaitForLineCount(*program, kApply.size() + 3 * kPass.size(), kTimeout));
+    ASSERT_EQ(program->Lines().back(), kPass.back());
     program->WriteLine("UNPLUG");
     EXPECT_EQ(program->WaitForExit(kTimeout), 0);
 
@@ -116,7 +115,7 @@ TEST(MacroE2eTest, HeldModePlaysWholePassesUntilTheRelease) {
     ASSERT_GE(lines.size(), kApply.size() + kUnplugEnd.size());
     const std::vector<std::string> played(lines.begin() + kApply.size(), lines.end() - kUnplugEnd.size());
     ASSERT_EQ(played.size() % kPass.size(), 0u) << "a pass was cut short";
-    EXPECT_GE(played.size() / kPass.size(), 3u);
+    EXPECT_EQ(played.size() / kPass.size(), 3u);
     for (size_t i = 0; i < played.size(); ++i) EXPECT_EQ(played[i], kPass[i % kPass.size()]) << i;
 }
 

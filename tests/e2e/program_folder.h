@@ -2,7 +2,6 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -12,6 +11,7 @@
 #include <vector>
 
 #include "child_process.h"
+#include "tests/support/temp_folder.h"
 
 namespace zrv::e2e {
 
@@ -31,10 +31,6 @@ public:
     // withMacroFiles adds the shipped macro files, without which start-up reports them missing;
     // without the skins start-up ends at the missing layout file.
     explicit ProgramFolder(const std::string& executableName, bool withMacroFiles = false, bool withSkins = true) {
-        const auto* test = testing::UnitTest::GetInstance()->current_test_info();
-        root_ = fs::temp_directory_path() /
-                ("zrv_e2e_" + std::to_string(getpid()) + "_" + test->test_suite_name() + "_" + test->name());
-        fs::remove_all(root_);
         fs::create_directories(root_ / "bin");
         fs::create_directories(root_ / "run");
         fs::permissions(root_ / "run", fs::perms::owner_all);
@@ -46,8 +42,6 @@ public:
         if (withSkins)
             fs::copy(fs::path(ZRV_SOURCE_DIR) / "data" / "skins", root_ / "bin" / "skins", fs::copy_options::recursive);
     }
-    ~ProgramFolder() { fs::remove_all(root_); }
-
     void WriteConfig(const std::string& text) const { std::ofstream(Config()) << text; }
     fs::path Root() const { return root_; }
     fs::path Config() const { return root_ / "bin" / "config.ini"; }
@@ -67,7 +61,8 @@ public:
     }
 
 private:
-    fs::path root_;
+    test::TempFolder folder_{"zrv_e2e"};
+    fs::path root_ = folder_.Path();
     fs::path executable_;
 };
 

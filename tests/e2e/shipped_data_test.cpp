@@ -7,6 +7,7 @@
 #include <iterator>
 
 #include "child_process.h"
+#include "tests/support/temp_folder.h"
 
 namespace zrv::e2e {
 namespace {
@@ -32,10 +33,8 @@ void ExpectSameFiles(const fs::path& generated, const fs::path& committed) {
 }
 
 struct GeneratedFolder : testing::Test {
-    fs::path out = fs::temp_directory_path() /
-                   ("zrv_generated_" + std::to_string(::getpid()) + testing::UnitTest::GetInstance()->current_test_info()->name());
-    void SetUp() override { fs::create_directories(out); }
-    void TearDown() override { fs::remove_all(out); }
+    test::TempFolder temp{"zrv_generated"};
+    const fs::path& out = temp.Path();
 
     void Run(const std::string& tool, const std::vector<std::string>& args) {
         ChildProcess child(std::string(ZRV_BIN_DIR) + "/" + tool, args,

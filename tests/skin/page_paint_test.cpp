@@ -48,6 +48,9 @@ PaintInputs TestInputs(int page) {
 
 Rect R(const SkinButton& b) { return ElementRect(b); }
 
+// The bars' colours per DPI level: blue, magenta, red, violet.
+constexpr Rgb kLevelColours[4] = {{0, 0, 255}, {255, 0, 255}, {255, 0, 0}, {128, 0, 255}};
+
 PageSurfaces Surfaces(int page) {
     static FakeImageSource source;
     const StateImageNames& n = kPageImages[page];
@@ -137,7 +140,7 @@ TEST(MainElements, DpiSegmentsPerLevel) {
                 const Rect bar{e.x + 1, e.y + 1, e.width - 2, e.height - 1};
                 const auto fills = canvas.Of(PaintOp::kFill);
                 const bool found = std::any_of(fills.begin(), fills.end(), [&](const PaintOp& op) {
-                    return op.rect == bar && op.color == DpiLevelColors[level];
+                    return op.rect == bar && op.color == kLevelColours[level];
                 });
                 filled += found;
                 EXPECT_EQ(found, s < c.segments) << "DPI_SET " << int(c.dpiSet) << " level " << level << " s " << s;
@@ -354,13 +357,14 @@ TEST(CommonElements, FirstRuleThatHoldsDecides) {
 }
 
 TEST(CommonElements, TabOfEachPage) {
+    const std::string downImages[] = {"main_down.jpg", "advanced_down.jpg", "color_down_purple.jpg"};
     for (int page : {kMainPage, kAdvancedPage, kColorPage}) {
         SkinLayout layout = TestLayout();
         FakeImageSource images;
         RecordingCanvas canvas;
         PaintInputs in = TestInputs(page);
         PaintPage(images, canvas, in, layout);
-        const std::string down(kPageImages[page].down);
+        const std::string& down = downImages[page];
         EXPECT_EQ(canvas.CopyCount(down, R(layout.MainButtons[TabIndex(page)])), 1) << page;
         for (int tab : {9, 10, 11})
             if (tab != TabIndex(page)) { EXPECT_EQ(canvas.CopiesOf(R(layout.MainButtons[tab])), 0); }
@@ -384,11 +388,11 @@ TEST(Labels, MainPageFunctionNamesAndColours) {
 
     // 41 with an empty first user macro and the two codes without a name draw nothing.
     EXPECT_EQ(canvas.TextOp("M25"), nullptr);
-    const auto& m = layout.MainButtons;
     const PaintOp* combo = canvas.TextOp("Combo");
     ASSERT_NE(combo, nullptr);
-    EXPECT_EQ(combo->rect.x, m[26].x + 5);
-    EXPECT_EQ(combo->rect.y, m[26].y + (20 - 14) / 2);
+    // Element 26 is at (240, 30), 20 high: left-aligned 5 pixels in, the 14-pixel cell centred.
+    EXPECT_EQ(combo->rect.x, 245);
+    EXPECT_EQ(combo->rect.y, 33);
     EXPECT_EQ(combo->color, kLabelColor);
     ASSERT_NE(canvas.TextOp("F3"), nullptr);
     EXPECT_EQ(canvas.TextOp("F3")->color, kHoverLabelColor);
@@ -474,8 +478,10 @@ TEST(Labels, ColorPageShowsTheAppliedDpiOfTheCurrentLevel) {
         int32_t level;
         uint8_t code;
         std::string text;
+        int32_t x;  // centred in element 9 at x 360, 31 wide: 7 pixels a character
     };
-    const Case cases[] = {{1, 0x07, "1600"}, {3, 0x0F, "4800"}, {0, 0x08, "200"}, {0, 0, "200"}, {6, 0x07, "200"}};
+    const Case cases[] = {{1, 0x07, "1600", 361}, {3, 0x0F, "4800", 361}, {0, 0x08, "200", 365},
+                          {0, 0, "200", 365},      {6, 0x07, "200", 365}};
     for (const Case& c : cases) {
         SkinLayout layout = TestLayout();
         RecordingCanvas canvas;
@@ -487,8 +493,7 @@ TEST(Labels, ColorPageShowsTheAppliedDpiOfTheCurrentLevel) {
         PaintLabels(canvas, in, layout, LabelCount(kColorPage));
         const PaintOp* op = canvas.TextOp(c.text);
         ASSERT_NE(op, nullptr) << c.text;
-        const SkinButton& e = layout.ColorButtons[9];
-        EXPECT_EQ(op->rect.x, e.x + (e.width - 7 * int32_t(c.text.size())) / 2);
+        EXPECT_EQ(op->rect.x, c.x);
         EXPECT_EQ(canvas.TextOp("C9"), nullptr);
     }
 }
@@ -498,9 +503,10 @@ TEST(Labels, AdvancedLabelsReplacedInBothLanguagesAndKept) {
         int language;
         bool recording;
         std::string record;
+        int32_t x;  // centred in element 4 at x 160, 31 wide
     };
-    const Case cases[] = {{1, false, "Record"}, {1, true, "Stop"}, {2, true, "Stop"}, {0, false, "录制"},
-                          {0, true, "停止"}};
+    const Case cases[] = {{1, false, "Record", 155}, {1, true, "Stop", 161}, {2, true, "Stop", 161},
+                          {0, false, "录制", 163},   {0, true, "停止", 163}};
     for (const Case& c : cases) {
         SkinLayout layout = TestLayout();
         RecordingCanvas canvas;
@@ -520,10 +526,9 @@ TEST(Labels, AdvancedLabelsReplacedInBothLanguagesAndKept) {
         EXPECT_EQ(canvas.TextOp("A4"), nullptr);
         EXPECT_EQ(canvas.Of(PaintOp::kFont).at(0).language, c.language);
 
-        // Chinese cells: 12 per character, 12 high.
-        const SkinButton& e = layout.AdvancedButtons[4];
-        const int32_t width = c.language == 0 ? 24 : 7 * int32_t(c.record.size());
-        EXPECT_EQ(canvas.TextOp(c.record)->rect.x, e.x + (e.width - width) / 2);
+        // English cells are 7 pixels a character, Chinese ones 12; a wider label starts left
+        // of its element (toward zero: -11 / 2 is -5).
+        EXPECT_EQ(canvas.TextOp(c.record)->rect.x, c.x);
 
         // A main-page paint leaves them as they are.
         RecordingCanvas later;

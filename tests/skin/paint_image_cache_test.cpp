@@ -4,9 +4,9 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <unistd.h>
 
 #include "skin/skin_image.h"
+#include "tests/support/temp_folder.h"
 
 namespace zrv {
 namespace {
@@ -15,12 +15,6 @@ namespace fs = std::filesystem;
 
 class ImageCache : public ::testing::Test {
 protected:
-    void SetUp() override {
-        folder_ = fs::temp_directory_path() / ("zrv_image_cache_" + std::to_string(::getpid()));
-        fs::create_directories(folder_);
-    }
-    void TearDown() override { fs::remove_all(folder_); }
-
     void Write(const std::string& name, const std::string& content) {
         std::ofstream(folder_ / name, std::ios::binary) << content;
     }
@@ -40,7 +34,8 @@ protected:
         });
     }
 
-    fs::path folder_;
+    test::TempFolder temp_{"zrv_image_cache"};
+    const fs::path& folder_ = temp_.Path();
 };
 
 TEST_F(ImageCache, DecodesOnceWhileTheFileStaysTheSame) {

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/temp_folder.h"
+
 namespace zrv {
 namespace {
 
@@ -20,23 +22,20 @@ struct Recorder {
     }
 };
 
-class TempFolder {
+// A skin folder of the test's own, with both language subfolders.
+class SkinFolder {
 public:
-    TempFolder() {
-        path_ = fs::temp_directory_path() / ("zrv_skin_test_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
-                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(path_);
-        fs::create_directories(path_ / "INI_CN");
-        fs::create_directories(path_ / "INI_EN");
+    SkinFolder() {
+        fs::create_directories(folder_.Path() / "INI_CN");
+        fs::create_directories(folder_.Path() / "INI_EN");
     }
-    ~TempFolder() { fs::remove_all(path_); }
-    std::string Str() const { return path_.string(); }
+    std::string Str() const { return folder_.Path().string(); }
     void Write(const std::string& rel, const std::string& text) const {
-        std::ofstream(path_ / rel, std::ios::binary) << text;
+        std::ofstream(folder_.Path() / rel, std::ios::binary) << text;
     }
 
 private:
-    fs::path path_;
+    test::TempFolder folder_{"zrv_skin"};
 };
 
 TEST(SplitSkinValue, FieldsAndCommas) {
@@ -77,7 +76,7 @@ TEST(ParseSkinNumber, LikeTheRuntimeWithClamp) {
 }
 
 TEST(ReadSkinEntry, MissingFileReportsOnceAndGivesNothing) {
-    TempFolder dir;
+    SkinFolder dir;
     Recorder r;
     auto actions = r.Actions();
     EXPECT_FALSE(ReadSkinEntry(dir.Str() + "/INI_CN/none.ini", "BUTTONPOS", 0, actions));
@@ -87,7 +86,7 @@ TEST(ReadSkinEntry, MissingFileReportsOnceAndGivesNothing) {
 }
 
 TEST(ReadSkinEntry, OverlongPathCountsAsMissing) {
-    TempFolder dir;
+    SkinFolder dir;
     // An existing file reached through a path of 260 characters or more.
     std::string longPath = dir.Str();
     while (longPath.size() < 262) longPath += "/.";
@@ -100,7 +99,7 @@ TEST(ReadSkinEntry, OverlongPathCountsAsMissing) {
 }
 
 TEST(ReadSkinEntry, TooManyCommasWarnsButKeepsTheEntry) {
-    TempFolder dir;
+    SkinFolder dir;
     dir.Write("a.ini", "[BUTTONPOS]\n5 = n,1,2,3,4,Go,x,y  \n6=n,1,2,3,4,Ok,\n");
     Recorder r;
     auto f = ReadSkinEntry(dir.Str() + "/a.ini", "buttonpos", 5, r.Actions());
@@ -114,7 +113,7 @@ TEST(ReadSkinEntry, TooManyCommasWarnsButKeepsTheEntry) {
 }
 
 TEST(ReadSkinEntry, ValueIsCutAt259CharactersBeforeSplitting) {
-    TempFolder dir;
+    SkinFolder dir;
     // The label closes at character 260, one past the cut, so it stays open and empty.
     const std::string head = "n,1,2,3,4,";
     const std::string label(259 - head.size(), 'L');
@@ -129,7 +128,7 @@ TEST(ReadSkinEntry, ValueIsCutAt259CharactersBeforeSplitting) {
     EXPECT_EQ((*whole)[5], label.substr(1));
 }
 
-void WriteSkin(const TempFolder& dir, const std::string& sub, const std::string& suffix, const std::string& tag) {
+void WriteSkin(const SkinFolder& dir, const std::string& sub, const std::string& suffix, const std::string& tag) {
     dir.Write(sub + "/skin_main" + suffix + ".ini",
               "[BUTTONPOS]\n0=save,10,20,30,40," + tag + "保存,\n123=last,1,2,3,4,End,\n"
               "[FUN_STRING]\n1=" + tag + "Left Click\n54=Last\n");
@@ -142,7 +141,7 @@ void WriteSkin(const TempFolder& dir, const std::string& sub, const std::string&
 }
 
 TEST(LoadSkinLayout, FillsEveryTableOfTheLanguage) {
-    TempFolder dir;
+    SkinFolder dir;
     WriteSkin(dir, "INI_CN", "", "cn");
     WriteSkin(dir, "INI_EN", "_en", "en");
     Recorder r;
@@ -165,7 +164,7 @@ TEST(LoadSkinLayout, FillsEveryTableOfTheLanguage) {
 }
 
 TEST(LoadSkinLayout, ASwitchLeavesNothingOfTheOtherLanguage) {
-    TempFolder dir;
+    SkinFolder dir;
     WriteSkin(dir, "INI_CN", "", "cn");
     dir.Write("INI_EN/skin_main_en.ini", "[BUTTONPOS]\n5=p,1,1,9,9,P,\n");
     dir.Write("INI_EN/skin_color_en.ini", "");
@@ -185,7 +184,7 @@ TEST(LoadSkinLayout, ASwitchLeavesNothingOfTheOtherLanguage) {
 }
 
 TEST(LoadSkinLayout, MissingFileStopsTheLoadAfterOneMessage) {
-    TempFolder dir;
+    SkinFolder dir;
     WriteSkin(dir, "INI_CN", "", "cn");
     fs::remove(fs::path(dir.Str()) / "INI_CN/skin_advance.ini");
     Recorder r;

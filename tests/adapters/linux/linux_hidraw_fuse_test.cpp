@@ -12,7 +12,7 @@
 
 #include "adapters/linux/linux_hidraw.h"
 #include "tests/adapters/linux/fake_hidraw_fuse.h"
-#include "tests/adapters/linux/temp_tree.h"
+#include "tests/support/temp_folder.h"
 
 namespace zrv {
 namespace {
@@ -27,10 +27,9 @@ const Bytes kDescriptor = {0x06, 0x00, 0xFF, 0x09, 0x01, 0xA1, 0x01, 0x85, 0x06,
 
 TEST(HidrawFuse, SendsFeatureReportsAndReadsInputReportsThroughTheKernel) {
     if (::access("/dev/fuse", R_OK | W_OK) != 0) GTEST_SKIP() << "/dev/fuse is missing or not accessible";
-    TempTree tree;
-    ASSERT_FALSE(tree.path.empty());
-    const std::string sysfs = tree.path + "/sys";
-    const std::string mount = tree.path + "/dev";
+    test::TempFolder tree{"zrv-hidraw"};
+    const std::string sysfs = tree.File("sys");
+    const std::string mount = tree.File("dev");
     const std::string device = sysfs + "/class/hidraw/hidraw0/device/";
     fs::create_directories(device);
     fs::create_directories(mount);

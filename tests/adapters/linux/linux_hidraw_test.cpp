@@ -18,7 +18,8 @@
 #include <thread>
 #include <vector>
 
-#include "tests/adapters/linux/temp_tree.h"
+#include "ports/log.h"
+#include "tests/support/temp_folder.h"
 
 namespace zrv {
 namespace {
@@ -49,9 +50,9 @@ struct Node {
 
 // <root>/sys/class/hidraw/<name>/device/{uevent,report_descriptor} and <root>/dev/<name>.
 struct FakeSystem {
-    TempTree tree;
-    std::string sysfs = tree.path + "/sys";
-    std::string dev = tree.path + "/dev";
+    test::TempFolder tree{"zrv-hidraw"};
+    std::string sysfs = tree.File("sys");
+    std::string dev = tree.File("dev");
 
     explicit FakeSystem(const std::vector<Node>& nodes) {
         fs::create_directories(sysfs + "/class/hidraw");
@@ -82,6 +83,35 @@ std::vector<Node> TypicalNodes() {
     };
 }
 
+// The device warnings logged while it lives.
+class LogCapture {
+public:
+    LogCapture() { SetLogSink(&Capture); }
+    ~LogCapture() {
+        SetLogSink(nullptr);
+        std::lock_guard lock(mutex_);
+        lines_.clear();
+    }
+    static std::vector<std::string> Lines() {
+        std::lock_guard lock(mutex_);
+        return lines_;
+    }
+    static bool Has(const std::string& part) {
+        for (const auto& line : Lines())
+            if (line.find(part) != std::string::npos) return true;
+        return false;
+    }
+
+private:
+    static void Capture(LogArea area, LogLevel level, std::string_view message) {
+        if (area != LogArea::Device || level != LogLevel::Warning) return;
+        std::lock_guard lock(mutex_);
+        lines_.emplace_back(message);
+    }
+    static inline std::mutex mutex_;
+    static inline std::vector<std::string> lines_;
+};
+
 TEST(HidrawSystem, ListsNodesInNumericOrder) {
     FakeSystem system(TypicalNodes());
     fs::create_directories(system.sysfs + "/class/hidraw/not-a-node");
@@ -93,8 +123,8 @@ TEST(HidrawSystem, ListsNodesInNumericOrder) {
 }
 
 TEST(HidrawSystem, ListsNothingWithoutTheHidrawClass) {
-    TempTree tree;
-    HidrawSystem hid(tree.path + "/sys", tree.path + "/dev");
+    test::TempFolder tree{"zrv-hidraw"};
+    HidrawSystem hid(tree.File("sys"), tree.File("dev"));
     EXPECT_TRUE(hid.ListInterfaces().empty());
 }
 
@@ -129,7 +159,7 @@ TEST(HidrawSystem, QueriesIdentifiersUsagesAndLengths) {
         EXPECT_EQ(info->featureReportLength, c.expected->featureReportLength);
     }
     // A path outside the device root or not naming a hidraw node is not an interface.
-    EXPECT_FALSE(hid.QueryInterface(system.tree.path + "/hidraw1").has_value());
+    EXPECT_FALSE(hid.QueryInterface(system.tree.File("hidraw1")).has_value());
     EXPECT_FALSE(hid.QueryInterface(system.dev + "/hidraw1x").has_value());
     EXPECT_FALSE(hid.QueryInterface(system.dev + "/hidraw").has_value());
     EXPECT_FALSE(hid.QueryInterface(system.dev + "/../dev/hidraw1").has_value());
@@ -146,6 +176,61 @@ TEST(HidrawSystem, OpensOnlyDescribedNodesThatFitTheBuffers) {
     EXPECT_EQ(hid.Open(system.dev + "/hidraw2", HidAccess::Write), nullptr);  // node gone
 }
 
+// Report 7 with `count` data bytes after its ID, as an input (0x81) or feature (0xB1) report.
+Bytes VendorReport(uint16_t count, uint8_t mainItem) {
+    Bytes d = {0x06, 0x01, 0xFF, 0x09, 0x01, 0xA1, 0x01, 0x85, 0x07, 0x09, 0x01, 0x75, 0x08};
+    if (count <= 0xFF) {
+        d.insert(d.end(), {0x95, static_cast<uint8_t>(count)});
+    } else {
+        d.insert(d.end(), {0x96, static_cast<uint8_t>(count & 0xFF), static_cast<uint8_t>(count >> 8)});
+    }
+    d.insert(d.end(), {mainItem, 0x02, 0xC0});
+    return d;
+}
+
+TEST(HidrawSystem, ReportsUpTo256BytesFitTheBuffers) {
+    struct Case {
+        const char* node;
+        Bytes descriptor;
+        uint16_t input;  // lengths with the report ID
+        uint16_t feature;
+        bool opens;
+    };
+    const std::vector<Case> cases = {
+        {"hidraw0", VendorReport(255, 0xB1), 0, 256, true},
+        {"hidraw1", VendorReport(256, 0xB1), 0, 257, false},
+        {"hidraw2", VendorReport(255, 0x81), 256, 0, true},
+        {"hidraw3", VendorReport(256, 0x81), 257, 0, false},
+    };
+    std::vector<Node> nodes;
+    for (const Case& c : cases) nodes.push_back({c.node, kMouseUevent, c.descriptor});
+    FakeSystem system(nodes);
+    HidrawSystem hid(system.sysfs, system.dev);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.node);
+        const std::string path = system.dev + "/" + c.node;
+        const auto info = hid.QueryInterface(path);
+        ASSERT_TRUE(info.has_value());
+        EXPECT_EQ(info->inputReportLength, c.input);
+        EXPECT_EQ(info->featureReportLength, c.feature);
+        EXPECT_EQ(hid.Open(path, HidAccess::Read) != nullptr, c.opens);
+    }
+}
+
+TEST(HidrawSystem, LogsWhyANodeIsNotOpened) {
+    FakeSystem system(TypicalNodes());
+    HidrawSystem hid(system.sysfs, system.dev);
+    LogCapture log;
+    fs::remove(system.dev + "/hidraw2");
+    EXPECT_EQ(hid.Open(system.dev + "/hidraw2", HidAccess::Write), nullptr);
+    EXPECT_TRUE(LogCapture::Has("cannot open " + system.dev + "/hidraw2")) << testing::PrintToString(LogCapture::Lines());
+    EXPECT_EQ(hid.Open(system.dev + "/hidraw10", HidAccess::Write), nullptr);
+    EXPECT_TRUE(LogCapture::Has(system.dev + "/hidraw10 is not opened")) << testing::PrintToString(LogCapture::Lines());
+    EXPECT_EQ(hid.Open(system.dev + "/hidraw4", HidAccess::Write), nullptr);  // no descriptor
+    EXPECT_TRUE(LogCapture::Has("cannot read " + system.sysfs + "/class/hidraw/hidraw4/device/report_descriptor"))
+        << testing::PrintToString(LogCapture::Lines());
+}
+
 // A FIFO stands in for the node: reads, short reports, the writer going away, Cancel.
 class HidrawReadTest : public ::testing::Test {
 protected:
@@ -153,14 +238,14 @@ protected:
         const std::string fifo = system.dev + "/hidraw1";
         fs::remove(fifo);
         ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-        writer = ::open(fifo.c_str(), O_RDWR | O_CLOEXEC);  // does not wait for a reader
-        ASSERT_GE(writer, 0);
+        writer.Reset(::open(fifo.c_str(), O_RDWR | O_CLOEXEC));  // does not wait for a reader
+        ASSERT_TRUE(writer.Valid());
         handle = hid.Open(fifo, HidAccess::Read);
         ASSERT_NE(handle, nullptr);
     }
     void TearDown() override { CloseWriter(); }
     void Send(const Bytes& report) {
-        ASSERT_EQ(::write(writer, report.data(), report.size()), static_cast<ssize_t>(report.size()));
+        ASSERT_EQ(::write(writer.Get(), report.data(), report.size()), static_cast<ssize_t>(report.size()));
     }
     void StartRead() {
         pending = std::async(std::launch::async, [this] { return handle->Read(buffer.data(), buffer.size()); });
@@ -173,14 +258,11 @@ protected:
         pending.get();
         return std::nullopt;
     }
-    void CloseWriter() {
-        if (writer >= 0) ::close(writer);
-        writer = -1;
-    }
+    void CloseWriter() { writer.Reset(); }
 
     FakeSystem system{{{"hidraw1", kMouseUevent, kMouseRead}}};
     HidrawSystem hid{system.sysfs, system.dev};
-    int writer = -1;
+    UniqueFd writer;
     std::unique_ptr<HidHandle> handle;
     Bytes buffer = Bytes(8, 0xEE);
     std::future<bool> pending;  // TearDown closes the writer before this waits for the Read
@@ -208,6 +290,17 @@ TEST_F(HidrawReadTest, BlockedReadWakesForAReportOrForCancel) {
     Send({0x06, 0xF2, 0x01});
     StartRead();
     EXPECT_EQ(FinishRead(5s), std::optional<bool>(false));
+}
+
+// A FIFO has no HIDIOCSFEATURE: the failure is reported and logged.
+TEST_F(HidrawReadTest, FailedFeatureReportIsLogged) {
+    LogCapture log;
+    const Bytes report = {0x07, 0x20, 0, 0, 0, 0, 0, 0};
+    EXPECT_FALSE(handle->SetFeature(report.data(), report.size()));
+    ASSERT_EQ(LogCapture::Lines().size(), 1u);
+    EXPECT_NE(LogCapture::Lines()[0].find("feature report 7 (8 bytes) to " + system.dev + "/hidraw1 failed"),
+              std::string::npos)
+        << LogCapture::Lines()[0];
 }
 
 TEST_F(HidrawReadTest, ReadFailsWhenTheDeviceGoesAway) {

@@ -89,6 +89,9 @@ protected:
     QtCanvas canvas_;
 };
 
+// The bars' colours per DPI level: blue, magenta, red, violet.
+constexpr Rgb kLevelColours[4] = {{0, 0, 255}, {255, 0, 255}, {255, 0, 0}, {128, 0, 255}};
+
 TEST_F(ShippedSkin, MainPageStatesBarsAndLabels) {
     PaintInputs in = Inputs(kMainPage);
     in.mainHover = 7;
@@ -114,8 +117,8 @@ TEST_F(ShippedSkin, MainPageStatesBarsAndLabels) {
         const Rgb inside = At(page, e.x + 1, e.y + 1);
         const Rgb corner = At(page, e.x, e.y);  // the fill leaves the left and top edge
         if (b.filled) {
-            EXPECT_EQ(inside, DpiLevelColors[b.level]) << b.level << "/" << b.segment;
-            EXPECT_EQ(At(page, e.x + e.width - 2, e.y + e.height - 1), DpiLevelColors[b.level]);
+            EXPECT_EQ(inside, kLevelColours[b.level]) << b.level << "/" << b.segment;
+            EXPECT_EQ(At(page, e.x + e.width - 2, e.y + e.height - 1), kLevelColours[b.level]);
             EXPECT_EQ(At(page, e.x + e.width - 1, e.y + 1), normal->Pixel(e.x + e.width - 1, e.y + 1));
         } else {
             EXPECT_EQ(inside, normal->Pixel(e.x + 1, e.y + 1)) << b.level << "/" << b.segment;

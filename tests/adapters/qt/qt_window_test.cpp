@@ -1,7 +1,6 @@
 // The skinned main window on the offscreen platform: the shipped skin, a recorded mouse, and
 // mouse events at the layout's element rectangles.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -20,6 +19,7 @@
 #include "sim/recording_hid.h"
 #include "sim/recording_system_settings.h"
 #include "test_app.h"
+#include "tests/support/temp_folder.h"
 
 namespace zrv {
 namespace {
@@ -40,10 +40,6 @@ protected:
     void SetUp() override {
         TestApp();
         host_ = std::make_unique<QtHost>();
-        folder_ = fs::temp_directory_path() / ("zrv_gui_window_" + std::to_string(::getpid()) + "_" +
-                                               testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(folder_);
-        fs::create_directories(folder_);
         const fs::path data = fs::path(ZRV_SOURCE_DIR) / "data";
         for (const char* file : {"Macro_CN.dat", "Macro_EN.dat", "constMacro.dat", "config.ini"})
             fs::copy_file(data / file, folder_ / file);
@@ -68,7 +64,6 @@ protected:
         client_.reset();
         window_.reset();
         host_.reset();
-        fs::remove_all(folder_);
     }
 
     QtWindow& Window() { return host_->Window(); }
@@ -100,7 +95,8 @@ protected:
         return differ == 0;
     }
 
-    fs::path folder_;
+    test::TempFolder temp_{"zrv_gui_window"};
+    const fs::path& folder_ = temp_.Path();
     ProgramState state_;
     RecordingHidSystem hid_{RecordingHidSystem::MouseInterfaces()};
     RecordingSystemSettings os_{[](const std::string&) {}};
@@ -145,7 +141,7 @@ TEST_F(QtWindowTest, ReleaseOverApplySendsTheNewDpiStep) {
     EXPECT_EQ(state_.profile.Get().DPI_SET[0], 7);
     const auto reports = hid_.Reports();
     ASSERT_GT(reports.size(), before);
-    EXPECT_EQ(state_.applied.dpiCode[0], DpiTable[7].code);
+    EXPECT_EQ(state_.applied.dpiCode[0], 0x09);  // step 7 is 2000 DPI
 }
 
 TEST_F(QtWindowTest, ThePressedElementShowsTheDownImage) {

@@ -7,6 +7,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "tests/support/temp_folder.h"
+
 namespace zrv {
 namespace {
 
@@ -24,15 +26,13 @@ TEST(X11SystemSettingsTest, SpeedMapsLinearlyOnEachSideOfTen) {
 class KdeWheelTest : public testing::Test {
 protected:
     void SetUp() override {
-        folder_ = fs::temp_directory_path() / ("zrv_kde_" + std::to_string(getpid()));
-        fs::create_directories(folder_);
         setenv("XDG_CONFIG_HOME", folder_.c_str(), 1);
     }
     void TearDown() override {
         unsetenv("XDG_CONFIG_HOME");
-        fs::remove_all(folder_);
     }
-    fs::path folder_;
+    test::TempFolder temp_{"zrv_kde"};
+    const fs::path& folder_ = temp_.Path();
 };
 
 TEST_F(KdeWheelTest, WithoutKdeSettingsNothingIsWritten) {

@@ -1,0 +1,88 @@
+// A desktop double: every call of the program on the desktop becomes one line of text
+// ("TRAY ADD tip", "MESSAGE caption | text", ...) that tests compare; the answers of the
+// dialogs and popups are set by the test.
+#pragma once
+
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "ports/desktop.h"
+
+namespace zrv::test {
+
+class RecordingDesktop : public DesktopServices {
+public:
+    using Observer = std::function<void(const std::string&)>;
+
+    RecordingDesktop() = default;
+    // Lines go to the observer instead of the own log, so a test can merge them with the
+    // mouse's reports in one sequence; it is called on the calling thread.
+    explicit RecordingDesktop(Observer observer) : observer_(std::move(observer)) {}
+
+    // The window's drawing: INVALIDATE..., UPDATE, SHAPE, FONT (not REPAINT, which other
+    // threads ask for).
+    static bool IsPainting(std::string_view line);
+
+    // Every line so far, and the log emptied.
+    std::vector<std::string> Take();
+    std::vector<std::string> Lines() const;
+    // How many lines so far are exactly line.
+    int Count(std::string_view line) const;
+
+    // Answers, set by the test.
+    std::optional<std::string> chosenFile;  // ChooseFile; nullopt is "cancelled"
+    int warningAnswer = kWarningConfirm;
+    Point windowOrigin{};
+
+    // The last requests, as they came.
+    WarningRequest warning;
+    FunctionMenuRequest menu;
+    MacroControlRects controlRects{};
+
+    // Window
+    void SetWindowTitle(const std::string& title) override { Add("TITLE " + title); }
+    void DestroyWindow() override { Add("DESTROY"); }
+    void ShowAndRestore() override { Add("SHOW"); }
+    void SetWindowShape(const Region& shape, Size size) override;
+    void SetControlFont(int uiLanguage) override { Add("FONT " + std::to_string(uiLanguage)); }
+    void InvalidateWindow() override { Add("INVALIDATE"); }
+    void InvalidateRegion(const Region& region) override;
+    void UpdateWindow() override { Add("UPDATE"); }
+    void StartWindowDrag(Point p) override { Add("DRAG " + std::to_string(p.x) + "," + std::to_string(p.y)); }
+    void MinimizeWindow() override { Add("MINIMIZE"); }
+    void HideWindow() override { Add("HIDE"); }
+    Point WindowOrigin() const override { return windowOrigin; }
+    // Tray
+    void AddTrayIcon(const std::string& tip) override { Add("TRAY ADD " + tip); }
+    void DeleteTrayIcon() override { Add("TRAY DELETE"); }
+    // Dialogs
+    void MessageBox(const std::string& caption, const std::string& text) override { Add("MESSAGE " + caption + " | " + text); }
+    std::optional<std::string> ChooseFile(const FileDialogRequest& request) override;
+    // Popups
+    int ShowWarning(const WarningRequest& request) override;
+    void OpenFunctionMenu(const FunctionMenuRequest& request) override;
+    void CloseFunctionMenu() override { Add("CLOSE MENU"); }
+    // Launcher
+    void StartCalculator() override { Add("START calc"); }
+    void StartTerminal() override { Add("START terminal"); }
+    void OpenUrl(const std::string& url) override { Add("URL " + url); }
+    // UiThread: posted work runs at once, on the calling thread.
+    void RequestRepaint() override { Add("REPAINT"); }
+    // MacroControls
+    void CreateMacroControls(const MacroControlRects& rects) override;
+    void DestroyMacroControls() override { Add("DESTROY CONTROLS"); }
+
+    // Thread-safe.
+    void Add(const std::string& line);
+
+private:
+    Observer observer_;
+    mutable std::mutex mutex_;
+    std::vector<std::string> lines_;
+};
+
+}  // namespace zrv::test
