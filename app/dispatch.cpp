@@ -1,28 +1,34 @@
 #include "app/dispatch.h"
 
+#include "app/dispatch_table.h"
 #include "config/profile_rules.h"
 #include "config/settings.h"
-#include "app/dispatch_table.h"
+#include "core/texts.h"
 
 namespace zrv {
 namespace {
 
 enum class Release { kHideReverting, kApply, kProfile, kMinimize, kHide, kReset, kChinese, kEnglish, kWebSite };
 
+namespace mb = main_button;
 constexpr RangeAction<Release> kReleaseTable[] = {
-    {2, 2, Release::kHideReverting}, {3, 3, Release::kApply},    {4, 8, Release::kProfile},
-    {12, 12, Release::kMinimize},    {13, 13, Release::kHide},   {16, 16, Release::kReset},
-    {17, 17, Release::kChinese},     {18, 18, Release::kEnglish}, {19, 19, Release::kWebSite},
+    {mb::kHideReverting, mb::kHideReverting, Release::kHideReverting},
+    {mb::kApply, mb::kApply, Release::kApply},
+    {mb::kFirstProfile, mb::kLastProfile, Release::kProfile},
+    {mb::kMinimize, mb::kMinimize, Release::kMinimize},
+    {mb::kHide, mb::kHide, Release::kHide},
+    {mb::kReset, mb::kReset, Release::kReset},
+    {mb::kChinese, mb::kChinese, Release::kChinese},
+    {mb::kEnglish, mb::kEnglish, Release::kEnglish},
+    {mb::kWebSite, mb::kWebSite, Release::kWebSite},
 };
-
-constexpr int kFirstProfileEntry = 3;  // entries 4..8 are profiles 1..5
-constexpr int kFirstFunctionEntry = 25;
 
 }  // namespace
 
 HoverIndices HitTestAll(const SkinLayout& layout, int page, Point p) {
-    return {HitTest(layout.MainButtons, page == kMainPage ? kMainPageHitLast : kCommonHitLast, p),
-            HitTest(layout.ColorButtons, kColorHitLast, p), HitTest(layout.AdvancedButtons, kAdvancedHitLast, p)};
+    return {HitTest(layout.MainButtons, page == kMainPage ? main_button::kLastHitOnMainPage : main_button::kLastCommon, p),
+            HitTest(layout.ColorButtons, color_button::kLastHit, p),
+            HitTest(layout.AdvancedButtons, advanced_button::kLastHit, p)};
 }
 
 Dispatcher::Dispatcher(ProgramState& state, Desktop desktop, LedPreview& preview, DispatchActions actions)
@@ -84,7 +90,7 @@ void Dispatcher::OnButtonUp(Point p) {
         if (actions_.apply) actions_.apply();
         break;
     case Release::kProfile:
-        state_.curConfig = entry - kFirstProfileEntry;
+        state_.curConfig = main_button::ProfileOf(entry);
         LoadLiveProfile(state_.configPath, state_.curConfig);
         Repaint();
         break;
@@ -97,8 +103,8 @@ void Dispatcher::OnButtonUp(Point p) {
         if (actions_.hideToTray) actions_.hideToTray();
         break;
     case Release::kReset: ResetToFactory(); break;
-    case Release::kChinese: SwitchLanguage(0); break;
-    case Release::kEnglish: SwitchLanguage(1); break;
+    case Release::kChinese: SwitchLanguage(Language::Chinese); break;
+    case Release::kEnglish: SwitchLanguage(Language::English); break;
     case Release::kWebSite: desktop_.launcher.OpenUrl(kMakerWebSite); break;
     }
 }
@@ -107,7 +113,8 @@ bool Dispatcher::FilterKey(int key) const { return key == kKeyEscape || key == k
 
 void Dispatcher::OnSystemCommand(int command) {
     if ((command & 0xFFF0) == kAboutCommand) {
-        desktop_.dialogs.MessageBox(kAboutTitle, kAboutText);
+        const Texts& texts = TextsOf(state_.language);
+        desktop_.dialogs.MessageBox(texts.aboutTitle, texts.aboutText);
     } else if ((command & 0xFFF0) == kSysCommandMinimize) {
         desktop_.window.MinimizeWindow();
     } else if ((command & 0xFFF0) == kSysCommandClose) {
@@ -144,14 +151,14 @@ void Dispatcher::OpenFunctionMenu(int entry) {
     const Point origin = desktop_.window.WindowOrigin();
     state_.popupAnchor = {origin.x + element.x, origin.y + element.y + element.height};
 
-    if (NeedsPrimaryClickWarning(state_.profile.Get(), entry - kFirstFunctionEntry)) {
-        const int answer = desktop_.popups.ShowWarning({state_.popupAnchor, state_.layout.WarningButtons, state_.uiLanguage});
+    if (NeedsPrimaryClickWarning(state_.profile.Get(), main_button::ButtonOf(entry))) {
+        const int answer = desktop_.popups.ShowWarning({state_.popupAnchor, state_.layout.WarningButtons, state_.language});
         if (answer == kWarningCancel) return;
     }
 
     FunctionMenuRequest request;
     request.anchor = state_.popupAnchor;
-    request.uiLanguage = state_.uiLanguage;
+    request.language = state_.language;
     request.texts.functionNames = state_.layout.FunctionNames;
     {
         std::lock_guard lock(state_.macros.mutex);
@@ -164,26 +171,26 @@ void Dispatcher::OpenFunctionMenu(int entry) {
 }
 
 void Dispatcher::ChooseFunction(int32_t code) {
-    const int button = state_.editedButton - kFirstFunctionEntry;
+    const int button = main_button::ButtonOf(state_.editedButton);
     state_.profile.Update([&](ProfileSettings& p) { SetButtonFunctionKeepingPrimary(p, button, code); });
     Repaint();
 }
 
 void Dispatcher::LoadLiveProfile(const std::string& path, int n) {
     ProfileSettings profile;
-    LoadProfile(path, n, false, state_.uiLanguage, profile);
+    LoadProfile(path, n, false, StoredLanguage(state_.language), profile);
     state_.profile.Set(profile);
 }
 
 void Dispatcher::ImportProfile() {
-    const auto path = desktop_.dialogs.ChooseFile({false, state_.programFolder, kProfileFileFilter, ""});
+    const auto path = desktop_.dialogs.ChooseFile({false, state_.programFolder, TextsOf(state_.language).profileFileFilter, ""});
     if (!path) return;
     LoadLiveProfile(*path, kExchangeProfile);
     Repaint();
 }
 
 void Dispatcher::ExportProfile() {
-    const auto path = desktop_.dialogs.ChooseFile({true, state_.programFolder, kProfileFileFilter, "ini"});
+    const auto path = desktop_.dialogs.ChooseFile({true, state_.programFolder, TextsOf(state_.language).profileFileFilter, "ini"});
     if (!path) return;
     SaveProfile(*path, kExchangeProfile, state_.profile.Get());
     Repaint();
@@ -198,7 +205,7 @@ void Dispatcher::ResetToFactory() {
         state_.profile.Set(profile);
         if (actions_.apply) actions_.apply();
     };
-    zrv::ResetToFactory(state_.configPath, state_.curConfig, state_.uiLanguage, profile, hooks);
+    zrv::ResetToFactory(state_.configPath, state_.curConfig, StoredLanguage(state_.language), profile, hooks);
     state_.profile.Set(profile);
     Repaint();
 }

@@ -10,28 +10,19 @@
 
 #include "app/led_preview.h"
 #include "app/program_state.h"
+#include "core/element_ids.h"
+#include "core/language.h"
 #include "ports/desktop.h"
 #include "skin/popup.h"
 #include "skin/skin_layout.h"
 
 namespace zrv {
 
-// Last hit-tested index (inclusive) of each table.
-inline constexpr int kMainPageHitLast = 114;
-inline constexpr int kCommonHitLast = 19;
-inline constexpr int kColorHitLast = 4;
-inline constexpr int kAdvancedHitLast = 37;
-
-inline constexpr const char* kAboutMenuText = "&About ZRV_Vantix...";
-inline constexpr const char* kAboutTitle = "About ZRV_Vantix";
-inline constexpr const char* kAboutText = "ZRV_Vantix Version 1.0";
-
 inline constexpr const char* kMakerWebSite = "https://www.norvane.example/";
 
-// Profile exchange files: the slot their profile lives in and the file dialog's filter.
+// Profile exchange files: the slot their profile lives in.
 inline constexpr int kExchangeProfile = 7;
 inline constexpr int kLastAppliedProfile = 6;
-inline constexpr const char* kProfileFileFilter = "All Files (*.ini)";
 
 // First entry i in 0..last whose rectangle holds p (left and top inside, right and bottom
 // outside), else kNoElement.
@@ -45,8 +36,8 @@ int HitTest(const std::array<SkinButton, N>& table, int last, Point p) {
     return kNoElement;
 }
 
-// The three tables at p: MainButtons up to 114 on the main page and 19 elsewhere, ColorButtons
-// up to 4 and AdvancedButtons up to 37 on every page.
+// The three tables at p: MainButtons up to kLastHitOnMainPage on the main page and the common
+// elements elsewhere, ColorButtons and AdvancedButtons up to their kLastHit on every page.
 HoverIndices HitTestAll(const SkinLayout& layout, int page, Point p);
 
 // What the dispatch asks of the rest of the window.
@@ -87,7 +78,7 @@ private:
 
     // Work of the macro editor and the language switch joins here.
     void MacroCommand(int /*advancedEntry*/) {}
-    void SwitchLanguage(int /*uiLanguage*/) {}
+    void SwitchLanguage(Language /*language*/) {}
     void FillMacroNameList() {}
 
     ProgramState& state_;

@@ -9,30 +9,33 @@ namespace {
 
 enum class MainPress { kSave, kAdvanced, kColor, kImport, kExport, kFunctionMenu, kWheelOff, kWheelOn,
                        kToggleLevel, kSelectLevel, kDpiCell, kDrag };
+namespace mb = main_button;
 constexpr RangeAction<MainPress> kMainPressTable[] = {
-    {0, 0, MainPress::kSave},          {10, 10, MainPress::kAdvanced},    {11, 11, MainPress::kColor},
-    {14, 14, MainPress::kImport},      {15, 15, MainPress::kExport},      {25, 30, MainPress::kFunctionMenu},
-    {41, 41, MainPress::kWheelOff},    {42, 42, MainPress::kWheelOn},     {46, 49, MainPress::kToggleLevel},
-    {54, 57, MainPress::kSelectLevel}, {66, 113, MainPress::kDpiCell},    {kNoElement, kNoElement, MainPress::kDrag},
+    {mb::kSave, mb::kSave, MainPress::kSave},
+    {mb::kAdvancedTab, mb::kAdvancedTab, MainPress::kAdvanced},
+    {mb::kColorTab, mb::kColorTab, MainPress::kColor},
+    {mb::kImport, mb::kImport, MainPress::kImport},
+    {mb::kExport, mb::kExport, MainPress::kExport},
+    {mb::kFirstFunction, mb::kLastFunction, MainPress::kFunctionMenu},
+    {mb::kWheelOff, mb::kWheelOff, MainPress::kWheelOff},
+    {mb::kWheelOn, mb::kWheelOn, MainPress::kWheelOn},
+    {mb::kFirstLevelToggle, mb::kLastLevelToggle, MainPress::kToggleLevel},
+    {mb::kFirstLevelSelect, mb::kLastLevelSelect, MainPress::kSelectLevel},
+    {mb::kFirstDpiCell, mb::kLastDpiCell, MainPress::kDpiCell},
+    {kNoElement, kNoElement, MainPress::kDrag},
 };
 
 enum class AdvancedPress { kMacroCommand, kMacroMode, kPointerSpeed, kWheelSpeed, kFireSlider, kFireUp, kFireDown };
+namespace ab = advanced_button;
 constexpr RangeAction<AdvancedPress> kAdvancedPressTable[] = {
-    {0, 6, AdvancedPress::kMacroCommand}, {7, 7, AdvancedPress::kMacroMode},   {8, 17, AdvancedPress::kPointerSpeed},
-    {18, 27, AdvancedPress::kWheelSpeed}, {30, 30, AdvancedPress::kFireSlider}, {31, 31, AdvancedPress::kFireUp},
-    {32, 32, AdvancedPress::kFireDown},
+    {ab::kFirstMacroCommand, ab::kLastMacroCommand, AdvancedPress::kMacroCommand},
+    {ab::kMacroMode, ab::kMacroMode, AdvancedPress::kMacroMode},
+    {ab::kFirstPointerSpeed, ab::kLastPointerSpeed, AdvancedPress::kPointerSpeed},
+    {ab::kFirstWheelSpeed, ab::kLastWheelSpeed, AdvancedPress::kWheelSpeed},
+    {ab::kFireSlider, ab::kFireSlider, AdvancedPress::kFireSlider},
+    {ab::kFireUp, ab::kFireUp, AdvancedPress::kFireUp},
+    {ab::kFireDown, ab::kFireDown, AdvancedPress::kFireDown},
 };
-
-constexpr int kMainTabEntry = 9;
-constexpr int kAdvancedTabEntry = 10;
-constexpr int kColorTabEntry = 11;
-constexpr int kLevelToggleFirst = 46;
-constexpr int kLevelSelectFirst = 54;
-constexpr int kDpiGridFirst = 66;
-constexpr int kPointerSpeedFirst = 8;
-constexpr int kWheelSpeedFirst = 18;
-constexpr int kFireSliderEntry = 30;
-constexpr int kLedModes = 4;  // ColorButtons 0..3
 
 }  // namespace
 
@@ -62,23 +65,23 @@ void Dispatcher::PressMain(Point p) {
     case MainPress::kWheelOff: edit([](ProfileSettings& s) { s.WHEEL_STATUS = 0; }); break;
     case MainPress::kWheelOn: edit([](ProfileSettings& s) { s.WHEEL_STATUS = 1; }); break;
     case MainPress::kToggleLevel:
-        edit([&](ProfileSettings& s) { ToggleDpiLevelEnabled(s, entry - kLevelToggleFirst); });
+        edit([&](ProfileSettings& s) { ToggleDpiLevelEnabled(s, entry - mb::kFirstLevelToggle); });
         break;
     case MainPress::kSelectLevel:
-        edit([&](ProfileSettings& s) { SelectDpiLevel(s, entry - kLevelSelectFirst); });
+        edit([&](ProfileSettings& s) { SelectDpiLevel(s, entry - mb::kFirstLevelSelect); });
         break;
-    case MainPress::kDpiCell: edit([&](ProfileSettings& s) { SetDpiFromGridCell(s, entry - kDpiGridFirst); }); break;
+    case MainPress::kDpiCell: edit([&](ProfileSettings& s) { SetDpiFromGridCell(s, entry - mb::kFirstDpiCell); }); break;
     case MainPress::kDrag: desktop_.window.StartWindowDrag(p); break;
     }
 }
 
 void Dispatcher::PressAdvanced(Point p) {
-    if (state_.hover.main == kMainTabEntry) {
+    if (state_.hover.main == mb::kMainTab) {
         LeaveAdvancedPage();
         ShowMainPage();
         return;
     }
-    if (state_.hover.main == kColorTabEntry) {
+    if (state_.hover.main == mb::kColorTab) {
         LeaveAdvancedPage();
         ShowColorPage();
         return;
@@ -97,10 +100,10 @@ void Dispatcher::PressAdvanced(Point p) {
     switch (*action) {
     case AdvancedPress::kMacroCommand: MacroCommand(entry); break;
     case AdvancedPress::kMacroMode: edit([](ProfileSettings& s) { s.MACRO_MODE2 = s.MACRO_MODE2 == 0 ? 1 : 0; }); break;
-    case AdvancedPress::kPointerSpeed: edit([&](ProfileSettings& s) { s.DPI_SPEED = static_cast<uint8_t>(entry - kPointerSpeedFirst); }); break;
-    case AdvancedPress::kWheelSpeed: edit([&](ProfileSettings& s) { s.WHEEL_SPEED = static_cast<uint8_t>(entry - kWheelSpeedFirst); }); break;
+    case AdvancedPress::kPointerSpeed: edit([&](ProfileSettings& s) { s.DPI_SPEED = static_cast<uint8_t>(entry - ab::kFirstPointerSpeed); }); break;
+    case AdvancedPress::kWheelSpeed: edit([&](ProfileSettings& s) { s.WHEEL_SPEED = static_cast<uint8_t>(entry - ab::kFirstWheelSpeed); }); break;
     case AdvancedPress::kFireSlider: {
-        const SkinButton& slider = state_.layout.AdvancedButtons[kFireSliderEntry];
+        const SkinButton& slider = state_.layout.AdvancedButtons[ab::kFireSlider];
         edit([&](ProfileSettings& s) { s.FIRE_TIME = FireTimeFromSlider(p.x - slider.x, slider.width); });
         break;
     }
@@ -110,17 +113,18 @@ void Dispatcher::PressAdvanced(Point p) {
 }
 
 void Dispatcher::PressColor(Point p) {
-    if (state_.hover.main == kMainTabEntry) {
+    if (state_.hover.main == mb::kMainTab) {
         ShowMainPage();
         return;
     }
-    if (state_.hover.main == kAdvancedTabEntry) {
+    if (state_.hover.main == mb::kAdvancedTab) {
         ShowAdvancedPage();
         return;
     }
     const int entry = state_.hover.color;
-    if (entry >= 0 && entry < kLedModes) {
-        state_.profile.Update([&](ProfileSettings& s) { s.LED_STATUS = static_cast<uint8_t>(entry); });
+    if (entry >= color_button::kFirstLedMode && entry <= color_button::kLastLedMode) {
+        state_.profile.Update(
+            [&](ProfileSettings& s) { s.LED_STATUS = static_cast<uint8_t>(entry - color_button::kFirstLedMode); });
         Repaint();
     } else if (entry == kNoElement && state_.hover.main == kNoElement) {
         desktop_.window.StartWindowDrag(p);

@@ -3,8 +3,8 @@
 #include <chrono>
 
 #include "app/program_paths.h"
-#include "app/texts.h"
 #include "config/settings.h"
+#include "core/texts.h"
 #include "device/apply.h"
 #include "device/discovery.h"
 #include "macro/macro_files.h"
@@ -45,12 +45,12 @@ bool MainWindow::OnInitDialog() {
     const ProgramPaths paths = PathsOf(state_.programFolder);
     state_.configPath = paths.configPath;
     state_.curConfig = ReadCurrentProfileNumber(state_.configPath);
-    state_.uiLanguage = ReadLanguage(state_.configPath);
+    state_.language = LanguageFromStored(ReadLanguage(state_.configPath));
     ProfileSettings profile;
-    LoadProfile(state_.configPath, state_.curConfig, false, state_.uiLanguage, profile);
+    LoadProfile(state_.configPath, state_.curConfig, false, StoredLanguage(state_.language), profile);
     state_.profile.Set(profile);
 
-    const ShellTexts& texts = TextsFor(state_.uiLanguage);
+    const Texts& texts = TextsOf(state_.language);
     windowTitle_ = texts.windowTitle;
     desktop_.window.SetWindowTitle(windowTitle_);
 
@@ -79,7 +79,7 @@ bool MainWindow::OnInitDialog() {
     clock_.SleepFor(std::chrono::milliseconds(5));
     Apply();
     desktop_.tray.AddTrayIcon(windowTitle_);
-    state_.currentPage = 0;
+    state_.currentPage = kMainPage;
     return true;
 }
 
@@ -89,10 +89,10 @@ bool MainWindow::LoadSkinLayouts() {
     const SkinLoadActions actions{
         [this](std::string_view message) { desktop_.dialogs.MessageBox(state_.programName, std::string(message)); },
         [this] { ExitSequence(); }};
-    return LoadSkinLayout(state_.skinFolder, state_.uiLanguage, state_.layout, actions);
+    return LoadSkinLayout(state_.skinFolder, state_.language, state_.layout, actions);
 }
 
-void MainWindow::CreateControlFonts() { desktop_.window.SetControlFont(state_.uiLanguage); }
+void MainWindow::CreateControlFonts() { desktop_.window.SetControlFont(state_.language); }
 
 // Without a mask the window takes the size of the main page's image, unshaped.
 void MainWindow::ShapeWindow() {
@@ -110,7 +110,7 @@ void MainWindow::ShapeWindow() {
     desktop_.window.SetWindowShape(state_.windowShape, state_.maskSize);
 }
 void MainWindow::StartMacros() {
-    state_.selectedEventRow = MacroStartUp(state_.macros, state_.programFolder, state_.uiLanguage,
+    state_.selectedEventRow = MacroStartUp(state_.macros, state_.programFolder, StoredLanguage(state_.language),
                                            state_.macroFilePath,
                                            [this](const std::string& text) { desktop_.dialogs.MessageBox(state_.programName, text); });
 }
@@ -184,7 +184,7 @@ PaintInputs MainWindow::GatherPaintInputs() const {
     }
     in.ledPreviewDark = state_.ledPreviewDark;
     in.ledPreviewColor = state_.ledPreviewColor;
-    in.uiLanguage = state_.uiLanguage;
+    in.language = state_.language;
     in.maskSize = state_.maskSize;
     return in;
 }
@@ -196,11 +196,11 @@ void MainWindow::Paint(Canvas& backBuffer) {
 
 void MainWindow::ResetUserMacrosToFactory() {
     ResetUserMacros(
-        state_.macros, state_.skinFolder, state_.programFolder, state_.uiLanguage,
+        state_.macros, state_.skinFolder, state_.programFolder, StoredLanguage(state_.language),
         [this](const std::string& text) { desktop_.dialogs.MessageBox(state_.programName, text); },
         [this] {
             // The advanced page's lists are rebuilt from the table when it is shown.
-            if (state_.currentPage == 1) desktop_.ui.RequestRepaint();
+            if (state_.currentPage == kAdvancedPage) desktop_.ui.RequestRepaint();
         });
 }
 

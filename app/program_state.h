@@ -6,6 +6,7 @@
 #include <string>
 
 #include "config/live_profile.h"
+#include "core/language.h"
 #include "device/apply.h"
 #include "device/device_link.h"
 #include "device/device_threads.h"
@@ -33,7 +34,7 @@ struct ProgramState {
     std::string skinFolder;
     std::string macroFilePath;
     std::atomic<int32_t> curConfig{0};
-    std::atomic<int> uiLanguage{0};  // 0 Chinese, anything else English
+    std::atomic<Language> language{Language::Chinese};
     LiveProfile profile;
     DeviceLink link;
     AppliedState applied;
@@ -53,7 +54,7 @@ struct ProgramState {
     HoverIndices previousHover;
     bool buttonPressed = false;
     bool buttonMenuOpen = false;
-    int32_t editedButton = 0;  // MainButtons 25..30 that opened the function list
+    int32_t editedButton = 0;  // the function element that opened the function list
     Point popupAnchor;
 
     // The color page's lamp, written by the preview thread.

@@ -44,7 +44,7 @@ PaintInputs BusyInputs(int page, Size maskSize) {
     in.upCount = 11;
     in.currentMacroRepeatMode = 1;
     in.ledPreviewColor = 0;
-    in.uiLanguage = 1;
+    in.language = Language::English;
     in.maskSize = maskSize;
     in.appliedDpiCodes = {0x04, 0x06, 0x09, 0x0D};
     return in;
@@ -56,10 +56,10 @@ void BM_PaintPage(benchmark::State& state) {
     const int language = static_cast<int>(state.range(1));
     auto images = MakeQtImageSource(kSkins);
     SkinLayout layout;
-    LoadSkinLayout(kSkins, language, layout, {[](std::string_view) {}, [] {}});
+    LoadSkinLayout(kSkins, LanguageFromStored(language), layout, {[](std::string_view) {}, [] {}});
     const Size mask = images->LoadSkinImage(kMainMaskImage)->GetSize();
     PaintInputs in = BusyInputs(page, mask);
-    in.uiLanguage = language;
+    in.language = LanguageFromStored(language);
     QtCanvas canvas;
     PaintPage(*images, canvas, in, layout);  // fills the cache
     const int decodes = images->DecodeCount();
@@ -90,7 +90,7 @@ void BM_BuildMainMaskRegion(benchmark::State& state) {
     EnsureApp();
     const auto mask = DecodeSkinImageFile(kSkins + "/" + std::string(kMainMaskImage));
     SkinLayout layout;
-    LoadSkinLayout(kSkins, 1, layout, {[](std::string_view) {}, [] {}});
+    LoadSkinLayout(kSkins, Language::English, layout, {[](std::string_view) {}, [] {}});
     for (auto _ : state) {
         const Region shape = BuildMaskRegion(*mask);
         const Region repaint = BuildRepaintRegion(shape, layout);

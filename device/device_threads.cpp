@@ -5,6 +5,7 @@
 
 #include "config/profile.h"
 #include "config/settings.h"
+#include "core/function_codes.h"
 #include "device/protocol.h"
 #include "macro/macro_table.h"
 
@@ -20,15 +21,6 @@ constexpr milliseconds kMinimumPause{15};
 constexpr milliseconds kQuitCheckInterval{50};
 constexpr uint8_t kReleaseValue = 0x80;
 constexpr int kHeldPasses = 10000;
-
-constexpr int kFirstUserMacroCode = 41;
-constexpr int kLastUserMacroCode = 52;
-constexpr int kFirstPresetMacroCode = 31;
-constexpr int kLastPresetMacroCode = 38;
-constexpr int kFirstConsumerKeyCode = 21;
-constexpr int kLastConsumerKeyCode = 30;
-constexpr int kCalculatorCode = 39;
-constexpr int kTerminalCode = 40;
 
 int UiButtonOfEvent(uint8_t eventCode) {
     for (int i = 0; i < kButtonCount; ++i)

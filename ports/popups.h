@@ -9,6 +9,7 @@
 
 #include "core/elements.h"
 #include "core/geometry.h"
+#include "core/language.h"
 
 namespace zrv {
 
@@ -25,7 +26,7 @@ struct PopupTexts {
 struct FunctionMenuRequest {
     Point anchor;  // PopupAnchor: the list's top-left corner on the screen
     PopupTexts texts;
-    int uiLanguage = 0;
+    Language language = Language::Chinese;
     // Stores the chosen code for the edited button (the primary-click safeguard included)
     // and repaints the main window; the popups close themselves.
     std::function<void(int32_t code)> choose;
@@ -34,7 +35,7 @@ struct FunctionMenuRequest {
 struct WarningRequest {
     Point anchor;
     std::array<SkinButton, kWarningButtonCount> buttons{};
-    int uiLanguage = 0;
+    Language language = Language::Chinese;
 };
 
 class Popups {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/geometry.h"
+#include "core/language.h"
 #include "core/region.h"
 
 namespace zrv {
@@ -30,7 +31,7 @@ public:
     // The window's size and shape (input and output only inside it).
     virtual void SetWindowShape(const Region& /*shape*/, Size /*size*/) {}
     // The control font of the language for child controls and popups.
-    virtual void SetControlFont(int /*uiLanguage*/) {}
+    virtual void SetControlFont(Language /*language*/) {}
     // Window thread only: mark the whole client area, or a region of it, for repainting;
     // UpdateWindow paints what is marked at once.
     virtual void InvalidateWindow() {}

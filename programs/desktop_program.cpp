@@ -6,7 +6,7 @@
 
 #include "app/main_window.h"
 #include "app/program_paths.h"
-#include "app/texts.h"
+#include "core/texts.h"
 #include "ports/clock.h"
 #include "adapters/qt/qt_canvas.h"
 #include "adapters/qt/qt_host.h"
@@ -71,7 +71,7 @@ int RunDesktopProgram(int argc, char** argv, HidSystem& hid, SystemSettings& os,
         });
 
         if (window.OnInitDialog() && !qtHost.WindowDestroyed()) {
-            const ShellTexts& texts = TextsFor(state.uiLanguage);
+            const Texts& texts = TextsOf(state.language);
             qtHost.SetTrayMenu(texts.trayShow, texts.trayExit, [&window] { window.ShowFromTray(); },
                                [&window] { window.ExitSequence(); });
             QtPowerEvents power([&window] { window.OnPowerBroadcast(); });

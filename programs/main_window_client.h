@@ -4,6 +4,7 @@
 #include "adapters/qt/window_client.h"
 #include "app/dispatch.h"
 #include "app/main_window.h"
+#include "core/texts.h"
 
 namespace zrv {
 
@@ -18,7 +19,7 @@ public:
     void OnButtonUp(Point p) override { window_.Input().OnButtonUp(p); }
     bool FilterKey(int key) override { return window_.Input().FilterKey(key); }
     bool OpensSystemMenuAt(Point p) const override { return window_.OpensSystemMenuAt(p); }
-    std::string AboutMenuText() const override { return kAboutMenuText; }
+    const Texts& WindowTexts() const override { return TextsOf(window_.State().language); }
     void OnSystemCommand(int command) override { window_.Input().OnSystemCommand(command); }
 
 private:

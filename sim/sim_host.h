@@ -24,7 +24,7 @@ public:
     void StartTerminal() override;
 
     void SetWindowShape(const Region& shape, Size size) override { inner_.SetWindowShape(shape, size); }
-    void SetControlFont(int uiLanguage) override { inner_.SetControlFont(uiLanguage); }
+    void SetControlFont(Language language) override { inner_.SetControlFont(language); }
     void InvalidateWindow() override { inner_.InvalidateWindow(); }
     void InvalidateRegion(const Region& region) override { inner_.InvalidateRegion(region); }
     void UpdateWindow() override { inner_.UpdateWindow(); }

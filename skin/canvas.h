@@ -4,6 +4,7 @@
 
 #include <string_view>
 
+#include "core/language.h"
 #include "skin/skin_image.h"
 
 namespace zrv {
@@ -22,8 +23,8 @@ public:
     virtual void CopyElementState(const SkinImage& source, Rect r) = 0;
     virtual void FillRect(Rect r, Rgb color) = 0;
 
-    // The control font of the language (0 Chinese, anything else English) for the texts after.
-    virtual void SetControlFont(int uiLanguage) = 0;
+    // The control font of the language for the texts after.
+    virtual void SetControlFont(Language language) = 0;
     // Width and height of the text cell in the control font.
     virtual Size MeasureText(std::string_view text) = 0;
     // (x, y) is the top-left of the text cell; the background stays (transparent mode).

@@ -5,6 +5,8 @@
 
 #include <string_view>
 
+#include "core/language.h"
+
 namespace zrv {
 
 struct ControlFont {
@@ -15,8 +17,8 @@ struct ControlFont {
 inline constexpr ControlFont kEnglishControlFont{"DejaVu Sans Mono", 14};
 inline constexpr ControlFont kChineseControlFont{"WenQuanYi Micro Hei", 12};
 
-constexpr ControlFont ControlFontFor(int uiLanguage) {
-    return uiLanguage == 0 ? kChineseControlFont : kEnglishControlFont;
+constexpr ControlFont ControlFontFor(Language language) {
+    return language == Language::Chinese ? kChineseControlFont : kEnglishControlFont;
 }
 
 }  // namespace zrv

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "config/profile_rules.h"
+
 namespace zrv {
 
 void PaintMainElements(const PageSurfaces& surfaces, Canvas& backBuffer, const PaintInputs& inputs,
@@ -9,49 +11,55 @@ void PaintMainElements(const PageSurfaces& surfaces, Canvas& backBuffer, const P
     const ProfileSettings& p = inputs.profile;
     const auto& buttons = layout.MainButtons;
     if (p.DPI_LEVEL >= 0 && p.DPI_LEVEL < kDpiLevelCount)
-        CopyElement(backBuffer, surfaces.down, buttons[static_cast<size_t>(54 + p.DPI_LEVEL)]);
+        CopyElement(backBuffer, surfaces.down, buttons[static_cast<size_t>(main_button::kFirstLevelSelect + p.DPI_LEVEL)]);
 
     for (int level = 0; level < kDpiLevelCount; ++level) {
-        const int segments = std::min<int>(p.DPI_SET[static_cast<size_t>(level)], 11) + 1;
+        const int segments = std::min<int>(p.DPI_SET[static_cast<size_t>(level)], kDpiGridColumns - 1) + 1;
         for (int s = 0; s < segments; ++s) {
-            const SkinButton& segment = buttons[static_cast<size_t>(66 + 12 * level + s)];
+            const SkinButton& segment = buttons[static_cast<size_t>(main_button::kFirstDpiCell + kDpiGridColumns * level + s)];
             backBuffer.FillRect({segment.x + 1, segment.y + 1, segment.width - 2, segment.height - 1},
                                 DpiLevelColors[static_cast<size_t>(level)]);
         }
         if (p.DPI_SET_EN[static_cast<size_t>(level)] == 1)
-            CopyElement(backBuffer, surfaces.down, buttons[static_cast<size_t>(46 + level)]);
+            CopyElement(backBuffer, surfaces.down, buttons[static_cast<size_t>(main_button::kFirstLevelToggle + level)]);
     }
 
-    CopyElement(backBuffer, surfaces.down, buttons[p.WHEEL_STATUS == 0 ? 41 : 42]);
+    const int wheel = p.WHEEL_STATUS == 0 ? main_button::kWheelOff : main_button::kWheelOn;
+    CopyElement(backBuffer, surfaces.down, buttons[static_cast<size_t>(wheel)]);
 
     // The note of a function element shows while the pointer is on it.
-    if (inputs.mainHover >= 25 && inputs.mainHover <= 30)
-        CopyElement(backBuffer, surfaces.over, buttons[static_cast<size_t>(inputs.mainHover + 90)]);
+    if (main_button::IsFunction(inputs.mainHover))
+        CopyElement(backBuffer, surfaces.over, buttons[static_cast<size_t>(main_button::NoteOf(inputs.mainHover))]);
 }
 
 void PaintAdvancedElements(const PageSurfaces& surfaces, Canvas& backBuffer, const PaintInputs& inputs,
                            const SkinLayout& layout) {
     const ProfileSettings& p = inputs.profile;
     const auto& buttons = layout.AdvancedButtons;
-    if (inputs.recordingActive) CopyElement(backBuffer, surfaces.down, buttons[4]);
-    if (p.DPI_SPEED <= 9) CopyElement(backBuffer, surfaces.down, buttons[8u + p.DPI_SPEED]);
-    if (p.WHEEL_SPEED <= 9) CopyElement(backBuffer, surfaces.down, buttons[18u + p.WHEEL_SPEED]);
+    using namespace advanced_button;
+    if (inputs.recordingActive) CopyElement(backBuffer, surfaces.down, buttons[kRecord]);
+    if (p.DPI_SPEED <= kLastPointerSpeed - kFirstPointerSpeed)
+        CopyElement(backBuffer, surfaces.down, buttons[static_cast<size_t>(kFirstPointerSpeed + p.DPI_SPEED)]);
+    if (p.WHEEL_SPEED <= kLastWheelSpeed - kFirstWheelSpeed)
+        CopyElement(backBuffer, surfaces.down, buttons[static_cast<size_t>(kFirstWheelSpeed + p.WHEEL_SPEED)]);
 
-    const SkinButton& slider = buttons[30];
+    const SkinButton& slider = buttons[kFireSlider];
     const int32_t fill = SliderWidth(slider.width, p.FIRE_TIME);
     if (surfaces.down && fill > 0)
         backBuffer.CopyElementState(*surfaces.down, {slider.x, slider.y, fill, slider.height});
 
-    if (p.MACRO_MODE2 != 0) CopyElement(backBuffer, surfaces.down, buttons[7]);
-    if (inputs.currentMacroRepeatMode == 1) CopyElement(backBuffer, surfaces.down, buttons[6]);
+    if (p.MACRO_MODE2 != 0) CopyElement(backBuffer, surfaces.down, buttons[kMacroMode]);
+    if (inputs.currentMacroRepeatMode == 1) CopyElement(backBuffer, surfaces.down, buttons[kRepeatMode]);
 }
 
 void PaintColorElements(const PageSurfaces& surfaces, Canvas& backBuffer, const PaintInputs& inputs,
                         const SkinLayout& layout, const ImageSource& images) {
     const auto& buttons = layout.ColorButtons;
-    if (inputs.profile.LED_STATUS <= 3) CopyElement(backBuffer, surfaces.down, buttons[inputs.profile.LED_STATUS]);
+    if (inputs.profile.LED_STATUS <= color_button::kLastLedMode)
+        CopyElement(backBuffer, surfaces.down,
+                    buttons[static_cast<size_t>(color_button::kFirstLedMode + inputs.profile.LED_STATUS)]);
 
-    const SkinButton& lamp = buttons[11];
+    const SkinButton& lamp = buttons[color_button::kLamp];
     if (inputs.ledPreviewDark != 0) {
         CopyElement(backBuffer, images.LoadSkinImage(kColorGrayImage), lamp);
         return;

@@ -1,5 +1,6 @@
 #include <string>
 
+#include "core/texts.h"
 #include "skin/page_painter.h"
 
 namespace zrv {
@@ -12,9 +13,9 @@ void DrawCentred(Canvas& backBuffer, const SkinButton& element, const std::strin
                         text, color);
 }
 
-// Name shown for a button's function code: the user macro's name for 41..52.
+// Name shown for a button's function code: the user macro's name for a user macro.
 std::string FunctionText(const PaintInputs& inputs, const SkinLayout& layout, int32_t code) {
-    if (code >= 41 && code <= 52) return inputs.userMacroNames[static_cast<size_t>(code - 41)];
+    if (IsUserMacroCode(code)) return inputs.userMacroNames[static_cast<size_t>(UserMacroSlotOf(code))];
     if (code < 0 || code >= kFunctionNameCount) return {};
     return layout.FunctionNames[static_cast<size_t>(code)];
 }
@@ -27,16 +28,12 @@ std::string AppliedDpiText(const PaintInputs& inputs) {
 
 // The four advanced labels that show state instead of the layout's text.
 void ReplaceAdvancedLabel(const PaintInputs& inputs, int j, std::string& label) {
+    const Texts& texts = TextsOf(inputs.language);
     switch (j) {
-    case 4:
-        if (inputs.uiLanguage != 0)
-            label = inputs.recordingActive ? "Stop" : "Record";
-        else
-            label = inputs.recordingActive ? "停止" : "录制";
-        break;
-    case 33: label = std::to_string(inputs.profile.FIRE_TIME) + "ms"; break;
-    case 43: label = "[↓]" + std::to_string(inputs.downCount); break;
-    case 44: label = "[↑]" + std::to_string(inputs.upCount); break;
+    case advanced_button::kRecord: label = inputs.recordingActive ? texts.stopLabel : texts.recordLabel; break;
+    case advanced_button::kFireTime: label = std::to_string(inputs.profile.FIRE_TIME) + texts.fireTimeUnit; break;
+    case advanced_button::kDownCount: label = texts.downCountPrefix + std::to_string(inputs.downCount); break;
+    case advanced_button::kUpCount: label = texts.upCountPrefix + std::to_string(inputs.upCount); break;
     default: break;
     }
 }
@@ -46,26 +43,26 @@ void ReplaceAdvancedLabel(const PaintInputs& inputs, int j, std::string& label) 
 void PaintLabels(Canvas& backBuffer, const PaintInputs& inputs, SkinLayout& layout, int count) {
     const int page = inputs.currentPage == kAdvancedPage || inputs.currentPage == kColorPage ? inputs.currentPage
                                                                                              : kMainPage;
-    backBuffer.SetControlFont(inputs.uiLanguage);
+    backBuffer.SetControlFont(inputs.language);
 
     for (int k = 0; k < count; ++k) {
-        const int j = k - 20;
-        if (page == kMainPage && k >= 25 && k <= 30) {
+        const int j = k - kFirstPageLabel;
+        if (page == kMainPage && main_button::IsFunction(k)) {
             const SkinButton& element = layout.MainButtons[static_cast<size_t>(k)];
-            const std::string text = FunctionText(inputs, layout, inputs.profile.K[static_cast<size_t>(k - 25)]);
+            const std::string text =
+                FunctionText(inputs, layout, inputs.profile.K[static_cast<size_t>(main_button::ButtonOf(k))]);
             if (text.empty()) continue;
             const Size size = backBuffer.MeasureText(text);
             backBuffer.DrawText(element.x + 5, element.y + (element.height - size.height) / 2, text,
                                 k == inputs.mainHover ? kHoverLabelColor : kLabelColor);
-        } else if (k < 20 || page == kMainPage) {
-            // MainButtons 54 and above carry no painted label.
-            if (k >= 54) continue;
+        } else if (k < kFirstPageLabel || page == kMainPage) {
+            if (k >= main_button::kFirstUnlabelled) continue;
             const SkinButton& element = layout.MainButtons[static_cast<size_t>(k)];
             DrawCentred(backBuffer, element, element.label, kLabelColor);
         } else if (page == kColorPage) {
             if (j >= kColorButtonCount) continue;
             const SkinButton& element = layout.ColorButtons[static_cast<size_t>(j)];
-            DrawCentred(backBuffer, element, j == 9 ? AppliedDpiText(inputs) : element.label, kLabelColor);
+            DrawCentred(backBuffer, element, j == color_button::kDpiText ? AppliedDpiText(inputs) : element.label, kLabelColor);
         } else {
             if (j >= kAdvancedButtonCount) continue;
             SkinButton& element = layout.AdvancedButtons[static_cast<size_t>(j)];

@@ -20,17 +20,17 @@ const SkinButton* Hovered(const std::array<SkinButton, N>& table, int hover) {
 
 int LabelCount(int page) {
     switch (page) {
-    case kAdvancedPage: return 72;
-    case kColorPage: return 33;
-    default: return 54;
+    case kAdvancedPage: return kAdvancedLabelCount;
+    case kColorPage: return kColorLabelCount;
+    default: return kMainLabelCount;
     }
 }
 
 int TabIndex(int page) {
     switch (page) {
-    case kAdvancedPage: return kAdvancedTab;
-    case kColorPage: return kColorTab;
-    default: return kMainTab;
+    case kAdvancedPage: return main_button::kAdvancedTab;
+    case kColorPage: return main_button::kColorTab;
+    default: return main_button::kMainTab;
     }
 }
 
@@ -71,7 +71,7 @@ void PaintPageElements(const PageSurfaces& surfaces, Canvas& backBuffer, const P
     if (hovered) {
         // The slider never shows pressed: its fill comes from the slider rule alone.
         if (inputs.buttonPressed) {
-            if (!(page == kAdvancedPage && hover == 30)) CopyElement(backBuffer, surfaces.down, *hovered);
+            if (!(page == kAdvancedPage && hover == advanced_button::kFireSlider)) CopyElement(backBuffer, surfaces.down, *hovered);
         } else {
             CopyElement(backBuffer, surfaces.over, *hovered);
         }
@@ -86,17 +86,17 @@ void PaintPageElements(const PageSurfaces& surfaces, Canvas& backBuffer, const P
 
 void PaintCommonElements(const PageSurfaces& surfaces, Canvas& backBuffer, const PaintInputs& inputs,
                          const SkinLayout& layout, int tabIndex) {
-    for (int i = 0; i < 20; ++i) {
+    for (int i = 0; i < main_button::kCommonCount; ++i) {
         const SkinButton& element = layout.MainButtons[static_cast<size_t>(i)];
-        if (i == int64_t{inputs.currentProfile} + 3) {
+        if (i == int64_t{inputs.currentProfile} + main_button::kFirstProfile - 1) {
             CopyElement(backBuffer, surfaces.down, element);
         } else if (i == inputs.mainHover) {
             CopyElement(backBuffer, inputs.buttonPressed ? surfaces.down : surfaces.over, element);
         } else if (i == tabIndex) {
             CopyElement(backBuffer, surfaces.down, element);
-        } else if (i == 17 && inputs.uiLanguage == 0) {
+        } else if (i == main_button::kChinese && inputs.language == Language::Chinese) {
             CopyElement(backBuffer, surfaces.down, element);
-        } else if (i == 18 && inputs.uiLanguage == 1) {
+        } else if (i == main_button::kEnglish && inputs.language == Language::English) {
             CopyElement(backBuffer, surfaces.down, element);
         }
     }

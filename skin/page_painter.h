@@ -37,10 +37,6 @@ struct PageSurfaces {
     std::shared_ptr<const SkinImage> down;
 };
 
-inline constexpr int kMainTab = 9;
-inline constexpr int kAdvancedTab = 10;
-inline constexpr int kColorTab = 11;
-
 // Loads the page's images, then Begin(MaskSize), the normal image, PaintPageElements,
 // PaintCommonElements, PaintLabels, End.
 void PaintPage(const ImageSource& images, Canvas& backBuffer, const PaintInputs& inputs, SkinLayout& layout);
@@ -50,7 +46,7 @@ void PaintPage(const ImageSource& images, Canvas& backBuffer, const PaintInputs&
 void PaintPageElements(const PageSurfaces& surfaces, Canvas& backBuffer, const PaintInputs& inputs,
                        const SkinLayout& layout, const ImageSource& images);
 
-// MainButtons 0..19: for each, the first rule that holds makes at most one copy.
+// The elements on every page: for each, the first rule that holds makes at most one copy.
 void PaintCommonElements(const PageSurfaces& surfaces, Canvas& backBuffer, const PaintInputs& inputs,
                          const SkinLayout& layout, int tabIndex);
 

@@ -6,15 +6,14 @@
 #include <string>
 
 #include "config/profile.h"
+#include "core/element_ids.h"
+#include "core/function_codes.h"
+#include "core/language.h"
 #include "skin/skin_image.h"
 
 namespace zrv {
 
-inline constexpr int kNoElement = 255;
-
 enum Page : int { kMainPage = 0, kAdvancedPage = 1, kColorPage = 2 };
-
-inline constexpr int kUserMacroCount = 12;  // function codes 41..52
 
 struct PaintInputs {
     int currentPage = kMainPage;   // CurrentPage; other values paint the main page
@@ -36,7 +35,7 @@ struct PaintInputs {
     uint8_t ledPreviewDark = 0;    // LedPreviewDark: nonzero shows the grey lamp
     uint8_t ledPreviewColor = 0;   // LedPreviewColor 0..3
 
-    int uiLanguage = 0;            // 0 Chinese, anything else English
+    Language language = Language::Chinese;
     Size maskSize;                 // MaskSize: the painted area
 };
 

@@ -1,25 +1,31 @@
 #include "skin/popup.h"
 
+#include <utility>
+
+#include "core/function_codes.h"
 #include "skin/page_painter.h"
 
 namespace zrv {
 namespace {
 
-// Second-level lists by function-list row: rows, offset in rows, first code - 1 and first
-// function name - 1. Row 9 (user macros) depends on the macro count and is handled apart.
+// Second-level lists by function-list row: the codes of their rows (a row's function name
+// is that of its code) and the offset in rows. Row 9 (user macros) depends on the macro
+// count and is handled apart.
 struct SubMenuRule {
     int parentRow;
-    int rows;
+    int32_t firstCode;
+    int32_t lastCode;
     int32_t offsetRows;
-    int32_t codeBase;
+
+    constexpr int Rows() const { return lastCode - firstCode + 1; }
+    constexpr int32_t CodeOf(int row) const { return firstCode + row - 1; }
 };
 constexpr SubMenuRule kSubMenuRules[] = {
-    {7, 6, 1, 10},
-    {8, 10, -2, 20},
-    {10, 8, 2, 30},
+    {7, kFirstBuiltInCode, kLastListedBuiltInCode, 1},
+    {8, kFirstConsumerKeyCode, kLastConsumerKeyCode, -2},
+    {10, kFirstPresetMacroCode, kLastPresetMacroCode, 2},
 };
-constexpr int32_t kUserMacroCodeBase = 40;
-constexpr int kDirectRows = 6;
+constexpr int kDirectRows = kLastDirectCode - kFirstDirectCode + 1;
 
 const SubMenuRule* RuleOf(int parentRow) {
     for (const SubMenuRule& rule : kSubMenuRules)
@@ -48,7 +54,7 @@ int RowAt(Point p, const PopupGeometry& geometry, int rowCount) {
 int SubMenuRowCount(int parentRow, int userMacroCount) {
     if (parentRow == kMacroListRow) return userMacroCount;
     const SubMenuRule* rule = RuleOf(parentRow);
-    return rule ? rule->rows : 0;
+    return rule ? rule->Rows() : 0;
 }
 
 int32_t SubMenuOffset(int parentRow, int userMacroCount, int32_t rowHeight) {
@@ -61,12 +67,12 @@ Point SubMenuOrigin(Point menuOrigin, const PopupGeometry& menu, int parentRow, 
     return {menuOrigin.x + menu.itemWidth, menuOrigin.y + SubMenuOffset(parentRow, userMacroCount, menu.rowHeight)};
 }
 
-int32_t MenuRowCode(int row) { return row >= 1 && row <= kDirectRows ? row : 0; }
+int32_t MenuRowCode(int row) { return row >= 1 && row <= kDirectRows ? kFirstDirectCode + row - 1 : kNoFunctionCode; }
 
 int32_t SubMenuCode(int parentRow, int row, int32_t lastCode) {
-    if (parentRow == kMacroListRow) return kUserMacroCodeBase + row;
+    if (parentRow == kMacroListRow) return UserMacroCodeOf(row - 1);
     const SubMenuRule* rule = RuleOf(parentRow);
-    return rule ? rule->codeBase + row : lastCode;
+    return rule ? rule->CodeOf(row) : lastCode;
 }
 
 std::string MenuRowText(const PopupTexts& texts, int row) {
@@ -79,16 +85,18 @@ std::string SubMenuRowText(const PopupTexts& texts, int parentRow, int row) {
         return static_cast<size_t>(row) <= texts.userMacroNames.size() ? texts.userMacroNames[static_cast<size_t>(row - 1)]
                                                                        : std::string();
     const SubMenuRule* rule = RuleOf(parentRow);
-    if (!rule || row > rule->rows) return {};
-    return texts.functionNames[static_cast<size_t>(rule->codeBase + row)];
+    if (!rule || row > rule->Rows()) return {};
+    return texts.functionNames[static_cast<size_t>(rule->CodeOf(row))];
 }
 
 int WarningHit(Point p, const std::array<SkinButton, kWarningButtonCount>& buttons) {
-    for (int i = 0; i < 2; ++i) {
-        const SkinButton& b = buttons[static_cast<size_t>(i)];
+    const std::pair<int, int> hits[] = {{warning_button::kConfirm, kWarningConfirm},
+                                        {warning_button::kCancel, kWarningCancel}};
+    for (const auto& [element, hit] : hits) {
+        const SkinButton& b = buttons[static_cast<size_t>(element)];
         // In 64 bits: a hand-edited rectangle near the 32-bit limits must not wrap around.
         if (p.x >= b.x && p.x <= int64_t{b.x} + b.width - 1 && p.y >= b.y && p.y <= int64_t{b.y} + b.height - 1)
-            return i + 1;
+            return hit;
     }
     return kNoRow;
 }
@@ -101,7 +109,7 @@ void PaintList(const ImageSource& images, const StateImageNames& names, Canvas& 
         if (const auto state = images.LoadSkinImage(list.pressed ? names.down : names.over))
             canvas.CopyElementState(*state, {0, (list.hoverRow - 1) * g.rowHeight, g.itemWidth, g.rowHeight});
     }
-    canvas.SetControlFont(list.uiLanguage);
+    canvas.SetControlFont(list.language);
     for (int i = 1; i <= list.rowCount && static_cast<size_t>(i) <= list.texts.size(); ++i) {
         const std::string& text = list.texts[static_cast<size_t>(i - 1)];
         if (text.empty()) continue;
@@ -113,15 +121,16 @@ void PaintList(const ImageSource& images, const StateImageNames& names, Canvas& 
 }
 
 void PaintWarning(const ImageSource& images, Canvas& canvas, Size maskSize, int hover,
-                  const std::array<SkinButton, kWarningButtonCount>& buttons, int uiLanguage) {
+                  const std::array<SkinButton, kWarningButtonCount>& buttons, Language language) {
     canvas.Begin(maskSize);
     if (const auto normal = images.LoadSkinImage(kWarningImages.normal))
         canvas.CopyElementState(*normal, {0, 0, maskSize.width, maskSize.height});
     if (hover == kWarningConfirm || hover == kWarningCancel) {
+        const int element = hover == kWarningConfirm ? warning_button::kConfirm : warning_button::kCancel;
         if (const auto over = images.LoadSkinImage(kWarningImages.over))
-            canvas.CopyElementState(*over, ElementRect(buttons[static_cast<size_t>(hover - 1)]));
+            canvas.CopyElementState(*over, ElementRect(buttons[static_cast<size_t>(element)]));
     }
-    canvas.SetControlFont(uiLanguage);
+    canvas.SetControlFont(language);
     for (const SkinButton& b : buttons) {
         if (b.label.empty()) continue;
         const Size size = canvas.MeasureText(b.label);

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "core/element_ids.h"
+#include "core/language.h"
 #include "ports/popups.h"
 #include "skin/canvas.h"
 #include "skin/skin_image.h"
@@ -51,7 +53,7 @@ int SubMenuRowCount(int parentRow, int userMacroCount);
 int32_t SubMenuOffset(int parentRow, int userMacroCount, int32_t rowHeight);
 // Its top-left corner on the screen: beside the function list, at the row's offset.
 Point SubMenuOrigin(Point menuOrigin, const PopupGeometry& menu, int parentRow, int userMacroCount);
-// Function code of a direct row (1..6), else 0.
+// Function code of a direct row (1..6), else kNoFunctionCode.
 int32_t MenuRowCode(int row);
 // Function code of row `row` of the second-level list of `parentRow`; lastCode for a parent
 // row without a list.
@@ -77,7 +79,7 @@ struct ListPaint {
     int hoverRow = kNoRow;
     bool pressed = false;
     std::vector<std::string> texts;  // rowCount entries, row 1 first
-    int uiLanguage = 0;
+    Language language = Language::Chinese;
 };
 
 // Normal image, the hovered row's band from the down (pressed) or over image, the row texts
@@ -87,6 +89,6 @@ void PaintList(const ImageSource& images, const StateImageNames& names, Canvas& 
 // The warning at the mask's size: normal image, the hovered button from the over image, the
 // three labels in red, centred.
 void PaintWarning(const ImageSource& images, Canvas& canvas, Size maskSize, int hover,
-                  const std::array<SkinButton, kWarningButtonCount>& buttons, int uiLanguage);
+                  const std::array<SkinButton, kWarningButtonCount>& buttons, Language language);
 
 }  // namespace zrv

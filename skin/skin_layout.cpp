@@ -6,6 +6,7 @@
 #include <string>
 
 #include "config/ini.h"
+#include "core/texts.h"
 
 namespace zrv {
 namespace {
@@ -43,9 +44,10 @@ void Store(SkinRect& rect, const SkinFields& f) {
 }
 
 template <size_t N>
-bool ReadButtons(const std::string& path, std::array<SkinButton, N>& table, const SkinLoadActions& actions) {
+bool ReadButtons(const std::string& path, std::array<SkinButton, N>& table, Language language,
+                 const SkinLoadActions& actions) {
     for (size_t i = 0; i < N; ++i) {
-        auto fields = ReadSkinEntry(path, "BUTTONPOS", static_cast<int>(i), actions);
+        auto fields = ReadSkinEntry(path, "BUTTONPOS", static_cast<int>(i), language, actions);
         if (!fields) return false;
         Store(table[i], *fields);
     }
@@ -90,40 +92,40 @@ int32_t ParseSkinNumber(std::string_view text) {
 }
 
 std::optional<SkinFields> ReadSkinEntry(const std::string& filePath, std::string_view section, int index,
-                                        const SkinLoadActions& actions) {
+                                        Language language, const SkinLoadActions& actions) {
     const std::string key = std::to_string(index);
     if (!LayoutFileExists(filePath)) {
-        if (actions.showMessage) actions.showMessage(kMissingLayoutMessage);
+        if (actions.showMessage) actions.showMessage(TextsOf(language).missingFile);
         if (actions.exitProgram) actions.exitProgram();
         return std::nullopt;
     }
     const std::string value = ReadIniString(filePath, section, key, kSkinValueBuffer);
     bool tooManyCommas = false;
     SkinFields fields = SplitSkinValue(value, tooManyCommas);
-    if (tooManyCommas && actions.showMessage) actions.showMessage(kBadLayoutValueMessage);
+    if (tooManyCommas && actions.showMessage) actions.showMessage(TextsOf(language).badLayoutValue);
     return fields;
 }
 
-std::string SkinLayoutPath(const std::string& skinFolder, const SkinLayoutFile& file, int uiLanguage) {
-    return skinFolder + "/" + std::string(uiLanguage == 0 ? file.chinese : file.english);
+std::string SkinLayoutPath(const std::string& skinFolder, const SkinLayoutFile& file, Language language) {
+    return skinFolder + "/" + std::string(language == Language::Chinese ? file.chinese : file.english);
 }
 
-bool LoadSkinLayout(const std::string& skinFolder, int uiLanguage, SkinLayout& layout,
+bool LoadSkinLayout(const std::string& skinFolder, Language language, SkinLayout& layout,
                     const SkinLoadActions& actions) {
-    const std::string main = SkinLayoutPath(skinFolder, kSkinMainFile, uiLanguage);
-    if (!ReadButtons(main, layout.MainButtons, actions)) return false;
+    const std::string main = SkinLayoutPath(skinFolder, kSkinMainFile, language);
+    if (!ReadButtons(main, layout.MainButtons, language, actions)) return false;
     layout.FunctionNames[0].clear();
     for (int code = 1; code < kFunctionNameCount; ++code) {
-        auto fields = ReadSkinEntry(main, "FUN_STRING", code, actions);
+        auto fields = ReadSkinEntry(main, "FUN_STRING", code, language, actions);
         if (!fields) return false;
         layout.FunctionNames[code] = (*fields)[0];
     }
 
-    if (!ReadButtons(SkinLayoutPath(skinFolder, kSkinColorFile, uiLanguage), layout.ColorButtons, actions))
+    if (!ReadButtons(SkinLayoutPath(skinFolder, kSkinColorFile, language), layout.ColorButtons, language, actions))
         return false;
 
-    const std::string advanced = SkinLayoutPath(skinFolder, kSkinAdvancedFile, uiLanguage);
-    if (!ReadButtons(advanced, layout.AdvancedButtons, actions)) return false;
+    const std::string advanced = SkinLayoutPath(skinFolder, kSkinAdvancedFile, language);
+    if (!ReadButtons(advanced, layout.AdvancedButtons, language, actions)) return false;
     struct ControlKey {
         std::string_view section;
         int index;
@@ -136,12 +138,12 @@ bool LoadSkinLayout(const std::string& skinFolder, int uiLanguage, SkinLayout& l
         {"MACRODISPLAY", 2, &SkinLayout::EventListRect},
     };
     for (const auto& c : kControls) {
-        auto fields = ReadSkinEntry(advanced, c.section, c.index, actions);
+        auto fields = ReadSkinEntry(advanced, c.section, c.index, language, actions);
         if (!fields) return false;
         Store(layout.*c.rect, *fields);
     }
 
-    return ReadButtons(SkinLayoutPath(skinFolder, kSkinWarningFile, uiLanguage), layout.WarningButtons, actions);
+    return ReadButtons(SkinLayoutPath(skinFolder, kSkinWarningFile, language), layout.WarningButtons, language, actions);
 }
 
 }  // namespace zrv

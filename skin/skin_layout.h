@@ -11,6 +11,7 @@
 
 #include "core/elements.h"
 #include "core/geometry.h"
+#include "core/language.h"
 
 namespace zrv {
 
@@ -27,8 +28,6 @@ struct SkinLayout {
     SkinRect EventListRect;  // MACRODISPLAY 2
 };
 
-inline constexpr std::string_view kMissingLayoutMessage = "找不到配置文件";
-inline constexpr std::string_view kBadLayoutValueMessage = "加载ini错误！";
 inline constexpr size_t kSkinValueBuffer = 260;  // at most 259 characters of a value are used
 
 // What the reader cannot do itself: show a message box (owner: the main window) and end
@@ -49,10 +48,10 @@ SkinFields SplitSkinValue(std::string_view value, bool& tooManyCommas);
 int32_t ParseSkinNumber(std::string_view text);
 
 // Reads key `index` of `section`. A missing file (or a path of 260 characters or more)
-// shows the missing-file message, ends the program and gives nothing; more than six
-// commas shows the bad-value message and the fields are still given.
+// shows the missing-file message of the language, ends the program and gives nothing;
+// more than six commas shows the bad-value message and the fields are still given.
 std::optional<SkinFields> ReadSkinEntry(const std::string& filePath, std::string_view section, int index,
-                                        const SkinLoadActions& actions);
+                                        Language language, const SkinLoadActions& actions);
 
 struct SkinLayoutFile {
     std::string_view chinese;  // relative to the skin folder
@@ -63,13 +62,13 @@ inline constexpr SkinLayoutFile kSkinColorFile{"INI_CN/skin_color.ini", "INI_EN/
 inline constexpr SkinLayoutFile kSkinAdvancedFile{"INI_CN/skin_advance.ini", "INI_EN/skin_advance_en.ini"};
 inline constexpr SkinLayoutFile kSkinWarningFile{"INI_CN/LBWarning.ini", "INI_EN/LBWarning_en.ini"};
 
-// skinFolder + "/" + the file of the language (0 Chinese, anything else English).
-std::string SkinLayoutPath(const std::string& skinFolder, const SkinLayoutFile& file, int uiLanguage);
+// skinFolder + "/" + the file of the language.
+std::string SkinLayoutPath(const std::string& skinFolder, const SkinLayoutFile& file, Language language);
 
 // Reads the four files of the language in the order main, color, advanced, warning and
 // overwrites every entry; a missing key leaves an empty entry. Returns false when a file
 // was missing (the actions have run and the load stopped there).
-bool LoadSkinLayout(const std::string& skinFolder, int uiLanguage, SkinLayout& layout,
+bool LoadSkinLayout(const std::string& skinFolder, Language language, SkinLayout& layout,
                     const SkinLoadActions& actions);
 
 }  // namespace zrv

@@ -26,7 +26,7 @@ QString ToQString(std::string_view text) { return QString::fromUtf8(text.data(),
 
 }  // namespace
 
-QtCanvas::QtCanvas() { SetControlFont(0); }
+QtCanvas::QtCanvas() { SetControlFont(Language::Chinese); }
 QtCanvas::~QtCanvas() { End(); }
 
 void QtCanvas::Begin(Size size) {
@@ -78,9 +78,8 @@ void QtCanvas::FillRect(Rect r, Rgb color) {
     }
 }
 
-void QtCanvas::SetControlFont(int uiLanguage) {
-    const int language = uiLanguage == 0 ? 0 : 1;
-    if (language == fontLanguage_) return;
+void QtCanvas::SetControlFont(Language language) {
+    if (fontLanguage_ == language) return;
     const ControlFont cf = ControlFontFor(language);
     font_ = QFont(ToQString(cf.family));
     font_.setPixelSize(cf.pixelSize);

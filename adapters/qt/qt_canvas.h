@@ -29,7 +29,7 @@ public:
     void End() override;
     void CopyElementState(const SkinImage& source, Rect r) override;
     void FillRect(Rect r, Rgb color) override;
-    void SetControlFont(int uiLanguage) override;
+    void SetControlFont(Language language) override;
     Size MeasureText(std::string_view text) override;
     void DrawText(int32_t x, int32_t y, std::string_view text, Rgb color) override;
 
@@ -43,7 +43,7 @@ private:
     std::unique_ptr<QPainter> painter_;
     QFont font_;
     std::optional<QFontMetrics> metrics_;
-    int fontLanguage_ = -1;
+    std::optional<Language> fontLanguage_;
 };
 
 // The JPEG (or any format Qt reads) at path as 32-bit RGB; nullopt when missing or undecodable.

@@ -158,8 +158,8 @@ namespace zrv {
 
 void QtHost::SetWindowShape(const Region& shape, Size size) { window_->SetShape(shape, size); }
 
-void QtHost::SetControlFont(int uiLanguage) {
-    const ControlFont font = ControlFontFor(uiLanguage);
+void QtHost::SetControlFont(Language language) {
+    const ControlFont font = ControlFontFor(language);
     controlFont_ = QFont(QString::fromUtf8(font.family.data(), static_cast<qsizetype>(font.family.size())));
     controlFont_.setPixelSize(font.pixelSize);
 }

@@ -39,7 +39,7 @@ public:
     void StartTerminal() override;
 
     void SetWindowShape(const Region& shape, Size size) override;
-    void SetControlFont(int uiLanguage) override;
+    void SetControlFont(Language language) override;
     void InvalidateWindow() override;
     void InvalidateRegion(const Region& region) override;
     void UpdateWindow() override;

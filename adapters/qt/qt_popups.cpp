@@ -53,7 +53,7 @@ void QtFunctionMenu::paintEvent(QPaintEvent*) {
     list.rowCount = kMenuRows;
     list.hoverRow = hover_ >= 1 && hover_ <= kMenuRows ? hover_ : kNoRow;
     list.pressed = pressed_;
-    list.uiLanguage = request_.uiLanguage;
+    list.language = request_.language;
     for (int row = 1; row <= kMenuRows; ++row) list.texts.push_back(MenuRowText(request_.texts, row));
     PaintList(images_, kMenuImages, canvas_, list);
     ShowCanvas(*this, canvas_);
@@ -126,7 +126,7 @@ void QtSubMenu::paintEvent(QPaintEvent*) {
     list.rowCount = rows_;
     list.hoverRow = hover_;
     list.pressed = pressed_;
-    list.uiLanguage = request_.uiLanguage;
+    list.language = request_.language;
     for (int row = 1; row <= rows_; ++row) list.texts.push_back(SubMenuRowText(request_.texts, parentRow_, row));
     PaintList(images_, kSubMenuImages, canvas_, list);
     ShowCanvas(*this, canvas_);
@@ -176,7 +176,7 @@ QtWarningDialog::QtWarningDialog(const ImageSource& images, const WarningRequest
 }
 
 void QtWarningDialog::paintEvent(QPaintEvent*) {
-    PaintWarning(images_, canvas_, maskSize_, hover_, request_.buttons, request_.uiLanguage);
+    PaintWarning(images_, canvas_, maskSize_, hover_, request_.buttons, request_.language);
     ShowCanvas(*this, canvas_);
 }
 

@@ -123,10 +123,11 @@ void QtWindow::keyPressEvent(QKeyEvent* event) {
 void QtWindow::ShowSystemMenu(const QPoint& globalPos) {
     if (!main_) return;
     QMenu menu(this);
-    QAction* minimize = menu.addAction(QStringLiteral("Minimize"));
-    menu.addAction(QStringLiteral("Close"));
+    const Texts& texts = main_->WindowTexts();
+    QAction* minimize = menu.addAction(QString::fromUtf8(texts.systemMenuMinimize));
+    menu.addAction(QString::fromUtf8(texts.systemMenuClose));
     menu.addSeparator();
-    QAction* about = menu.addAction(QString::fromStdString(main_->AboutMenuText()));
+    QAction* about = menu.addAction(QString::fromUtf8(texts.aboutMenu));
     QAction* chosen = menu.exec(globalPos);
     if (!chosen || !main_) return;
     const int command = chosen == about ? kAboutCommand : chosen == minimize ? kSysCommandMinimize : kSysCommandClose;

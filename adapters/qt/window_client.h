@@ -2,9 +2,8 @@
 // the composition root. Kept here so the adapter needs nothing from the program's logic.
 #pragma once
 
-#include <string>
-
 #include "core/geometry.h"
+#include "core/texts.h"
 #include "skin/canvas.h"
 
 namespace zrv {
@@ -23,7 +22,8 @@ public:
     virtual bool FilterKey(int key) = 0;
     // True when a right-click at p opens the system menu.
     virtual bool OpensSystemMenuAt(Point p) const = 0;
-    virtual std::string AboutMenuText() const = 0;
+    // The texts of the current language: the system menu's items.
+    virtual const Texts& WindowTexts() const = 0;
     virtual void OnSystemCommand(int command) = 0;
 };
 

@@ -40,9 +40,9 @@ protected:
         state_.programFolder = folder_.Path().string();
         state_.configPath = (folder_.Path() / "config.ini").string();
         state_.curConfig = 1;
-        state_.uiLanguage = 1;
+        state_.language = Language::English;
         const SkinLoadActions fail{[](std::string_view m) { FAIL() << m; }, [] { FAIL() << "exit"; }};
-        ASSERT_TRUE(LoadSkinLayout(std::string(ZRV_SOURCE_DIR) + "/data/skins", 1, state_.layout, fail));
+        ASSERT_TRUE(LoadSkinLayout(std::string(ZRV_SOURCE_DIR) + "/data/skins", Language::English, state_.layout, fail));
         state_.repaintRegion = Region::FromRect({0, 0, 800, 600});
         state_.profile.Set(FactoryProfile);
         // Profiles on disk for the loads of the release table.
@@ -115,13 +115,13 @@ TEST(HitTestTest, InclusiveLastIndexAndHalfOpenRectangles) {
 }
 
 TEST_F(DispatchTest, ShippedLayoutElementsAreHitAtTheirCentres) {
-    for (int i = 0; i <= kMainPageHitLast; ++i) {
+    for (int i = 0; i <= main_button::kLastHitOnMainPage; ++i) {
         if (Main(i).width > 0) {
             EXPECT_EQ(HitTestAll(state_.layout, kMainPage, Center(Main(i))).main, i) << i;
         }
     }
     // Only the common elements answer on the other pages.
-    for (int i = 20; i <= kMainPageHitLast; ++i) {
+    for (int i = 20; i <= main_button::kLastHitOnMainPage; ++i) {
         if (Main(i).width > 0) {
             EXPECT_EQ(HitTestAll(state_.layout, kAdvancedPage, Center(Main(i))).main, kNoElement) << i;
         }

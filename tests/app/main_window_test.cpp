@@ -298,7 +298,7 @@ TEST_F(MainWindowTest, WithoutConfigFileStartsInChineseOnProfileZero) {
                   "FEATURE 07 13 7F 10 00 00 00 00", "REPAINT", "POINTER 1", "WHEEL 1",
                   "FEATURE 07 12 00 00 00 00 00 00", "TRAY ADD Norvane.电竞游戏鼠标"}));
     EXPECT_EQ(state_.curConfig, 0);
-    EXPECT_EQ(state_.uiLanguage, 0);
+    EXPECT_EQ(state_.language, Language::Chinese);
     // The apply created the file with the current and the last-applied sections.
     EXPECT_EQ(ReadIniString(ConfigPath(), "Init", "CurConfig", 5), "0");
     EXPECT_EQ(ReadIniString(ConfigPath(), "Config0", "K0", 5), "0");

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/texts.h"
+#include "core/texts.h"
 
 namespace zrv {
 namespace {
@@ -31,10 +31,10 @@ TEST(ProgramPathsTest, FolderAndNameComeFromTheExecutablePath) {
 }
 
 TEST(ProgramPathsTest, LanguageZeroIsChineseEverythingElseEnglish) {
-    EXPECT_STREQ(TextsFor(0).windowTitle, "Norvane.电竞游戏鼠标");
-    EXPECT_STREQ(TextsFor(1).windowTitle, "Halvex Gaming Mouse");
-    EXPECT_STREQ(TextsFor(7).windowTitle, "Halvex Gaming Mouse");
-    EXPECT_EQ(WithProductName(TextsFor(1).plugInFormat), "Please plug-in【Norvane】USB Mouse");
+    EXPECT_STREQ(TextsOf(LanguageFromStored(0)).windowTitle, "Norvane.电竞游戏鼠标");
+    EXPECT_STREQ(TextsOf(LanguageFromStored(1)).windowTitle, "Halvex Gaming Mouse");
+    EXPECT_STREQ(TextsOf(LanguageFromStored(7)).windowTitle, "Halvex Gaming Mouse");
+    EXPECT_EQ(WithProductName(TextsOf(LanguageFromStored(1)).plugInFormat), "Please plug-in【Norvane】USB Mouse");
 }
 
 }  // namespace

@@ -41,7 +41,7 @@ PaintInputs TestInputs(int page) {
     in.currentPage = page;
     in.profile = FactoryProfile;
     in.currentProfile = 1;
-    in.uiLanguage = 1;
+    in.language = Language::English;
     in.maskSize = {800, 600};
     return in;
 }
@@ -350,8 +350,9 @@ TEST(CommonElements, FirstRuleThatHoldsDecides) {
         in.currentProfile = c.profile;
         in.mainHover = c.hover;
         in.buttonPressed = c.pressed;
-        in.uiLanguage = c.language;
-        PaintCommonElements(Surfaces(kMainPage), canvas, in, layout, kMainTab);
+        // 2 stands for a value that is neither language.
+        in.language = static_cast<Language>(c.language);
+        PaintCommonElements(Surfaces(kMainPage), canvas, in, layout, main_button::kMainTab);
         EXPECT_EQ(CommonCopies(canvas, layout), c.expected) << c.what;
     }
 }
@@ -511,7 +512,7 @@ TEST(Labels, AdvancedLabelsReplacedInBothLanguagesAndKept) {
         SkinLayout layout = TestLayout();
         RecordingCanvas canvas;
         PaintInputs in = TestInputs(kAdvancedPage);
-        in.uiLanguage = c.language;
+        in.language = LanguageFromStored(c.language);
         in.recordingActive = c.recording;
         in.profile.FIRE_TIME = 150;
         in.downCount = 3;
@@ -524,7 +525,7 @@ TEST(Labels, AdvancedLabelsReplacedInBothLanguagesAndKept) {
         for (const std::string& text : {c.record, std::string("150ms"), std::string("[↓]3"), std::string("[↑]12")})
             EXPECT_NE(canvas.TextOp(text), nullptr) << text;
         EXPECT_EQ(canvas.TextOp("A4"), nullptr);
-        EXPECT_EQ(canvas.Of(PaintOp::kFont).at(0).language, c.language);
+        EXPECT_EQ(canvas.Of(PaintOp::kFont).at(0).language, LanguageFromStored(c.language));
 
         // English cells are 7 pixels a character, Chinese ones 12; a wider label starts left
         // of its element (toward zero: -11 / 2 is -5).

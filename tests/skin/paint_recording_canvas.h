@@ -19,30 +19,30 @@ struct PaintOp {
     Rect rect;          // copy, fill; begin: the size in width and height
     Rgb color;          // fill, text
     std::string text;
-    int language = 0;   // font
+    Language language = Language::Chinese;  // font
 };
 
 // Text cells are 7 pixels per character and 14 high in English, 12 per character and
 // 12 high in Chinese, so positions can be computed by hand.
 class RecordingCanvas : public Canvas {
 public:
-    void Begin(Size size) override { ops.push_back({PaintOp::kBegin, {}, {0, 0, size.width, size.height}, {}, {}, 0}); }
-    void End() override { ops.push_back({PaintOp::kEnd, {}, {}, {}, {}, 0}); }
+    void Begin(Size size) override { ops.push_back({PaintOp::kBegin, {}, {0, 0, size.width, size.height}, {}, {}, {}}); }
+    void End() override { ops.push_back({PaintOp::kEnd, {}, {}, {}, {}, {}}); }
     void CopyElementState(const SkinImage& source, Rect r) override {
-        ops.push_back({PaintOp::kCopy, source.name, r, {}, {}, 0});
+        ops.push_back({PaintOp::kCopy, source.name, r, {}, {}, {}});
     }
-    void FillRect(Rect r, Rgb color) override { ops.push_back({PaintOp::kFill, {}, r, color, {}, 0}); }
-    void SetControlFont(int uiLanguage) override {
-        language_ = uiLanguage;
-        ops.push_back({PaintOp::kFont, {}, {}, {}, {}, uiLanguage});
+    void FillRect(Rect r, Rgb color) override { ops.push_back({PaintOp::kFill, {}, r, color, {}, {}}); }
+    void SetControlFont(Language language) override {
+        language_ = language;
+        ops.push_back({PaintOp::kFont, {}, {}, {}, {}, language});
     }
     Size MeasureText(std::string_view text) override {
         int32_t chars = 0;
         for (unsigned char c : text) chars += (c & 0xC0) != 0x80;
-        return language_ == 0 ? Size{12 * chars, 12} : Size{7 * chars, 14};
+        return language_ == Language::Chinese ? Size{12 * chars, 12} : Size{7 * chars, 14};
     }
     void DrawText(int32_t x, int32_t y, std::string_view text, Rgb color) override {
-        ops.push_back({PaintOp::kText, {}, {x, y, 0, 0}, color, std::string(text), 0});
+        ops.push_back({PaintOp::kText, {}, {x, y, 0, 0}, color, std::string(text), {}});
     }
 
     std::vector<PaintOp> Of(PaintOp::Kind kind) const {
@@ -70,7 +70,7 @@ public:
     std::vector<PaintOp> ops;
 
 private:
-    int language_ = 0;
+    Language language_ = Language::Chinese;
 };
 
 class FakeImageSource : public ImageSource {

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "core/function_codes.h"
 #include "paint_recording_canvas.h"
 #include "skin/page_painter.h"
 
@@ -71,6 +72,39 @@ TEST(PopupListsTest, SecondLevelListsByParentRow) {
     EXPECT_EQ(SubMenuOrigin({100, 200}, menu, 8, 3), (Point{380, 200 - 2 * 26}));
 }
 
+// Every code the popups offer is of the kind its list stands for, and each list offers
+// its whole range: the direct rows the mouse buttons and the DPI switch, row 7 the built-in
+// functions up to 16, row 8 every consumer key, row 10 every preset macro, row 9 the user macros.
+TEST(PopupListsTest, EveryOfferedCodeIsOfItsListsKind) {
+    for (int row = 1; row <= kMenuRows; ++row) {
+        if (HasSubMenu(row)) continue;
+        const FunctionKind kind = FunctionKindOf(MenuRowCode(row));
+        EXPECT_TRUE(kind == FunctionKind::MouseButton || kind == FunctionKind::DpiSwitch) << row;
+    }
+    struct List {
+        int parentRow;
+        FunctionKind kind;
+        int32_t first;
+        int32_t last;
+    };
+    const List lists[] = {
+        {7, FunctionKind::BuiltIn, kFirstBuiltInCode, kLastListedBuiltInCode},
+        {8, FunctionKind::ConsumerKey, kFirstConsumerKeyCode, kLastConsumerKeyCode},
+        {10, FunctionKind::PresetMacro, kFirstPresetMacroCode, kLastPresetMacroCode},
+        {kMacroListRow, FunctionKind::UserMacro, kFirstUserMacroCode, kLastUserMacroCode},
+    };
+    for (const List& l : lists) {
+        const int rows = SubMenuRowCount(l.parentRow, kUserMacroCount);
+        EXPECT_EQ(rows, l.last - l.first + 1) << l.parentRow;
+        for (int row = 1; row <= rows; ++row) {
+            const int32_t code = SubMenuCode(l.parentRow, row, kNoFunctionCode);
+            EXPECT_EQ(FunctionKindOf(code), l.kind) << l.parentRow << " row " << row;
+            EXPECT_EQ(code, l.first + row - 1);
+            EXPECT_LT(code, kFunctionNameCount);
+        }
+    }
+}
+
 TEST(PopupListsTest, DirectRowsAndTexts) {
     for (int row = 0; row <= 11; ++row) EXPECT_EQ(MenuRowCode(row), row >= 1 && row <= 6 ? row : 0) << row;
     PopupTexts texts;
@@ -130,7 +164,7 @@ TEST(PopupPaintTest, ListShowsTheHoveredRowFromOverOrDownAndCentresTexts) {
         list.rowCount = 10;
         list.hoverRow = 3;
         list.pressed = c.pressed;
-        list.uiLanguage = 1;
+        list.language = Language::English;
         for (int i = 1; i <= 10; ++i) list.texts.push_back(i == 5 ? "" : "Row" + std::to_string(i));
         PaintList(images, kMenuImages, canvas, list);
 
@@ -172,7 +206,7 @@ TEST(PopupPaintTest, WarningDrawsTheHoveredButtonAndRedLabels) {
     for (int hover : {kNoRow, kWarningConfirm, kWarningCancel}) {
         SCOPED_TRACE(hover);
         RecordingCanvas canvas;
-        PaintWarning(images, canvas, {440, 150}, hover, buttons, 1);
+        PaintWarning(images, canvas, {440, 150}, hover, buttons, Language::English);
         EXPECT_EQ(canvas.CopyCount("warning_normal.jpg", {0, 0, 440, 150}), 1);
         EXPECT_EQ(canvas.CopyCount("warning_over.jpg", ElementRect(buttons[0])), hover == kWarningConfirm ? 1 : 0);
         EXPECT_EQ(canvas.CopyCount("warning_over.jpg", ElementRect(buttons[1])), hover == kWarningCancel ? 1 : 0);

@@ -79,7 +79,7 @@ TEST(ReadSkinEntry, MissingFileReportsOnceAndGivesNothing) {
     SkinFolder dir;
     Recorder r;
     auto actions = r.Actions();
-    EXPECT_FALSE(ReadSkinEntry(dir.Str() + "/INI_CN/none.ini", "BUTTONPOS", 0, actions));
+    EXPECT_FALSE(ReadSkinEntry(dir.Str() + "/INI_CN/none.ini", "BUTTONPOS", 0, Language::Chinese, actions));
     ASSERT_EQ(r.messages.size(), 1u);
     EXPECT_EQ(r.messages[0], "找不到配置文件");
     EXPECT_EQ(r.exits, 1);
@@ -94,7 +94,7 @@ TEST(ReadSkinEntry, OverlongPathCountsAsMissing) {
     dir.Write("x.ini", "[BUTTONPOS]\n0=a,1,2,3,4,A,\n");
     ASSERT_TRUE(fs::exists(longPath));
     Recorder r;
-    EXPECT_FALSE(ReadSkinEntry(longPath, "BUTTONPOS", 0, r.Actions()));
+    EXPECT_FALSE(ReadSkinEntry(longPath, "BUTTONPOS", 0, Language::Chinese, r.Actions()));
     EXPECT_EQ(r.exits, 1);
 }
 
@@ -102,13 +102,13 @@ TEST(ReadSkinEntry, TooManyCommasWarnsButKeepsTheEntry) {
     SkinFolder dir;
     dir.Write("a.ini", "[BUTTONPOS]\n5 = n,1,2,3,4,Go,x,y  \n6=n,1,2,3,4,Ok,\n");
     Recorder r;
-    auto f = ReadSkinEntry(dir.Str() + "/a.ini", "buttonpos", 5, r.Actions());
+    auto f = ReadSkinEntry(dir.Str() + "/a.ini", "buttonpos", 5, Language::Chinese, r.Actions());
     ASSERT_TRUE(f);
     EXPECT_EQ((*f)[5], "Go");
     EXPECT_EQ((*f)[6], "x,y");
     EXPECT_EQ(r.messages, std::vector<std::string>{"加载ini错误！"});
     EXPECT_EQ(r.exits, 0);
-    ASSERT_TRUE(ReadSkinEntry(dir.Str() + "/a.ini", "BUTTONPOS", 6, r.Actions()));
+    ASSERT_TRUE(ReadSkinEntry(dir.Str() + "/a.ini", "BUTTONPOS", 6, Language::Chinese, r.Actions()));
     EXPECT_EQ(r.messages.size(), 1u);
 }
 
@@ -119,11 +119,11 @@ TEST(ReadSkinEntry, ValueIsCutAt259CharactersBeforeSplitting) {
     const std::string label(259 - head.size(), 'L');
     dir.Write("a.ini", "[BUTTONPOS]\n0=" + head + label + ",\n1=" + head + label.substr(1) + ",\n");
     Recorder r;
-    auto cut = ReadSkinEntry(dir.Str() + "/a.ini", "BUTTONPOS", 0, r.Actions());
+    auto cut = ReadSkinEntry(dir.Str() + "/a.ini", "BUTTONPOS", 0, Language::Chinese, r.Actions());
     ASSERT_TRUE(cut);
     EXPECT_EQ((*cut)[4], "4");
     EXPECT_EQ((*cut)[5], "");
-    auto whole = ReadSkinEntry(dir.Str() + "/a.ini", "BUTTONPOS", 1, r.Actions());
+    auto whole = ReadSkinEntry(dir.Str() + "/a.ini", "BUTTONPOS", 1, Language::Chinese, r.Actions());
     ASSERT_TRUE(whole);
     EXPECT_EQ((*whole)[5], label.substr(1));
 }
@@ -146,7 +146,7 @@ TEST(LoadSkinLayout, FillsEveryTableOfTheLanguage) {
     WriteSkin(dir, "INI_EN", "_en", "en");
     Recorder r;
     SkinLayout layout;
-    ASSERT_TRUE(LoadSkinLayout(dir.Str(), 2, layout, r.Actions()));  // any nonzero value is English
+    ASSERT_TRUE(LoadSkinLayout(dir.Str(), LanguageFromStored(2), layout, r.Actions()));  // any nonzero value is English
     EXPECT_TRUE(r.messages.empty());
     EXPECT_EQ(layout.MainButtons[0], (SkinButton{10, 20, 30, 40, "en保存"}));
     EXPECT_EQ(layout.MainButtons[123], (SkinButton{1, 2, 3, 4, "End"}));
@@ -172,9 +172,9 @@ TEST(LoadSkinLayout, ASwitchLeavesNothingOfTheOtherLanguage) {
     dir.Write("INI_EN/LBWarning_en.ini", "");
     Recorder r;
     SkinLayout layout;
-    ASSERT_TRUE(LoadSkinLayout(dir.Str(), 0, layout, r.Actions()));
+    ASSERT_TRUE(LoadSkinLayout(dir.Str(), Language::Chinese, layout, r.Actions()));
     ASSERT_EQ(layout.MainButtons[0].label, "cn保存");
-    ASSERT_TRUE(LoadSkinLayout(dir.Str(), 1, layout, r.Actions()));
+    ASSERT_TRUE(LoadSkinLayout(dir.Str(), Language::English, layout, r.Actions()));
     EXPECT_EQ(layout.MainButtons[0], SkinButton{});
     EXPECT_EQ(layout.MainButtons[5].label, "P");
     EXPECT_EQ(layout.FunctionNames[1], "");
@@ -189,7 +189,7 @@ TEST(LoadSkinLayout, MissingFileStopsTheLoadAfterOneMessage) {
     fs::remove(fs::path(dir.Str()) / "INI_CN/skin_advance.ini");
     Recorder r;
     SkinLayout layout;
-    EXPECT_FALSE(LoadSkinLayout(dir.Str(), 0, layout, r.Actions()));
+    EXPECT_FALSE(LoadSkinLayout(dir.Str(), Language::Chinese, layout, r.Actions()));
     EXPECT_EQ(r.messages, std::vector<std::string>{"找不到配置文件"});
     EXPECT_EQ(r.exits, 1);
     EXPECT_EQ(layout.ColorButtons[12].label, "cnC");        // read before the missing file

@@ -16,14 +16,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     // Every file of the language is the input.
     for (const auto* file : {&zrv::kSkinMainFile, &zrv::kSkinColorFile, &zrv::kSkinAdvancedFile, &zrv::kSkinWarningFile})
-        zrv::fuzz::WriteFile(zrv::SkinLayoutPath(folder, *file, 0), input);
+        zrv::fuzz::WriteFile(zrv::SkinLayoutPath(folder, *file, zrv::Language::Chinese), input);
 
-    const std::string main = zrv::SkinLayoutPath(folder, zrv::kSkinMainFile, 0);
+    const std::string main = zrv::SkinLayoutPath(folder, zrv::kSkinMainFile, zrv::Language::Chinese);
     for (const char* section : {"BUTTONPOS", "FUN_STRING", "EDIT", "MACRODISPLAY"})
-        for (int index : {-1, 0, 1, 3, 123, 2147483647}) (void)zrv::ReadSkinEntry(main, section, index, actions);
+        for (int index : {-1, 0, 1, 3, 123, 2147483647}) (void)zrv::ReadSkinEntry(main, section, index, zrv::Language::Chinese, actions);
 
     static zrv::SkinLayout layout;
-    (void)zrv::LoadSkinLayout(folder, 0, layout, actions);
+    (void)zrv::LoadSkinLayout(folder, zrv::Language::Chinese, layout, actions);
     bool many = false;
     (void)zrv::SplitSkinValue(input, many);
     (void)zrv::ParseSkinNumber(input);

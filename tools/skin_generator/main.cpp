@@ -71,7 +71,7 @@ bool WriteLayouts(const QString& folder) {
                           {Sheet::Warning, &kSkinWarningFile}};
     for (int language : {0, 1}) {
         for (const auto& f : files) {
-            const QString path = QString::fromStdString(SkinLayoutPath(folder.toStdString(), *f.name, language));
+            const QString path = QString::fromStdString(SkinLayoutPath(folder.toStdString(), *f.name, LanguageFromStored(language)));
             QDir().mkpath(QFileInfo(path).path());
             if (!WriteLayout(path, f.sheet, language != 0)) return false;
         }
@@ -160,7 +160,7 @@ public:
         for (int i = 0; i < 20; ++i)
             if (i == kProfile + 3 || i == 9 + page_ || i == (language_ == 0 ? 17 : 18)) Copy(p, down_, layout_.MainButtons[i]);
 
-        const ControlFont cf = ControlFontFor(language_);
+        const ControlFont cf = ControlFontFor(LanguageFromStored(language_));
         QFont font{QString::fromUtf8(cf.family.data(), int(cf.family.size()))};
         font.setPixelSize(cf.pixelSize);
         p.setFont(font);
@@ -228,7 +228,7 @@ bool WriteScreenshots(const QString& skins, const QString& folder) {
         bool ok = true;
         SkinLoadActions actions{[&](std::string_view m) { ok = Fail(QString::fromUtf8(m.data(), int(m.size()))); },
                                 [] {}};
-        if (!LoadSkinLayout(skins.toStdString(), language, layout, actions) || !ok) return false;
+        if (!LoadSkinLayout(skins.toStdString(), LanguageFromStored(language), layout, actions) || !ok) return false;
         for (int page = 0; page < 3; ++page) {
             const QString path = QStringLiteral("%1/%2_%3.png").arg(folder, pages[page], language ? "en" : "cn");
             if (!Screenshot(skins, layout, language, page).Paint().save(path, "PNG")) return Fail("cannot write " + path);
@@ -242,7 +242,7 @@ bool CheckFonts() {
         if (QFontInfo(f).family() != f.family()) return Fail("font missing: " + f.family());
     }
     for (int language : {0, 1}) {
-        const ControlFont cf = ControlFontFor(language);
+        const ControlFont cf = ControlFontFor(LanguageFromStored(language));
         const QString family = QString::fromUtf8(cf.family.data(), int(cf.family.size()));
         if (QFontInfo(QFont(family)).family() != family) return Fail("font missing: " + family);
     }

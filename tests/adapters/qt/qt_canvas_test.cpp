@@ -34,7 +34,7 @@ protected:
         EnsureApp();
         images_ = MakeQtImageSource(kSkins);
         SkinLoadActions actions{[](std::string_view m) { ADD_FAILURE() << m; }, [] {}};
-        ASSERT_TRUE(LoadSkinLayout(kSkins, 1, layout_, actions));
+        ASSERT_TRUE(LoadSkinLayout(kSkins, Language::English, layout_, actions));
         mask_ = images_->LoadSkinImage(kMainMaskImage);
         ASSERT_NE(mask_, nullptr);
     }
@@ -44,7 +44,7 @@ protected:
         in.currentPage = page;
         in.profile = FactoryProfile;
         in.currentProfile = 2;
-        in.uiLanguage = 1;
+        in.language = Language::English;
         in.maskSize = mask_->GetSize();
         in.appliedDpiCodes = {0x04, 0x06, 0x09, 0x0D};
         return in;
@@ -68,7 +68,7 @@ protected:
     void ExpectElementFrom(const QImage& page, const SkinButton& e, const SkinImage& source, const SkinImage& other) {
         QRect cell;
         if (!e.label.empty()) {
-            canvas_.SetControlFont(1);
+            canvas_.SetControlFont(Language::English);
             const Size s = canvas_.MeasureText(e.label);
             cell = QRect(e.x + (e.width - s.width) / 2, e.y + (e.height - s.height) / 2, s.width, s.height)
                        .adjusted(-2, -2, 2, 2);
@@ -206,7 +206,7 @@ TEST(QtCanvas, CopiesAndFillsClipToSourceAndSurface) {
 
     // Texts after copies, then copies after texts, in one paint.
     canvas.Begin({40, 20});
-    canvas.SetControlFont(1);
+    canvas.SetControlFont(Language::English);
     const Size size = canvas.MeasureText("Wg");
     EXPECT_GT(size.width, 0);
     EXPECT_GE(size.height, 14);

@@ -39,7 +39,7 @@ SkinLayout LoadLayout(int language) {
     SkinLayout layout;
     std::vector<std::string> messages;
     SkinLoadActions actions{[&](std::string_view m) { messages.emplace_back(m); }, [] {}};
-    EXPECT_TRUE(LoadSkinLayout(kSkins, language, layout, actions));
+    EXPECT_TRUE(LoadSkinLayout(kSkins, LanguageFromStored(language), layout, actions));
     EXPECT_TRUE(messages.empty()) << messages.front();
     return layout;
 }
@@ -70,7 +70,7 @@ protected:
         App();
         language_ = GetParam();
         layout_ = LoadLayout(language_);
-        const ControlFont cf = ControlFontFor(language_);
+        const ControlFont cf = ControlFontFor(LanguageFromStored(language_));
         font_ = QFont(QString::fromUtf8(cf.family.data(), int(cf.family.size())));
         font_.setPixelSize(cf.pixelSize);
         ASSERT_EQ(QFontInfo(font_).family(), font_.family()) << "control font not installed";

@@ -1,0 +1,78 @@
+#include "core/texts.h"
+
+#include <cstdio>
+#include <vector>
+
+namespace zrv {
+namespace {
+
+// A new text needs its place in kAllTexts too.
+static_assert(sizeof(Texts) == std::tuple_size_v<decltype(kAllTexts)> * sizeof(const char*));
+
+constexpr Texts kChinese{
+    .windowTitle = "Norvane.电竞游戏鼠标",
+    .trayShow = "显示窗口   ",
+    .trayExit = "关闭驱动",
+    .systemMenuMinimize = "Minimize",
+    .systemMenuClose = "Close",
+    .aboutMenu = "&About ZRV_Vantix...",
+    .aboutTitle = "About ZRV_Vantix",
+    .aboutText = "ZRV_Vantix Version 1.0",
+    .plugInFormat = "请插入【%s】USB鼠标",
+    .openFailedFormat = "已找到【%s】USB鼠标，但无法打开它的接口。\n"
+                        "请安装 udev 规则 data/70-zrv-vantix.rules（复制为 /etc/udev/rules.d/70-zrv-vantix.rules），"
+                        "然后重新插拔鼠标。",
+    .missingFile = "找不到配置文件",
+    .badLayoutValue = "加载ini错误！",
+    .macroOverflow = "Overflow!!!",
+    .profileFileFilter = "All Files (*.ini)",
+    .exportFailedFormat = "无法将配置保存到 %s。",
+    .importFailedFormat = "无法读取配置文件 %s。",
+    .settingsUnwritableFormat = "无法写入设置文件 %s。",
+    .recordLabel = "录制",
+    .stopLabel = "停止",
+    .fireTimeUnit = "ms",
+    .downCountPrefix = "[↓]",
+    .upCountPrefix = "[↑]",
+};
+
+constexpr Texts kEnglish{
+    .windowTitle = "Halvex Gaming Mouse",
+    .trayShow = "Show Window",
+    .trayExit = "Exit Driver",
+    .systemMenuMinimize = "Minimize",
+    .systemMenuClose = "Close",
+    .aboutMenu = "&About ZRV_Vantix...",
+    .aboutTitle = "About ZRV_Vantix",
+    .aboutText = "ZRV_Vantix Version 1.0",
+    .plugInFormat = "Please plug-in【%s】USB Mouse",
+    .openFailedFormat = "The【%s】USB Mouse was found, but its interfaces could not be opened.\n"
+                        "Install the udev rule data/70-zrv-vantix.rules as /etc/udev/rules.d/70-zrv-vantix.rules, "
+                        "then plug the mouse in again.",
+    .missingFile = "找不到配置文件",
+    .badLayoutValue = "加载ini错误！",
+    .macroOverflow = "Overflow!!!",
+    .profileFileFilter = "All Files (*.ini)",
+    .exportFailedFormat = "The profile could not be saved to %s.",
+    .importFailedFormat = "The profile file %s could not be read.",
+    .settingsUnwritableFormat = "The settings file %s could not be written.",
+    .recordLabel = "Record",
+    .stopLabel = "Stop",
+    .fireTimeUnit = "ms",
+    .downCountPrefix = "[↓]",
+    .upCountPrefix = "[↑]",
+};
+
+}  // namespace
+
+const Texts& TextsOf(Language language) { return language == Language::Chinese ? kChinese : kEnglish; }
+
+std::string FormatText(const char* format, const std::string& argument) {
+    const int length = std::snprintf(nullptr, 0, format, argument.c_str());
+    if (length <= 0) return {};
+    std::vector<char> buffer(static_cast<size_t>(length) + 1);
+    std::snprintf(buffer.data(), buffer.size(), format, argument.c_str());
+    return std::string(buffer.data(), static_cast<size_t>(length));
+}
+
+}  // namespace zrv

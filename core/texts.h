@@ -1,0 +1,63 @@
+// Everything the program itself says, one catalogue per interface language. A text the
+// design gives in one form only is the same in both catalogues.
+#pragma once
+
+#include <array>
+#include <string>
+
+#include "core/language.h"
+
+namespace zrv {
+
+inline constexpr const char* kProductName = "Norvane";
+
+struct Texts {
+    // The window and the tray.
+    const char* windowTitle;
+    const char* trayShow;
+    const char* trayExit;
+    // The window's system menu and the About box.
+    const char* systemMenuMinimize;
+    const char* systemMenuClose;
+    const char* aboutMenu;
+    const char* aboutTitle;
+    const char* aboutText;
+    // Start-up without a usable mouse; %s: the product name.
+    const char* plugInFormat;
+    const char* openFailedFormat;
+    // Files.
+    const char* missingFile;         // a layout or macro file is missing
+    const char* badLayoutValue;      // a layout value has too many fields
+    const char* macroOverflow;       // a macro is full
+    const char* profileFileFilter;   // the file dialog of import and export
+    const char* exportFailedFormat;  // %s: the file
+    const char* importFailedFormat;  // %s: the file
+    const char* settingsUnwritableFormat;  // %s: the settings file
+    // Labels the advanced page paints from its state.
+    const char* recordLabel;
+    const char* stopLabel;
+    const char* fireTimeUnit;     // after the auto-fire interval
+    const char* downCountPrefix;  // before the count of down events
+    const char* upCountPrefix;
+};
+
+// Every text of a catalogue, for walking over all of them.
+inline constexpr std::array<const char* Texts::*, 22> kAllTexts{
+    &Texts::windowTitle,       &Texts::trayShow,           &Texts::trayExit,
+    &Texts::systemMenuMinimize, &Texts::systemMenuClose,   &Texts::aboutMenu,
+    &Texts::aboutTitle,        &Texts::aboutText,          &Texts::plugInFormat,
+    &Texts::openFailedFormat,  &Texts::missingFile,        &Texts::badLayoutValue,
+    &Texts::macroOverflow,     &Texts::profileFileFilter,  &Texts::exportFailedFormat,
+    &Texts::importFailedFormat, &Texts::settingsUnwritableFormat, &Texts::recordLabel,
+    &Texts::stopLabel,         &Texts::fireTimeUnit,       &Texts::downCountPrefix,
+    &Texts::upCountPrefix,
+};
+
+const Texts& TextsOf(Language language);
+
+// printf-style formatting of a text with one %s.
+std::string FormatText(const char* format, const std::string& argument);
+// The same with the product name.
+inline std::string WithProductName(const char* format) { return FormatText(format, kProductName); }
+
+}  // namespace zrv
