@@ -3,9 +3,11 @@
 
 #include <array>
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <stop_token>
 #include <string>
 
 #include "ports/hid.h"
@@ -17,22 +19,45 @@ inline constexpr uint16_t kProductId = 0x1286;
 inline constexpr size_t kReportBufferSize = 256;
 
 // A handle slot shared between threads. (libstdc++'s atomic<shared_ptr> does the same
-// job but its internal lock is invisible to ThreadSanitizer.)
+// job but its internal lock is invisible to ThreadSanitizer.) Every store counts as a
+// change, so a thread with no usable handle can sleep until the next one is stored.
 class SharedHandle {
 public:
+    struct Seen {
+        std::shared_ptr<HidHandle> handle;
+        uint64_t version = 0;
+    };
+
     std::shared_ptr<HidHandle> load() const {
         std::lock_guard lock(mutex_);
         return handle_;
     }
-    SharedHandle& operator=(std::shared_ptr<HidHandle> handle) {
+    // The handle with the count of stores so far, for WaitForChange.
+    Seen Watch() const {
         std::lock_guard lock(mutex_);
-        handle_ = std::move(handle);
+        return {handle_, version_};
+    }
+    SharedHandle& operator=(std::shared_ptr<HidHandle> handle) {
+        {
+            std::lock_guard lock(mutex_);
+            handle_ = std::move(handle);
+            ++version_;
+        }
+        stored_.notify_all();
         return *this;
+    }
+    // Blocks until a handle is stored after Watch gave this version; false when stop is
+    // requested first.
+    bool WaitForChange(uint64_t version, std::stop_token stop) const {
+        std::unique_lock lock(mutex_);
+        return stored_.wait(lock, stop, [&] { return version_ != version; });
     }
 
 private:
     mutable std::mutex mutex_;
+    mutable std::condition_variable_any stored_;
     std::shared_ptr<HidHandle> handle_;
+    uint64_t version_ = 0;
 };
 
 // The report lengths of one interface. The reader takes its length on every pass, also

@@ -15,10 +15,10 @@ using std::chrono::milliseconds;
 
 namespace {
 
-constexpr milliseconds kPollInterval{2};
 constexpr milliseconds kMinimumPause{15};
-// A long pause is slept in slices so that the program can end without waiting it out.
-constexpr milliseconds kQuitCheckInterval{50};
+// A wake-up later than this (a busy system, not the timer's usual microseconds) moves
+// the following deadlines rather than shorten the next pause.
+constexpr milliseconds kLateWakeUp{1};
 constexpr uint8_t kReleaseValue = 0x80;
 constexpr int kHeldPasses = 10000;
 
@@ -33,26 +33,30 @@ int UiButtonOfEvent(uint8_t eventCode) {
 DeviceThreads::DeviceThreads(DeviceThreadContext context) : c_(std::move(context)) {
     c_.handOver.actionPending = false;
     c_.handOver.stopRequested = false;
-    reader_ = std::thread([this] { ReaderLoop(); });
-    action_ = std::thread([this] { ActionLoop(); });
+    reader_ = std::jthread([this](std::stop_token stop) { ReaderLoop(stop); });
+    action_ = std::jthread([this](std::stop_token stop) { ActionLoop(stop); });
 }
 
 DeviceThreads::~DeviceThreads() {
-    quit_ = true;
+    reader_.request_stop();
+    action_.request_stop();
+    // A read blocked in the device does not see the stop request. Cancelling lasts, so a
+    // reader that took the handle just before still fails its read at once.
     if (auto handle = c_.link.readHandle.load()) handle->Cancel();
     reader_.join();
     action_.join();
 }
 
-void DeviceThreads::ReaderLoop() {
+void DeviceThreads::ReaderLoop(std::stop_token stop) {
     auto& buffer = c_.link.inputBuffer;
-    while (!quit_) {
-        const auto handle = c_.link.readHandle.load();
+    while (!stop.stop_requested()) {
+        const auto seen = c_.link.readHandle.Watch();
         const size_t length = std::clamp<size_t>(c_.link.readCaps.inputReportLength, 3, buffer.size());
         buffer.fill(0);
-        if (!handle || !handle->Read(buffer.data(), length)) {
-            // Not open yet, unplugged or cancelled: poll.
-            if (!quit_) c_.clock.SleepFor(kPollInterval);
+        if (!seen.handle || !seen.handle->Read(buffer.data(), length)) {
+            // Not open yet, unplugged or cancelled: this handle gives nothing more, so
+            // sleep until the next one is stored.
+            c_.link.readHandle.WaitForChange(seen.version, stop);
             continue;
         }
         if (buffer[0] == kInputReportId) HandleInputReport(buffer[1], buffer[2]);
@@ -68,23 +72,27 @@ void DeviceThreads::HandleInputReport(uint8_t code, uint8_t value) {
                 h.pendingButton.store(code, std::memory_order_relaxed);
                 h.pendingLevel.store(value, std::memory_order_relaxed);
                 h.actionPending.store(true, std::memory_order_release);
+                h.Signal();
             } else if (!heldMode) {
                 h.stopRequested = true;
+                h.Signal();
             }
         } else if (heldMode) {
             h.stopRequested = true;
+            h.Signal();
         }
     } else if (h.actionPending.load(std::memory_order_acquire)) {
         h.stopRequested = true;
+        h.Signal();
     }
 }
 
-void DeviceThreads::ActionLoop() {
+void DeviceThreads::ActionLoop(std::stop_token stop) {
     auto& h = c_.handOver;
-    while (!quit_) {
+    while (h.WaitForSignal(stop)) {
         if (!h.actionPending.load(std::memory_order_acquire)) {
+            // A stop request while nothing runs has nothing to stop.
             h.stopRequested = false;
-            c_.clock.SleepFor(kPollInterval);
             continue;
         }
         const uint8_t button = h.pendingButton.load(std::memory_order_relaxed);
@@ -92,16 +100,16 @@ void DeviceThreads::ActionLoop() {
         const int i = UiButtonOfEvent(button);
         if (i >= 0) {
             FollowMouse(i, level);
-            PerformFunction(i);
+            PerformFunction(i, stop);
         }
         h.stopRequested = false;
         h.actionPending.store(false, std::memory_order_release);
-        if (!quit_) c_.clock.SleepFor(kPollInterval);
     }
 }
 
 void DeviceThreads::FollowMouse(int uiButton, uint8_t level) {
-    if (c_.applied.reportsDpiLevel[uiButton]) {
+    const auto b = static_cast<size_t>(uiButton);
+    if (c_.applied.reportsDpiLevel[b]) {
         const auto profile = c_.profile.Update([&](ProfileSettings& p) {
             p.DPI_LEVEL = level;
             return p;
@@ -109,7 +117,7 @@ void DeviceThreads::FollowMouse(int uiButton, uint8_t level) {
         c_.ui.RequestRepaint();
         SaveDpiLevel(c_.configPath, c_.curConfig, profile);
     }
-    if (c_.applied.cyclesReportRate[uiButton]) {
+    if (c_.applied.cyclesReportRate[b]) {
         const auto profile = c_.profile.Update([](ProfileSettings& p) {
             p.USB_SPEED = p.USB_SPEED >= 3 ? 0 : static_cast<uint8_t>(p.USB_SPEED + 1);
             return p;
@@ -119,21 +127,21 @@ void DeviceThreads::FollowMouse(int uiButton, uint8_t level) {
     }
 }
 
-void DeviceThreads::PerformFunction(int uiButton) {
+void DeviceThreads::PerformFunction(int uiButton, std::stop_token stop) {
     const auto profile = c_.profile.Get();
-    const int32_t code = profile.K[uiButton];
+    const int32_t code = profile.K[static_cast<size_t>(uiButton)];
     if (code >= kFirstUserMacroCode && code <= kLastUserMacroCode) {
         if (!c_.macros) return;
         const Macro macro = SnapshotMacro(*c_.macros, code - kFirstUserMacroCode);
         int passes = 1;
         if (profile.MACRO_MODE2 != 0) passes = kHeldPasses;
         else if (macro.repeatMode != 0) passes = macro.repeatCount;
-        PlayMacro(macro, passes);
+        PlayMacro(macro, passes, stop);
     } else if (code >= kFirstPresetMacroCode && code <= kLastPresetMacroCode) {
         if (!c_.macros) return;
-        PlayMacro(SnapshotMacro(*c_.macros, kPresetFirstSlot + (code - kFirstPresetMacroCode)), 1);
+        PlayMacro(SnapshotMacro(*c_.macros, kPresetFirstSlot + (code - kFirstPresetMacroCode)), 1, stop);
     } else if (code >= kFirstConsumerKeyCode && code <= kLastConsumerKeyCode) {
-        SendConsumerKey(c_.link, ConsumerKeyTable[code - kFirstConsumerKeyCode]);
+        SendConsumerKey(c_.link, ConsumerKeyTable[static_cast<size_t>(code - kFirstConsumerKeyCode)]);
     } else if (code == kCalculatorCode) {
         Launcher& launcher = c_.launcher;
         c_.ui.PostToWindowThread([&launcher] { launcher.StartCalculator(); });
@@ -143,32 +151,26 @@ void DeviceThreads::PerformFunction(int uiButton) {
     }
 }
 
-void DeviceThreads::PlayMacro(const Macro& macro, int passes) {
+void DeviceThreads::PlayMacro(const Macro& macro, int passes, std::stop_token stop) {
     for (int pass = 0; pass < passes; ++pass) {
-        // Each pause ends at the previous deadline plus the pause, so time spent sending
-        // and oversleeping does not add up over the events; but never sooner than 15 ms
-        // after the event was sent, even when a late wake-up has to be caught up.
+        // Each pause ends at the previous deadline plus the pause, so the time spent
+        // sending does not add up over the events, and the clock wakes on the deadline.
+        // Only a wake-up that came clearly late leaves the event it sends its full 15 ms
+        // (counted from the send's start: a USB transfer's own time is no pause).
         auto deadline = c_.clock.Now();
         for (int e = 0; e < macro.eventCount; ++e) {
             const MacroEvent event = GetEvent(macro, e);
+            const auto sent = c_.clock.Now();
             SendMacroEvent(c_.link, event.code, event.action);
-            deadline = std::max(deadline + std::max(milliseconds(event.delay), kMinimumPause),
-                                c_.clock.Now() + kMinimumPause);
-            if (!SleepUntilOrQuit(deadline)) break;
+            auto next = deadline + std::max(milliseconds(event.delay), kMinimumPause);
+            if (sent - deadline > kLateWakeUp) next = std::max(next, sent + kMinimumPause);
+            deadline = next;
+            if (!c_.clock.SleepUntilOrStop(deadline, stop)) break;
         }
         // Also on quitting: no key or button stays held down on the mouse.
         ReleaseAll(c_.link, c_.clock);
-        if (quit_ || c_.handOver.stopRequested) return;
+        if (stop.stop_requested() || c_.handOver.stopRequested) return;
     }
-}
-
-bool DeviceThreads::SleepUntilOrQuit(Clock::TimePoint deadline) {
-    while (!quit_) {
-        const auto now = c_.clock.Now();
-        if (now >= deadline) return true;
-        c_.clock.SleepUntil(std::min(deadline, now + kQuitCheckInterval));
-    }
-    return false;
 }
 
 }  // namespace zrv

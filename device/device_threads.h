@@ -2,8 +2,11 @@
 #pragma once
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
+#include <mutex>
+#include <stop_token>
 #include <string>
 #include <thread>
 
@@ -25,6 +28,24 @@ struct HandOver {
     std::atomic<bool> stopRequested{false};
     std::atomic<uint8_t> pendingButton{0};
     std::atomic<uint8_t> pendingLevel{0};
+
+    // The reader calls this after it set actionPending or stopRequested.
+    void Signal() {
+        // Taking the lock orders the store before a waiter's check of it: no lost wake-up.
+        { std::lock_guard lock(mutex_); }
+        signalled_.notify_one();
+    }
+    // Blocks until actionPending or stopRequested is set; false when stop is requested.
+    bool WaitForSignal(std::stop_token stop) {
+        std::unique_lock lock(mutex_);
+        return signalled_.wait(lock, stop, [this] {
+            return actionPending.load(std::memory_order_acquire) || stopRequested.load();
+        });
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable_any signalled_;
 };
 
 struct DeviceThreadContext {
@@ -40,9 +61,11 @@ struct DeviceThreadContext {
     MacroTable* macros = nullptr;  // played by macro button functions
 };
 
-// Starts both threads; they tolerate handles that are not open yet and poll every 2 ms.
-// The destructor stops and joins them: it cancels the blocked read, and a playing macro
-// ends after its current event (long pauses are cut short) with its keys released.
+// Starts both threads. While idle they sleep: the reader in its read, or until a read
+// handle is stored when none is open or its read failed; the action thread until the
+// reader hands it a press or a stop request. The destructor stops and joins them: it
+// cancels the blocked read, and a playing macro ends after its current event (long
+// pauses are cut short) with its keys released.
 class DeviceThreads {
 public:
     explicit DeviceThreads(DeviceThreadContext context);
@@ -51,19 +74,16 @@ public:
     DeviceThreads& operator=(const DeviceThreads&) = delete;
 
 private:
-    void ReaderLoop();
+    void ReaderLoop(std::stop_token stop);
     void HandleInputReport(uint8_t code, uint8_t value);
-    void ActionLoop();
+    void ActionLoop(std::stop_token stop);
     void FollowMouse(int uiButton, uint8_t level);
-    void PerformFunction(int uiButton);
-    void PlayMacro(const Macro& macro, int passes);
-    // False when the program is ending.
-    bool SleepUntilOrQuit(Clock::TimePoint deadline);
+    void PerformFunction(int uiButton, std::stop_token stop);
+    void PlayMacro(const Macro& macro, int passes, std::stop_token stop);
 
     DeviceThreadContext c_;
-    std::atomic<bool> quit_{false};
-    std::thread reader_;
-    std::thread action_;
+    std::jthread reader_;
+    std::jthread action_;
 };
 
 }  // namespace zrv

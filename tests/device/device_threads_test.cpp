@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <future>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -18,6 +21,7 @@ namespace zrv {
 namespace {
 
 using namespace std::chrono_literals;
+using std::chrono::microseconds;
 using std::chrono::milliseconds;
 
 // Time that jumps to each deadline; a hook runs on every sleep (on the sleeping thread)
@@ -29,6 +33,7 @@ public:
         return now_;
     }
     void SleepUntil(TimePoint deadline) override {
+        ++sleeps;
         {
             std::lock_guard lock(mutex_);
             if (deadline > now_) now_ = deadline;
@@ -37,11 +42,12 @@ public:
         std::this_thread::sleep_for(50us);  // let the other threads run
     }
     // A sleep that ends late, as a busy system's may.
-    void Overshoot(milliseconds late) {
+    void Overshoot(microseconds late) {
         std::lock_guard lock(mutex_);
         now_ += late;
     }
     std::function<void()> onSleep;  // set before the threads start
+    std::atomic<int> sleeps{0};
 
 private:
     std::mutex mutex_;
@@ -74,6 +80,18 @@ public:
 
 private:
     std::shared_ptr<HidHandle> inner_;
+};
+
+// A handle whose device has gone: every read fails at once.
+class GoneHandle : public HidHandle {
+public:
+    bool SetFeature(const uint8_t*, size_t) override { return false; }
+    bool Read(uint8_t*, size_t) override {
+        ++reads;
+        return false;
+    }
+    void Cancel() override {}
+    std::atomic<int> reads{0};
 };
 
 template <class F>
@@ -157,6 +175,22 @@ protected:
     size_t ReportCount() {
         std::lock_guard lock(mutex_);
         return stamped_.size();
+    }
+    // Times of the reports after the first one.
+    std::vector<microseconds> Offsets() {
+        std::lock_guard lock(mutex_);
+        std::vector<microseconds> offsets;
+        for (const auto& s : stamped_)
+            offsets.push_back(std::chrono::duration_cast<microseconds>(s.time - stamped_.front().time));
+        return offsets;
+    }
+    // A wait that a stop request does not reach would hang the test: end it instead.
+    void EndThreads() {
+        auto ending = std::async(std::launch::async, [this] { threads_.reset(); });
+        if (ending.wait_for(10s) != std::future_status::ready) {
+            std::fputs("the device threads did not end\n", stderr);
+            std::abort();
+        }
     }
     std::vector<milliseconds> Gaps() {
         std::lock_guard lock(mutex_);
@@ -392,6 +426,155 @@ TEST_F(DeviceThreadsTest, ReaderWaitsForAHandleAndEndsWithoutOne) {
     link_.readHandle = reader_;
     Feed({kPress});
     EXPECT_EQ(Lines(), Passes(1));
+}
+
+// Lateness up to 1 ms is caught up on the next pause, so the deadlines stay where the
+// pauses put them; a later wake-up still leaves the event it sends its full 15 ms.
+TEST_F(DeviceThreadsTest, OnlyAClearlyLateWakeUpMovesTheFollowingEvents) {
+    struct Case {
+        microseconds late;  // of the wake-up after the first event
+        microseconds third;  // the third event's time after the first's
+    };
+    const Case cases[] = {
+        {0us, 30ms}, {500us, 30ms}, {1000us, 30ms}, {1001us, 31001us}, {1500us, 31500us}, {12ms, 42ms},
+    };
+    constexpr size_t kPerPlay = 5;  // three events, two release reports
+    Macro& m = macros_.slot[0];
+    m.eventCount = 3;
+    SetEvent(m, 0, {4, 1, 0});
+    SetEvent(m, 1, {4, 2, 0});
+    SetEvent(m, 2, {5, 1, 0});
+    std::vector<bool> overshot(std::size(cases), false);
+    clock_.onSleep = [&] {
+        const size_t n = ReportCount();
+        const size_t play = n / kPerPlay;
+        if (n % kPerPlay != 1 || play >= overshot.size() || overshot[play]) return;
+        overshot[play] = true;
+        clock_.Overshoot(cases[play].late);
+    };
+    Start();
+    for (size_t i = 0; i < std::size(cases); ++i) Feed({kPress});
+    const auto offsets = Offsets();
+    ASSERT_EQ(offsets.size(), std::size(cases) * kPerPlay);
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const size_t first = i * kPerPlay;
+        EXPECT_EQ(offsets[first + 1] - offsets[first], 15ms + cases[i].late) << i;
+        EXPECT_EQ(offsets[first + 2] - offsets[first], cases[i].third) << i;
+    }
+}
+
+// Lateness that is caught up does not add up over a long macro.
+TEST_F(DeviceThreadsTest, SmallLatenessOnEveryPauseDoesNotDrift) {
+    constexpr int kEvents = 40;
+    Macro& m = macros_.slot[0];
+    m.eventCount = kEvents;
+    for (int e = 0; e < kEvents; ++e)
+        SetEvent(m, e, {static_cast<uint8_t>(4 + e / 2), static_cast<uint8_t>(e % 2 + 1), static_cast<uint16_t>(e % 3 == 0 ? 0 : 20)});
+    clock_.onSleep = [&] {
+        if (ReportCount() < kEvents) clock_.Overshoot(700us);
+    };
+    Start();
+    Feed({kPress});
+    const auto offsets = Offsets();
+    ASSERT_EQ(offsets.size(), static_cast<size_t>(kEvents + 2));
+    microseconds planned{0};
+    for (int e = 1; e < kEvents; ++e) {
+        planned += (e - 1) % 3 == 0 ? 15ms : 20ms;
+        EXPECT_EQ(offsets[static_cast<size_t>(e)], planned + 700us) << e;
+    }
+}
+
+// Idle, neither thread sleeps on the clock: the reader waits for a handle or a report,
+// the action thread for the reader.
+TEST_F(DeviceThreadsTest, IdleThreadsTakeNoClockSleeps) {
+    link_.readHandle = std::shared_ptr<HidHandle>();
+    ChangeProfile([](ProfileSettings& p) { p.K[kMacroButton] = 21; });  // a consumer key
+    Start();
+    std::this_thread::sleep_for(20ms);  // a polling thread would have slept several times
+    EXPECT_EQ(clock_.sleeps, 0);
+    link_.readHandle = reader_;
+    Feed({kPress});
+    Feed({kPress});
+    std::this_thread::sleep_for(20ms);
+    EXPECT_EQ(Lines(), (std::vector<std::string>{"07 17 02 23 00 00 00 00", "07 17 02 23 00 00 00 00"}));
+    EXPECT_EQ(clock_.sleeps, 0);
+}
+
+TEST_F(DeviceThreadsTest, AFailedReadWaitsForTheNextHandle) {
+    auto gone = std::make_shared<GoneHandle>();
+    link_.readHandle = gone;
+    Start();
+    ASSERT_TRUE(WaitUntil([&] { return gone->reads >= 1; }));
+    std::this_thread::sleep_for(20ms);  // a reader that retried would have read again
+    EXPECT_EQ(gone->reads, 1);
+    EXPECT_EQ(clock_.sleeps, 0);
+    link_.readHandle = reader_;
+    Feed({kPress});
+    EXPECT_EQ(Lines(), Passes(1));
+    EXPECT_EQ(gone->reads, 1);
+}
+
+// Each store wakes the reader, also one of no handle; it then waits for the next.
+TEST_F(DeviceThreadsTest, ReaderFollowsEveryStoredHandle) {
+    auto gone = std::make_shared<GoneHandle>();
+    link_.readHandle = std::shared_ptr<HidHandle>();
+    Start();
+    link_.readHandle = gone;
+    ASSERT_TRUE(WaitUntil([&] { return gone->reads == 1; }));
+    link_.readHandle = std::shared_ptr<HidHandle>();
+    link_.readHandle = gone;
+    ASSERT_TRUE(WaitUntil([&] { return gone->reads == 2; }));
+    link_.readHandle = reader_;
+    Feed({kPress});
+    EXPECT_EQ(Lines(), Passes(1));
+    EXPECT_EQ(gone->reads, 2);
+}
+
+// A release in hold mode while nothing runs wakes the action thread, which drops it, so
+// it does not cut the next macro short.
+TEST_F(DeviceThreadsTest, AStopRequestWhileIdleIsDropped) {
+    ChangeProfile([](ProfileSettings& p) { p.MACRO_MODE2 = 1; });
+    bool released = false;
+    clock_.onSleep = [&] {
+        if (released || ReportCount() != 5) return;  // in pass 2
+        released = true;
+        hid_.PushInput(kRelease);
+        WaitUntil([&] { return handOver_.stopRequested.load(); });
+    };
+    Start();
+    std::this_thread::sleep_for(5ms);  // the action thread waits by now
+    Feed({kRelease});
+    ASSERT_TRUE(WaitUntil([&] { return !handOver_.stopRequested; }));
+    Feed({kPress});
+    EXPECT_TRUE(released);
+    EXPECT_EQ(Lines(), Passes(2));
+}
+
+TEST_F(DeviceThreadsTest, StopWakesEveryWait) {
+    const std::vector<std::pair<const char*, std::function<void()>>> cases = {
+        {"no handle yet", [&] { link_.readHandle = std::shared_ptr<HidHandle>(); }},
+        {"a failed read", [&] { link_.readHandle = std::make_shared<GoneHandle>(); }},
+        {"a blocked read", [&] { link_.readHandle = reader_; }},
+    };
+    for (const auto& [name, prepare] : cases) {
+        prepare();
+        Start();
+        std::this_thread::sleep_for(5ms);  // let both threads reach their waits
+        EndThreads();
+        EXPECT_EQ(clock_.sleeps, 0) << name;
+    }
+    EXPECT_GE(reader_->readsBegun, 1);
+    // A macro in a pause: it ends there and releases its keys. (The read handle above
+    // stays cancelled.)
+    link_.readHandle = std::shared_ptr<HidHandle>(hid_.Open(link_.devicePath, HidAccess::Read));
+    ChangeProfile([](ProfileSettings& p) { p.MACRO_MODE2 = 1; });
+    SetEvent(macros_.slot[0], 0, {4, 1, 60000});
+    SteadyClock steady;
+    Start(steady);
+    hid_.PushInput(kPress);
+    ASSERT_TRUE(hid_.WaitForReports(1, 5s));
+    EndThreads();
+    EXPECT_EQ(Lines(), (std::vector<std::string>{kKeyDown, "07 16 04 FF 00 00 00 00", kReleaseKeys}));
 }
 
 }  // namespace
