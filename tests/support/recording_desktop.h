@@ -48,7 +48,7 @@ public:
     void DestroyWindow() override { Add("DESTROY"); }
     void ShowAndRestore() override { Add("SHOW"); }
     void SetWindowShape(const Region& shape, Size size) override;
-    void SetControlFont(int uiLanguage) override { Add("FONT " + std::to_string(uiLanguage)); }
+    void SetControlFont(Language language) override { Add("FONT " + std::to_string(StoredLanguage(language))); }
     void InvalidateWindow() override { Add("INVALIDATE"); }
     void InvalidateRegion(const Region& region) override;
     void UpdateWindow() override { Add("UPDATE"); }
