@@ -178,7 +178,7 @@ void Dispatcher::ChooseFunction(int32_t code) {
 
 void Dispatcher::LoadLiveProfile(const std::string& path, int n) {
     ProfileSettings profile;
-    LoadProfile(path, n, false, StoredLanguage(state_.language), profile);
+    LoadProfile(path, n, false, state_.storedLanguage, profile);
     state_.profile.Set(profile);
 }
 
@@ -205,7 +205,7 @@ void Dispatcher::ResetToFactory() {
         state_.profile.Set(profile);
         if (actions_.apply) actions_.apply();
     };
-    zrv::ResetToFactory(state_.configPath, state_.curConfig, StoredLanguage(state_.language), profile, hooks);
+    zrv::ResetToFactory(state_.configPath, state_.curConfig, state_.storedLanguage, profile, hooks);
     state_.profile.Set(profile);
     Repaint();
 }

@@ -45,9 +45,9 @@ bool MainWindow::OnInitDialog() {
     const ProgramPaths paths = PathsOf(state_.programFolder);
     state_.configPath = paths.configPath;
     state_.curConfig = ReadCurrentProfileNumber(state_.configPath);
-    state_.language = LanguageFromStored(ReadLanguage(state_.configPath));
+    SetStoredLanguage(state_, ReadLanguage(state_.configPath));
     ProfileSettings profile;
-    LoadProfile(state_.configPath, state_.curConfig, false, StoredLanguage(state_.language), profile);
+    LoadProfile(state_.configPath, state_.curConfig, false, state_.storedLanguage, profile);
     state_.profile.Set(profile);
 
     const Texts& texts = TextsOf(state_.language);
@@ -110,7 +110,7 @@ void MainWindow::ShapeWindow() {
     desktop_.window.SetWindowShape(state_.windowShape, state_.maskSize);
 }
 void MainWindow::StartMacros() {
-    state_.selectedEventRow = MacroStartUp(state_.macros, state_.programFolder, StoredLanguage(state_.language),
+    state_.selectedEventRow = MacroStartUp(state_.macros, state_.programFolder, state_.storedLanguage,
                                            state_.macroFilePath,
                                            [this](const std::string& text) { desktop_.dialogs.MessageBox(state_.programName, text); });
 }
@@ -185,6 +185,7 @@ PaintInputs MainWindow::GatherPaintInputs() const {
     in.ledPreviewDark = state_.ledPreviewDark;
     in.ledPreviewColor = state_.ledPreviewColor;
     in.language = state_.language;
+    in.storedLanguage = state_.storedLanguage;
     in.maskSize = state_.maskSize;
     return in;
 }
@@ -196,7 +197,7 @@ void MainWindow::Paint(Canvas& backBuffer) {
 
 void MainWindow::ResetUserMacrosToFactory() {
     ResetUserMacros(
-        state_.macros, state_.skinFolder, state_.programFolder, StoredLanguage(state_.language),
+        state_.macros, state_.skinFolder, state_.programFolder, state_.storedLanguage,
         [this](const std::string& text) { desktop_.dialogs.MessageBox(state_.programName, text); },
         [this] {
             // The advanced page's lists are rebuilt from the table when it is shown.

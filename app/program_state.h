@@ -35,6 +35,10 @@ struct ProgramState {
     std::string macroFilePath;
     std::atomic<int32_t> curConfig{0};
     std::atomic<Language> language{Language::Chinese};
+    // VER_SEL as read. Besides the language it decides which language element shows down
+    // (neither for a value other than 0 and 1) and whether profile 5's factory section is
+    // the English one (only for 1); set with the language by SetStoredLanguage.
+    int32_t storedLanguage = 0;
     LiveProfile profile;
     DeviceLink link;
     AppliedState applied;
@@ -62,5 +66,10 @@ struct ProgramState {
     std::atomic<uint8_t> ledPreviewColor{0};
     std::atomic<bool> ledPreviewRunning{false};
 };
+
+inline void SetStoredLanguage(ProgramState& state, int32_t stored) {
+    state.storedLanguage = stored;
+    state.language = LanguageFromStored(stored);
+}
 
 }  // namespace zrv

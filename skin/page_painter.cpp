@@ -94,9 +94,9 @@ void PaintCommonElements(const PageSurfaces& surfaces, Canvas& backBuffer, const
             CopyElement(backBuffer, inputs.buttonPressed ? surfaces.down : surfaces.over, element);
         } else if (i == tabIndex) {
             CopyElement(backBuffer, surfaces.down, element);
-        } else if (i == main_button::kChinese && inputs.language == Language::Chinese) {
+        } else if (i == main_button::kChinese && inputs.storedLanguage == 0) {
             CopyElement(backBuffer, surfaces.down, element);
-        } else if (i == main_button::kEnglish && inputs.language == Language::English) {
+        } else if (i == main_button::kEnglish && inputs.storedLanguage == 1) {
             CopyElement(backBuffer, surfaces.down, element);
         }
     }

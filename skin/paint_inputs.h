@@ -36,6 +36,7 @@ struct PaintInputs {
     uint8_t ledPreviewColor = 0;   // LedPreviewColor 0..3
 
     Language language = Language::Chinese;
+    int32_t storedLanguage = 0;  // VER_SEL: 0 and 1 show their language element down
     Size maskSize;                 // MaskSize: the painted area
 };
 

@@ -40,7 +40,7 @@ protected:
         state_.programFolder = folder_.Path().string();
         state_.configPath = (folder_.Path() / "config.ini").string();
         state_.curConfig = 1;
-        state_.language = Language::English;
+        SetStoredLanguage(state_, 1);
         const SkinLoadActions fail{[](std::string_view m) { FAIL() << m; }, [] { FAIL() << "exit"; }};
         ASSERT_TRUE(LoadSkinLayout(std::string(ZRV_SOURCE_DIR) + "/data/skins", Language::English, state_.layout, fail));
         state_.repaintRegion = Region::FromRect({0, 0, 800, 600});

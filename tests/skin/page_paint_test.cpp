@@ -42,6 +42,7 @@ PaintInputs TestInputs(int page) {
     in.profile = FactoryProfile;
     in.currentProfile = 1;
     in.language = Language::English;
+    in.storedLanguage = 1;
     in.maskSize = {800, 600};
     return in;
 }
@@ -350,8 +351,9 @@ TEST(CommonElements, FirstRuleThatHoldsDecides) {
         in.currentProfile = c.profile;
         in.mainHover = c.hover;
         in.buttonPressed = c.pressed;
-        // 2 stands for a value that is neither language.
-        in.language = static_cast<Language>(c.language);
+        // 2 stands for a stored value that is neither language.
+        in.storedLanguage = c.language;
+        in.language = LanguageFromStored(c.language);
         PaintCommonElements(Surfaces(kMainPage), canvas, in, layout, main_button::kMainTab);
         EXPECT_EQ(CommonCopies(canvas, layout), c.expected) << c.what;
     }

@@ -45,6 +45,7 @@ protected:
         in.profile = FactoryProfile;
         in.currentProfile = 2;
         in.language = Language::English;
+        in.storedLanguage = 1;
         in.maskSize = mask_->GetSize();
         in.appliedDpiCodes = {0x04, 0x06, 0x09, 0x0D};
         return in;
