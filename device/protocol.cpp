@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
+
+#include "ports/log.h"
 
 namespace zrv {
 namespace {
@@ -12,66 +15,70 @@ struct ReportByte {
     uint8_t value;
 };
 
-void Send(DeviceLink& link, std::initializer_list<ReportByte> bytes) {
+// False when the report did not reach the mouse; that is logged here, once for every caller.
+bool Send(DeviceLink& link, std::initializer_list<ReportByte> bytes) {
     const auto handle = link.writeHandle.load();
-    if (!handle) return;
+    if (!handle) return false;
     std::lock_guard lock(link.featureMutex);
     link.featureReport[0] = kFeatureReportId;
-    for (const auto& b : bytes) link.featureReport[b.index] = b.value;
-    handle->SetFeature(link.featureReport.data(), link.writeCaps.featureReportLength);
+    for (const auto& b : bytes) link.featureReport[static_cast<size_t>(b.index)] = b.value;
+    if (handle->SetFeature(link.featureReport.data(), link.writeCaps.featureReportLength)) return true;
+    char what[64];
+    std::snprintf(what, sizeof what, "feature report command 0x%02X was not sent", link.featureReport[1]);
+    LogWarning(LogArea::Device, what);
+    return false;
 }
 
-void SendPressKeys(DeviceLink& link) {
+bool SendPressKeys(DeviceLink& link) {
     const auto& k = link.keySlots;
-    Send(link, {{1, 0x15}, {2, k[0]}, {3, k[1]}, {4, k[2]}, {5, k[3]}, {6, k[4]}, {7, k[5]}});
+    return Send(link, {{1, 0x15}, {2, k[0]}, {3, k[1]}, {4, k[2]}, {5, k[3]}, {6, k[4]}, {7, k[5]}});
 }
 
-void SendPressButtons(DeviceLink& link) { Send(link, {{1, 0x16}, {3, link.buttonState}}); }
+bool SendPressButtons(DeviceLink& link) { return Send(link, {{1, 0x16}, {3, link.buttonState}}); }
 
 }  // namespace
 
-void SetDpiLevel(DeviceLink& link, int32_t currentLevel, int levelIndex, uint8_t dpiCode, uint8_t enableMask) {
-    Send(link, {{1, 0x09},
+bool SetDpiLevel(DeviceLink& link, int32_t currentLevel, int levelIndex, uint8_t dpiCode, uint8_t enableMask) {
+    return Send(link, {{1, 0x09},
                 {2, static_cast<uint8_t>(0x40 + currentLevel)},
                 {3, static_cast<uint8_t>((dpiCode << 4) + 8 + levelIndex)},
                 {4, enableMask}});
 }
 
-void SetButtonFunction(DeviceLink& link, uint8_t mouseButton, uint8_t mouseFunction) {
-    Send(link, {{1, 0x10}, {2, mouseButton}, {3, mouseFunction}});
+bool SetButtonFunction(DeviceLink& link, uint8_t mouseButton, uint8_t mouseFunction) {
+    return Send(link, {{1, 0x10}, {2, mouseButton}, {3, mouseFunction}});
 }
 
-void SetWheelMode(DeviceLink& link, int32_t wheelStatus) {
-    Send(link, {{1, 0x11}, {2, static_cast<uint8_t>(wheelStatus)}, {3, 0x00}});
+bool SetWheelMode(DeviceLink& link, int32_t wheelStatus) {
+    return Send(link, {{1, 0x11}, {2, static_cast<uint8_t>(wheelStatus)}, {3, 0x00}});
 }
 
-void SetFireInterval(DeviceLink& link, int32_t milliseconds) {
+bool SetFireInterval(DeviceLink& link, int32_t milliseconds) {
     // Units of 8 ms, truncated toward zero, as an unsigned 16-bit big-endian number.
     const auto units = static_cast<uint16_t>(milliseconds / 8);
     const auto high = static_cast<uint8_t>(units >> 8);
     const auto low = static_cast<uint8_t>(units & 0xFF);
-    Send(link, {{1, 0x12}, {2, high}, {3, low}, {4, 0}, {5, 0}, {6, 0}, {7, 0}});
+    return Send(link, {{1, 0x12}, {2, high}, {3, low}, {4, 0}, {5, 0}, {6, 0}, {7, 0}});
 }
 
-void SetLighting(DeviceLink& link, uint8_t lightingCode) {
-    Send(link, {{1, 0x13}, {2, 0x7F}, {3, static_cast<uint8_t>(0x10 + lightingCode)}});
+bool SetLighting(DeviceLink& link, uint8_t lightingCode) {
+    return Send(link, {{1, 0x13}, {2, 0x7F}, {3, static_cast<uint8_t>(0x10 + lightingCode)}});
 }
 
-void SendConsumerKey(DeviceLink& link, uint16_t usage) {
-    Send(link, {{1, 0x17}, {2, static_cast<uint8_t>(usage >> 8)}, {3, static_cast<uint8_t>(usage & 0xFF)}});
+bool SendConsumerKey(DeviceLink& link, uint16_t usage) {
+    return Send(link, {{1, 0x17}, {2, static_cast<uint8_t>(usage >> 8)}, {3, static_cast<uint8_t>(usage & 0xFF)}});
 }
 
-void HostExit(DeviceLink& link) { Send(link, {{1, 0x20}, {2, 0x00}, {3, 0x00}}); }
+bool HostExit(DeviceLink& link) { return Send(link, {{1, 0x20}, {2, 0x00}, {3, 0x00}}); }
 
-void SendMacroEvent(DeviceLink& link, uint8_t code, uint8_t action) {
+bool SendMacroEvent(DeviceLink& link, uint8_t code, uint8_t action) {
     if (code >= 0xF0) {
         if (code <= 0xF2) {
             const auto bit = static_cast<uint8_t>(1u << (code - 0xF0));
             if (action == 1) link.buttonState &= static_cast<uint8_t>(~bit);
             else if (action == 2) link.buttonState |= bit;
         }
-        SendPressButtons(link);
-        return;
+        return SendPressButtons(link);
     }
     auto& slots = link.keySlots;
     if (action == 1) {
@@ -84,17 +91,17 @@ void SendMacroEvent(DeviceLink& link, uint8_t code, uint8_t action) {
             slots.back() = 0;
         }
     }
-    SendPressKeys(link);
+    return SendPressKeys(link);
 }
 
-void ReleaseAll(DeviceLink& link, Clock& clock) {
+bool ReleaseAll(DeviceLink& link, Clock& clock) {
     using std::chrono::milliseconds;
     clock.SleepFor(milliseconds(10));
     link.buttonState |= 0x07;
-    SendPressButtons(link);
+    const bool buttons = SendPressButtons(link);
     clock.SleepFor(milliseconds(10));
     link.keySlots.fill(0);
-    SendPressKeys(link);
+    return SendPressKeys(link) && buttons;
 }
 
 }  // namespace zrv

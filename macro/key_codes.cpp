@@ -11,7 +11,7 @@ struct Lookup {
 
 constexpr Lookup kLookup = [] {
     Lookup t;
-    for (int i = 0; i < 256; ++i) {
+    for (size_t i = 0; i < 256; ++i) {
         t.usageOfKey[i] = static_cast<uint8_t>(i);
         t.keyOfUsage[i] = static_cast<uint8_t>(i);
         t.name[i] = kNoKeyName;

@@ -13,8 +13,8 @@ namespace {
 
 size_t CodePointCount(std::string_view text) {
     size_t n = 0;
-    for (unsigned char c : text)
-        if ((c & 0xC0) != 0x80) ++n;
+    for (const char c : text)
+        if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++n;
     return n;
 }
 
@@ -118,7 +118,7 @@ bool LoadSkinLayout(const std::string& skinFolder, Language language, SkinLayout
     for (int code = 1; code < kFunctionNameCount; ++code) {
         auto fields = ReadSkinEntry(main, "FUN_STRING", code, language, actions);
         if (!fields) return false;
-        layout.FunctionNames[code] = (*fields)[0];
+        layout.FunctionNames[static_cast<size_t>(code)] = (*fields)[0];
     }
 
     if (!ReadButtons(SkinLayoutPath(skinFolder, kSkinColorFile, language), layout.ColorButtons, language, actions))

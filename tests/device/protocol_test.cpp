@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "device/discovery.h"
+#include "ports/log.h"
 #include "sim/recording_hid.h"
 
 namespace zrv {
@@ -142,6 +143,32 @@ TEST(Protocol, ReleaseAllReleasesButtonsThenKeys) {
     EXPECT_EQ(lines[before + 1], "07 15 00 00 00 00 00 00");
     EXPECT_EQ(clock.sleeps, (std::vector<std::chrono::milliseconds>{std::chrono::milliseconds(10),
                                                                      std::chrono::milliseconds(10)}));
+}
+
+}  // namespace
+}  // namespace zrv
+
+namespace zrv {
+namespace {
+
+std::vector<std::string> g_logged;
+void CaptureLog(LogArea area, LogLevel, std::string_view message) {
+    if (area == LogArea::Device) g_logged.emplace_back(message);
+}
+
+TEST(Protocol, AReportThatDoesNotReachTheMouseIsReportedAndLogged) {
+    Linked m;
+    g_logged.clear();
+    SetLogSink(CaptureLog);
+    EXPECT_TRUE(SetLighting(m.link, 1));
+    m.hid.Unplug();
+    EXPECT_FALSE(SetLighting(m.link, 2));
+    EXPECT_FALSE(SendMacroEvent(m.link, 0x04, 1));
+    SetLogSink(nullptr);
+    EXPECT_EQ(g_logged, (std::vector<std::string>{"feature report command 0x13 was not sent",
+                                                  "feature report command 0x15 was not sent"}));
+    DeviceLink closed;
+    EXPECT_FALSE(HostExit(closed));  // no interface open: nothing to send
 }
 
 }  // namespace

@@ -209,7 +209,7 @@ TEST_P(SkinData, EveryFunctionCodeHasAName) {
 }
 
 INSTANTIATE_TEST_SUITE_P(BothLanguages, SkinData, ::testing::Values(0, 1),
-                         [](const auto& info) { return info.param == 0 ? "Chinese" : "English"; });
+                         [](const auto& param) { return param.param == 0 ? "Chinese" : "English"; });
 
 TEST(SkinImages, ExistDecodeAndHaveTheirSizes) {
     App();
