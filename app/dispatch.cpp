@@ -185,7 +185,7 @@ void Dispatcher::ImportProfile() {
 void Dispatcher::ExportProfile() {
     const auto path = host_.ChooseFile({true, state_.programFolder, kProfileFileFilter, "ini"});
     if (!path) return;
-    SaveProfile(*path, kExchangeProfile, state_.profile.Get());
+    (void)SaveProfile(*path, kExchangeProfile, state_.profile.Get());  // a failure is logged
     Repaint();
 }
 
@@ -198,7 +198,7 @@ void Dispatcher::ResetToFactory() {
         state_.profile.Set(profile);
         if (actions_.apply) actions_.apply();
     };
-    zrv::ResetToFactory(state_.configPath, state_.curConfig, state_.uiLanguage, profile, hooks);
+    (void)zrv::ResetToFactory(state_.configPath, state_.curConfig, state_.uiLanguage, profile, hooks);  // logged
     state_.profile.Set(profile);
     Repaint();
 }

@@ -37,9 +37,7 @@ inline constexpr const char* kAboutText = "ZRV_Vantix Version 1.0";
 
 inline constexpr const char* kMakerWebSite = "https://www.norvane.example/";
 
-// Profile exchange files: the slot their profile lives in and the file dialog's filter.
-inline constexpr int kExchangeProfile = 7;
-inline constexpr int kLastAppliedProfile = 6;
+// Profile exchange files (slot kExchangeProfile, config/profile.h): the file dialog's filter.
 inline constexpr const char* kProfileFileFilter = "All Files (*.ini)";
 
 // First entry i in 0..last whose rectangle holds p (left and top inside, right and bottom

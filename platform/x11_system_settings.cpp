@@ -106,7 +106,7 @@ void X11SystemSettings::SetWheelScrollLines(int lines) {
     const std::string path = KdeGlobalsPath();
     std::error_code error;
     if (path.empty() || !std::filesystem::is_regular_file(path, error)) return;
-    WriteIniString(path, "KDE", "WheelScrollLines", std::to_string(lines));
+    (void)WriteIniString(path, "KDE", "WheelScrollLines", std::to_string(lines));
 }
 
 }  // namespace zrv

@@ -195,7 +195,7 @@ TEST(IniWrite, ThreadsWritingDifferentKeysAllLand) {
     std::atomic<int> anchorMisses{0};
 
     auto writer = [&](std::string section) {
-        for (int i = 0; i < kKeys; ++i) WriteIniString(path, section, "K" + std::to_string(i), std::to_string(i));
+        for (int i = 0; i < kKeys; ++i) EXPECT_TRUE(WriteIniString(path, section, "K" + std::to_string(i), std::to_string(i)));
     };
     // A reader must never see the file half written.
     std::thread reader([&] {

@@ -40,7 +40,7 @@ struct ApplyFixture : ::testing::Test {
 };
 
 TEST_F(ApplyFixture, FactoryProfileSendsTheThirteenReportsInOrder) {
-    ApplyProfile(FactoryProfile, Context());
+    EXPECT_TRUE(ApplyProfile(FactoryProfile, Context()));
     const std::vector<std::string> expected{
         "FEATURE 07 10 01 01 00 00 00 00", "FEATURE 07 10 02 02 00 00 00 00", "FEATURE 07 10 03 03 00 00 00 00",
         "FEATURE 07 10 05 05 00 00 00 00", "FEATURE 07 10 04 04 00 00 00 00", "FEATURE 07 10 06 06 00 00 00 00",
@@ -59,7 +59,7 @@ TEST_F(ApplyFixture, StoresTheProfileInSlotSixAndTheCurrentSlot) {
     ProfileSettings p = FactoryProfile;
     p.FIRE_TIME = 300;
     p.K[2] = 41;
-    ApplyProfile(p, Context(3));
+    EXPECT_TRUE(ApplyProfile(p, Context(3)));
     EXPECT_EQ(ReadCurrentProfileNumber(Config()), 3);
     for (int slot : {6, 3}) {
         ProfileSettings back;
@@ -73,7 +73,7 @@ TEST_F(ApplyFixture, FollowingFlagsComeFromTheAppliedCodes) {
     p.K = {1, 15, 16, 6, 14, 28};
     p.WHEEL_SPEED = 9;
     p.DPI_SPEED = 200;
-    ApplyProfile(p, Context());
+    EXPECT_TRUE(ApplyProfile(p, Context()));
     const bool dpi[] = {false, true, true, true, false, false};
     const bool rate[] = {false, false, false, false, true, false};
     for (int i = 0; i < 6; ++i) {
@@ -86,7 +86,7 @@ TEST_F(ApplyFixture, FollowingFlagsComeFromTheAppliedCodes) {
 }
 
 TEST_F(ApplyFixture, AllZeroProfileSendsCodeZeroAndAnEmptyMask) {
-    ApplyProfile(ProfileSettings{}, Context(0));
+    EXPECT_TRUE(ApplyProfile(ProfileSettings{}, Context(0)));
     const auto lines = hid.ReportLines();
     ASSERT_EQ(lines.size(), 13u);
     EXPECT_EQ(lines[0], "07 10 01 00 00 00 00 00");
@@ -97,21 +97,21 @@ TEST_F(ApplyFixture, AllZeroProfileSendsCodeZeroAndAnEmptyMask) {
 
 TEST_F(ApplyFixture, FailedProbesLeaveTheSystemAlone) {
     RecordingSystemSettings closed{[this](const std::string& s) { log.push_back(s); }, false, false};
-    ApplyProfile(FactoryProfile, {link, closed, applied, Config(), 1, nullptr});
+    EXPECT_TRUE(ApplyProfile(FactoryProfile, {link, closed, applied, Config(), 1, nullptr}));
     ShutdownLink(link, closed);
     for (const auto& line : log) EXPECT_EQ(line.rfind("FEATURE", 0), 0u) << line;
 }
 
 TEST_F(ApplyFixture, WithoutTheMouseTheSettingsAreStillWritten) {
     DeviceLink none;
-    ApplyProfile(FactoryProfile, {none, os, applied, Config(), 2, nullptr});
+    EXPECT_TRUE(ApplyProfile(FactoryProfile, {none, os, applied, Config(), 2, nullptr}));
     EXPECT_TRUE(hid.Reports().empty());
     EXPECT_EQ(ReadCurrentProfileNumber(Config()), 2);
     EXPECT_EQ(os.pointer, 8);
 }
 
 TEST_F(ApplyFixture, ShutdownSendsHostExitThenRestoresThePointerSpeed) {
-    ApplyProfile(FactoryProfile, Context());
+    EXPECT_TRUE(ApplyProfile(FactoryProfile, Context()));
     log.clear();
     ShutdownLink(link, os);
     EXPECT_EQ(log, (std::vector<std::string>{"FEATURE 07 20 00 00 00 00 00 00", "POINTER 10"}));
