@@ -170,7 +170,7 @@ void ForEachLine(std::basic_string_view<C> s, Visit&& visit) {
         size_t e = pos;
         while (e < s.size() && s[e] != C('\n') && s[e] != C('\r')) ++e;
         size_t next = e;
-        if (next < s.size()) next += (s[next] == C('\r') && next + 1 < s.size() && s[next + 1] == C('\n')) ? 2 : 1;
+        if (next < s.size()) next += (s[next] == C('\r') && next + 1 < s.size() && s[next + 1] == C('\n')) ? 2u : 1u;
         if (!visit(ClassifyLine(s, pos, e, next))) return;
         pos = next;
     }

@@ -1,5 +1,8 @@
 #include "platform/x11_system_settings.h"
 
+// Before Xlib.h, whose macro Status would otherwise rename zrv::Status.
+#include "config/ini.h"
+
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/XInput2.h>
@@ -8,8 +11,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-
-#include "config/ini.h"
 
 namespace zrv {
 namespace {

@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 
 #include "config/settings.h"
 #include "device/discovery.h"
 #include "platform/recording_hid.h"
 #include "platform/recording_system_settings.h"
+#include "tests/config/replace_counter.h"
 
 namespace zrv {
 namespace {
@@ -107,6 +110,51 @@ TEST_F(ApplyFixture, WithoutTheMouseTheSettingsAreStillWritten) {
     EXPECT_TRUE(ApplyProfile(FactoryProfile, {none, os, applied, Config(), 2, nullptr}));
     EXPECT_TRUE(hid.Reports().empty());
     EXPECT_EQ(ReadCurrentProfileNumber(Config()), 2);
+    EXPECT_EQ(os.pointer, 8);
+}
+
+std::string ReadAll(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// The settings file is replaced once per apply, after the reports, and ends up as the three
+// writes of the apply sequence leave it; an apply that changes nothing leaves it alone.
+TEST_F(ApplyFixture, OneReplacementLeavesWhatTheThreeWritesLeave) {
+    const std::string start = "; mine\n[Init]\nVER_SEL=1\nCurConfig=2\n[Config6]\nK0=9\n[Config3]\nFIRE_TIME=1\n";
+    ProfileSettings p = FactoryProfile;
+    p.K[1] = 41;
+    p.DPI_SET_EN[2] = 0;
+    for (int cur : {3, 6, 0}) {
+        SCOPED_TRACE(cur);
+        const std::string expectedPath = (dir / "expected.ini").string();
+        std::ofstream(expectedPath, std::ios::binary | std::ios::trunc) << start;
+        ASSERT_TRUE(WriteCurrentProfileNumber(expectedPath, cur));
+        ASSERT_TRUE(SaveProfile(expectedPath, 6, p));
+        ASSERT_TRUE(SaveProfile(expectedPath, cur, p));
+
+        std::ofstream(Config(), std::ios::binary | std::ios::trunc) << start;
+        test::ReplaceCounter replaced(Config());
+        ASSERT_TRUE(replaced.Ok());
+        // The file is still the old one while the reports go out.
+        hid.SetObserver([&](const std::string&) { EXPECT_EQ(ReadAll(Config()), start); });
+        EXPECT_TRUE(ApplyProfile(p, Context(cur)));
+        EXPECT_EQ(replaced.Take(), 1);
+        EXPECT_EQ(ReadAll(Config()), ReadAll(expectedPath));
+
+        hid.SetObserver(nullptr);
+        EXPECT_TRUE(ApplyProfile(p, Context(cur)));
+        EXPECT_EQ(replaced.Take(), 0);
+    }
+}
+
+TEST_F(ApplyFixture, AFailedSettingsWriteIsReturnedAfterEveryReport) {
+    ApplyContext context = Context();
+    context.configPath = (dir / "missing" / "config.ini").string();
+    EXPECT_FALSE(ApplyProfile(FactoryProfile, context));
+    EXPECT_EQ(hid.ReportLines().size(), 13u);
     EXPECT_EQ(os.pointer, 8);
 }
 

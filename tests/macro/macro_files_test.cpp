@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "config/ini.h"
+#include "ports/log.h"
 
 namespace zrv {
 namespace {
@@ -253,6 +254,23 @@ TEST_F(MacroFiles, ResetLoadsTheFactoryMacrosOfTheLanguageAndStoresThem) {
     EXPECT_EQ(messages_, std::vector<std::string>{"找不到配置文件"});
     EXPECT_EQ(table.userCount, 0);
     EXPECT_EQ(ReadIniString(Path("Macro_CN.dat"), "Macros", "macroNum", 5), "0");
+}
+
+std::vector<std::pair<LogArea, std::string>> g_logged;
+
+TEST_F(MacroFiles, AFailedSaveIsReturnedAndLogged) {
+    SetLogSink([](LogArea area, LogLevel, std::string_view message) { g_logged.emplace_back(area, message); });
+    MacroTable table;
+    table.userCount = 1;
+    const Status saved = SaveUserMacros(table, Path("missing/Macro_EN.dat"));
+    const Status reset = ResetUserMacros(table, Path("skins"), Path("missing"), 1, Collect());
+    SetLogSink(nullptr);
+    ASSERT_FALSE(saved);
+    EXPECT_NE(saved.error().what.find(Path("missing")), std::string::npos) << saved.error().what;
+    EXPECT_FALSE(reset);
+    ASSERT_EQ(g_logged.size(), 2u);
+    EXPECT_EQ(g_logged[0], (std::pair{LogArea::Macro, saved.error().what}));
+    EXPECT_FALSE(fs::exists(Path("missing")));
 }
 
 }  // namespace
