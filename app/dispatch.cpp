@@ -192,7 +192,7 @@ void Dispatcher::ImportProfile() {
 void Dispatcher::ExportProfile() {
     const auto path = desktop_.dialogs.ChooseFile({true, state_.programFolder, TextsOf(state_.language).profileFileFilter, "ini"});
     if (!path) return;
-    SaveProfile(*path, kExchangeProfile, state_.profile.Get());
+    (void)SaveProfile(*path, kExchangeProfile, state_.profile.Get());  // a failure is logged
     Repaint();
 }
 
@@ -205,7 +205,7 @@ void Dispatcher::ResetToFactory() {
         state_.profile.Set(profile);
         if (actions_.apply) actions_.apply();
     };
-    zrv::ResetToFactory(state_.configPath, state_.curConfig, state_.storedLanguage, profile, hooks);
+    (void)zrv::ResetToFactory(state_.configPath, state_.curConfig, state_.storedLanguage, profile, hooks);  // logged
     state_.profile.Set(profile);
     Repaint();
 }

@@ -20,9 +20,6 @@ namespace zrv {
 
 inline constexpr const char* kMakerWebSite = "https://www.norvane.example/";
 
-// Profile exchange files: the slot their profile lives in.
-inline constexpr int kExchangeProfile = 7;
-inline constexpr int kLastAppliedProfile = 6;
 
 // First entry i in 0..last whose rectangle holds p (left and top inside, right and bottom
 // outside), else kNoElement.

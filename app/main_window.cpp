@@ -119,7 +119,7 @@ void MainWindow::LoadMenus() {}
 void MainWindow::Apply() {
     ApplyContext context{state_.link, os_, state_.applied, state_.configPath, state_.curConfig,
                          [this] { desktop_.ui.RequestRepaint(); }};
-    ApplyProfile(state_.profile.Get(), context);
+    (void)ApplyProfile(state_.profile.Get(), context);  // a failed settings write is logged
 }
 
 void MainWindow::ExitSequence() {
@@ -196,7 +196,7 @@ void MainWindow::Paint(Canvas& backBuffer) {
 }
 
 void MainWindow::ResetUserMacrosToFactory() {
-    ResetUserMacros(
+    (void)ResetUserMacros(  // a failed write is logged
         state_.macros, state_.skinFolder, state_.programFolder, state_.storedLanguage,
         [this](const std::string& text) { desktop_.dialogs.MessageBox(state_.programName, text); },
         [this] {

@@ -1,5 +1,5 @@
-// One apply: 13 reports to a recording mouse plus the settings-file writes, on settings
-// files of growing size, so the cost of the file stays visible.
+// One apply: 13 reports to a recording mouse plus the settings-file write (one replacement
+// of the file), on settings files of growing size, so the cost of the file stays visible.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -24,7 +24,8 @@ void BM_ApplyProfile(benchmark::State& state) {
         std::ofstream out(config, std::ios::trunc);
         out << "[Init]\nCurConfig=1\nVER_SEL=1\n";
     }
-    for (int n = 1; n <= 6; ++n) SaveProfile(config, n, FactoryProfile);
+    for (int n = 1; n <= 6; ++n)
+        if (!SaveProfile(config, n, FactoryProfile)) state.SkipWithError("save failed");
     // Extra sections stand for a file that grew with exported profiles and comments.
     {
         std::ofstream out(config, std::ios::app);
@@ -46,7 +47,7 @@ void BM_ApplyProfile(benchmark::State& state) {
     other.FIRE_TIME = 300;
     bool flip = false;
     for (auto _ : state) {
-        ApplyProfile(flip ? other : FactoryProfile, context);
+        if (!ApplyProfile(flip ? other : FactoryProfile, context)) state.SkipWithError("settings write failed");
         flip = !flip;
     }
     state.counters["file_bytes"] = static_cast<double>(fs::file_size(config));

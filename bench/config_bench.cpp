@@ -9,6 +9,7 @@
 #include <string>
 
 #include "config/ini.h"
+#include "config/profile_fields.h"
 #include "config/settings.h"
 
 namespace {
@@ -17,20 +18,7 @@ using namespace zrv;
 
 std::string SectionText(const std::string& name, const ProfileSettings& p) {
     std::string s = "[" + name + "]\r\n";
-    auto line = [&](const std::string& k, long v) { s += k + "=" + std::to_string(v) + "\r\n"; };
-    for (int i = 0; i < 6; ++i) line("K" + std::to_string(i), p.K[i]);
-    line("DPI_LEVEL", p.DPI_LEVEL);
-    line("WHEEL_STATUS", p.WHEEL_STATUS);
-    line("MACRO_MODE2", p.MACRO_MODE2);
-    for (int i = 0; i < 4; ++i) {
-        line("DPI_SET" + std::to_string(i), p.DPI_SET[i]);
-        line("DPI_SET_EN" + std::to_string(i), p.DPI_SET_EN[i]);
-    }
-    line("LED_STATUS", p.LED_STATUS);
-    line("DPI_SPEED", p.DPI_SPEED);
-    line("WHEEL_SPEED", p.WHEEL_SPEED);
-    line("USB_SPEED", p.USB_SPEED);
-    line("FIRE_TIME", p.FIRE_TIME);
+    for (const ProfileField& f : kProfileFields) s += std::string(f.key) + "=" + std::to_string(f.get(p)) + "\r\n";
     return s + "\r\n";
 }
 
@@ -66,7 +54,7 @@ void BM_SaveProfile(benchmark::State& state) {
     ProfileSettings p = FactoryProfile;
     for (auto _ : state) {
         p.FIRE_TIME = (p.FIRE_TIME + 1) % 301;
-        SaveProfile(file.Path(), 3, p);
+        if (!SaveProfile(file.Path(), 3, p)) state.SkipWithError("save failed");
     }
     state.counters["file_bytes"] = static_cast<double>(file.Bytes());
 }
@@ -77,7 +65,9 @@ void BM_SaveProfileKeyByKey(benchmark::State& state) {
     int round = 0;
     for (auto _ : state) {
         ++round;
-        for (int i = 0; i < 22; ++i) WriteIniString(file.Path(), "Config3", "KEY" + std::to_string(i), std::to_string(round));
+        for (int i = 0; i < 22; ++i)
+            if (!WriteIniString(file.Path(), "Config3", "KEY" + std::to_string(i), std::to_string(round)))
+                state.SkipWithError("write failed");
     }
     state.counters["file_bytes"] = static_cast<double>(file.Bytes());
 }

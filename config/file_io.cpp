@@ -1,5 +1,6 @@
 // The one place of the configuration layer that needs POSIX calls: standard C++ has no
-// way to flush a file to the disk or to keep its permission bits across a rename.
+// way to flush a file to the disk, to keep its permission bits across a rename, or to
+// open a file without blocking on a named pipe.
 #include "config/file_io.h"
 
 #include <fcntl.h>
@@ -8,29 +9,29 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <string>
+#include <system_error>
+
+#include "core/unique_fd.h"
 
 namespace zrv {
 
 namespace {
 
-std::string FolderOf(const std::string& path) {
-    const size_t slash = path.rfind('/');
-    if (slash == std::string::npos) return ".";
-    if (slash == 0) return "/";
-    return path.substr(0, slash);
+namespace fs = std::filesystem;
+
+Error SystemError(std::string_view what, const std::string& path, int error) {
+    return MakeError(std::string(what) + " " + path + ": " + std::strerror(error));
 }
 
 // A symbolic link is followed so that the link itself stays in place.
 std::string ResolveTarget(const std::string& path) {
-    struct stat st {};
-    if (lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
-    char* real = realpath(path.c_str(), nullptr);
-    if (!real) return path;
-    std::string resolved(real);
-    free(real);
-    return resolved;
+    std::error_code ec;
+    if (!fs::is_symlink(path, ec)) return path;
+    const fs::path target = fs::canonical(path, ec);
+    return ec ? path : target.string();
 }
 
 bool WriteAll(int fd, std::string_view bytes) {
@@ -47,17 +48,18 @@ bool WriteAll(int fd, std::string_view bytes) {
 
 }  // namespace
 
-FileReadResult ReadWholeFile(const std::string& path, std::string& bytes) {
-    bytes.clear();
+Expected<std::optional<std::string>> ReadWholeFile(const std::string& path) {
     // Non-blocking so that a named pipe at the path cannot hang the caller.
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) return errno == ENOENT || errno == ENOTDIR ? FileReadResult::Missing : FileReadResult::Failed;
-    struct stat st {};
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || static_cast<size_t>(st.st_size) > kMaxIniFileBytes) {
-        close(fd);
-        return FileReadResult::Failed;
+    const UniqueFd fd(open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    if (!fd.Valid()) {
+        if (errno == ENOENT || errno == ENOTDIR) return std::optional<std::string>();
+        return SystemError("cannot open", path, errno);
     }
-    bytes.resize(static_cast<size_t>(st.st_size));
+    struct stat st {};
+    if (fstat(fd.Get(), &st) != 0) return SystemError("cannot stat", path, errno);
+    if (!S_ISREG(st.st_mode)) return MakeError("not a regular file: " + path);
+    if (static_cast<size_t>(st.st_size) > kMaxIniFileBytes) return MakeError("file too large: " + path);
+    std::string bytes(static_cast<size_t>(st.st_size), '\0');
     size_t got = 0;
     // The size may change under us; read until end of file, never past the limit.
     for (;;) {
@@ -65,56 +67,53 @@ FileReadResult ReadWholeFile(const std::string& path, std::string& bytes) {
             if (bytes.size() >= kMaxIniFileBytes) break;
             bytes.resize(std::min(kMaxIniFileBytes, bytes.size() * 2 + 4096));
         }
-        const ssize_t n = read(fd, bytes.data() + got, bytes.size() - got);
+        const ssize_t n = read(fd.Get(), bytes.data() + got, bytes.size() - got);
         if (n < 0) {
             if (errno == EINTR) continue;
-            close(fd);
-            bytes.clear();
-            return FileReadResult::Failed;
+            return SystemError("cannot read", path, errno);
         }
         if (n == 0) break;
         got += static_cast<size_t>(n);
     }
-    close(fd);
     bytes.resize(got);
-    return FileReadResult::Ok;
+    return std::optional<std::string>(std::move(bytes));
 }
 
 std::string TemporaryPathFor(const std::string& path) {
     return path + "." + std::to_string(getpid()) + ".tmp";
 }
 
-bool ReplaceFileAtomically(const std::string& requestedPath, std::string_view bytes) {
+Status ReplaceFileAtomically(const std::string& requestedPath, std::string_view bytes) {
     const std::string path = ResolveTarget(requestedPath);
     const std::string temporary = TemporaryPathFor(path);
 
     struct stat old {};
     const bool hadOld = stat(path.c_str(), &old) == 0;
-    if (hadOld && !S_ISREG(old.st_mode)) return false;
+    if (hadOld && !S_ISREG(old.st_mode)) return MakeError("not a regular file: " + path);
 
-    const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0666);
-    if (fd < 0) return false;
-    bool ok = true;
-    if (hadOld) {
-        ok = fchmod(fd, old.st_mode & 07777) == 0;
-        // Only root may give the file away; for anyone else the owner is already right.
-        if (ok && fchown(fd, old.st_uid, old.st_gid) != 0) {
-        }
-    }
-    ok = ok && WriteAll(fd, bytes) && fsync(fd) == 0;
-    ok = close(fd) == 0 && ok;
-    ok = ok && rename(temporary.c_str(), path.c_str()) == 0;
-    if (!ok) {
+    UniqueFd fd(open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0666));
+    if (!fd.Valid()) return SystemError("cannot create", temporary, errno);
+    const auto fail = [&](std::string_view what) {
+        const int error = errno;
+        fd.Close();
         unlink(temporary.c_str());
-        return false;
+        return SystemError(what, temporary, error);
+    };
+    if (hadOld) {
+        if (fchmod(fd.Get(), old.st_mode & 07777) != 0) return fail("cannot set the permissions of");
+        // Only root may give the file away; for anyone else the owner is already right.
+        (void)!fchown(fd.Get(), old.st_uid, old.st_gid);
     }
+    if (!WriteAll(fd.Get(), bytes)) return fail("cannot write");
+    if (fsync(fd.Get()) != 0) return fail("cannot flush");
+    if (!fd.Close()) return fail("cannot close");
+    if (rename(temporary.c_str(), path.c_str()) != 0) return fail("cannot rename");
     // Make the rename itself durable.
-    const int dir = open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir >= 0) {
-        fsync(dir);
-        close(dir);
-    }
-    return true;
+    fs::path folder = fs::path(path).parent_path();
+    if (folder.empty()) folder = ".";
+    const UniqueFd dir(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (dir.Valid()) (void)fsync(dir.Get());
+    return {};
 }
 
 }  // namespace zrv

@@ -5,8 +5,10 @@
 
 #include <cstdint>
 #include <mutex>
+#include <type_traits>
 
 #include "config/file_io.h"
+#include "core/utf.h"
 
 namespace zrv {
 
@@ -60,90 +62,11 @@ std::string Encode(const IniText& t) {
     return {};
 }
 
-constexpr char32_t kReplacement = 0xFFFD;
-
-// Next code point of UTF-8 text; invalid sequences give U+FFFD and advance one byte.
-char32_t NextCodePoint(std::string_view s, size_t& i) {
-    const auto b0 = static_cast<uint8_t>(s[i]);
-    if (b0 < 0x80) {
-        ++i;
-        return b0;
-    }
-    int extra = 0;
-    char32_t cp = 0;
-    char32_t min = 0;
-    if ((b0 & 0xE0) == 0xC0) extra = 1, cp = b0 & 0x1F, min = 0x80;
-    else if ((b0 & 0xF0) == 0xE0) extra = 2, cp = b0 & 0x0F, min = 0x800;
-    else if ((b0 & 0xF8) == 0xF0) extra = 3, cp = b0 & 0x07, min = 0x10000;
-    else {
-        ++i;
-        return kReplacement;
-    }
-    if (i + extra >= s.size()) {
-        ++i;
-        return kReplacement;
-    }
-    for (int k = 1; k <= extra; ++k) {
-        const auto b = static_cast<uint8_t>(s[i + k]);
-        if ((b & 0xC0) != 0x80) {
-            ++i;
-            return kReplacement;
-        }
-        cp = (cp << 6) | (b & 0x3F);
-    }
-    if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
-        ++i;
-        return kReplacement;
-    }
-    i += 1 + extra;
-    return cp;
-}
-
-// Next code point of UTF-16 text; a lone surrogate gives U+FFFD.
-char32_t NextCodePoint(std::u16string_view s, size_t& i) {
-    const char16_t u = s[i++];
-    if (u < 0xD800 || u > 0xDFFF) return u;
-    if (u <= 0xDBFF && i < s.size() && s[i] >= 0xDC00 && s[i] <= 0xDFFF)
-        return 0x10000 + ((static_cast<char32_t>(u) - 0xD800) << 10) + (s[i++] - 0xDC00);
-    return kReplacement;
-}
-
-void AppendUtf8(std::string& out, char32_t cp) {
-    if (cp < 0x80) {
-        out.push_back(static_cast<char>(cp));
-    } else if (cp < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else if (cp < 0x10000) {
-        out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else {
-        out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
-        out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    }
-}
-
-void AppendUnits(std::string& out, char32_t cp) { AppendUtf8(out, cp); }
-void AppendUnits(std::u16string& out, char32_t cp) {
-    if (cp < 0x10000) {
-        out.push_back(static_cast<char16_t>(cp));
-    } else {
-        cp -= 0x10000;
-        out.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
-        out.push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
-    }
-}
-
 // Caller text (UTF-8) in the file's code units; invalid input becomes U+FFFD.
 template <class C>
 std::basic_string<C> ToUnits(std::string_view utf8) {
-    std::basic_string<C> out;
-    out.reserve(utf8.size());
-    for (size_t i = 0; i < utf8.size();) AppendUnits(out, NextCodePoint(utf8, i));
-    return out;
+    if constexpr (std::is_same_v<C, char>) return RepairUtf8(utf8);
+    else return Utf8ToUtf16(utf8);
 }
 
 // File text as UTF-8, after at most maxCodePoints code points. A value ends at a NUL,
@@ -155,7 +78,7 @@ std::string ToUtf8(std::basic_string_view<C> s, size_t maxCodePoints) {
     for (size_t i = 0; i < s.size() && count < maxCodePoints; ++count) {
         const char32_t cp = NextCodePoint(s, i);
         if (cp == 0) break;
-        AppendUtf8(out, cp);
+        AppendCodePoint(out, cp);
     }
     return out;
 }
@@ -247,7 +170,7 @@ void ForEachLine(std::basic_string_view<C> s, Visit&& visit) {
         size_t e = pos;
         while (e < s.size() && s[e] != C('\n') && s[e] != C('\r')) ++e;
         size_t next = e;
-        if (next < s.size()) next += (s[next] == C('\r') && next + 1 < s.size() && s[next + 1] == C('\n')) ? 2 : 1;
+        if (next < s.size()) next += (s[next] == C('\r') && next + 1 < s.size() && s[next + 1] == C('\n')) ? 2u : 1u;
         if (!visit(ClassifyLine(s, pos, e, next))) return;
         pos = next;
     }
@@ -256,29 +179,6 @@ void ForEachLine(std::basic_string_view<C> s, Visit&& visit) {
 template <class C>
 std::basic_string_view<C> Range(std::basic_string_view<C> s, size_t b, size_t e) {
     return s.substr(b, e - b);
-}
-
-// Value of the first matching key in the first matching section, or nothing.
-template <class C>
-std::string FindValue(std::basic_string_view<C> s, std::string_view section, std::string_view key, size_t maxCodePoints) {
-    const auto wantedSection = ToUnits<C>(section);
-    const auto wantedKey = ToUnits<C>(key);
-    bool inSection = false;
-    bool sectionSeen = false;
-    std::string result;
-    ForEachLine(s, [&](const Line& line) {
-        if (line.kind == LineKind::Section) {
-            if (sectionSeen) return false;
-            inSection = NamesEqual<C>(Range(s, line.nameBegin, line.nameEnd), wantedSection);
-            sectionSeen = inSection;
-        } else if (inSection && line.kind == LineKind::Key &&
-                   NamesEqual<C>(Range(s, line.nameBegin, line.nameEnd), wantedKey)) {
-            result = ToUtf8(Range(s, line.valueBegin, line.valueEnd), maxCodePoints);
-            return false;
-        }
-        return true;
-    });
-    return result;
 }
 
 template <class C>
@@ -301,8 +201,7 @@ bool EndsWithLineBreak(std::basic_string_view<C> s) {
 // Writes the keys into the first matching section of the text, appending the section
 // at the end of the file when it is missing. Keys are handled one after the other.
 template <class C>
-void EditSection(std::basic_string<C>& text, std::string_view section,
-                 const std::vector<std::pair<std::string, std::string>>& keyValues) {
+void EditSection(std::basic_string<C>& text, std::string_view section, const IniKeyValues& keyValues) {
     using View = std::basic_string_view<C>;
     using Str = std::basic_string<C>;
     const View all(text);
@@ -393,54 +292,15 @@ std::mutex& WriteMutex() {
 
 size_t MaxCodePoints(size_t bufferSize) { return bufferSize == 0 ? 0 : bufferSize - 1; }
 
-}  // namespace
-
-std::string ReadIniString(const std::string& path, std::string_view section, std::string_view key, size_t bufferSize) {
-    std::string bytes;
-    if (ReadWholeFile(path, bytes) != FileReadResult::Ok) return {};
-    const IniText text = Decode(std::move(bytes));
-    if (text.encoding == Encoding::Utf16Le)
-        return FindValue(std::u16string_view(text.utf16), section, key, MaxCodePoints(bufferSize));
-    return FindValue(std::string_view(text.utf8), section, key, MaxCodePoints(bufferSize));
+// The file's text; nullopt when there is no file.
+Expected<std::optional<IniText>> ReadIniText(const std::string& path) {
+    auto bytes = ReadWholeFile(path);
+    if (!bytes) return bytes.error();
+    if (!*bytes) return std::optional<IniText>();
+    return std::optional<IniText>(Decode(std::move(**bytes)));
 }
 
-bool WriteIniStrings(const std::string& path, std::string_view section,
-                     const std::vector<std::pair<std::string, std::string>>& keyValues) {
-    if (!ValidSection(section)) return false;
-    for (const auto& [key, value] : keyValues)
-        if (!ValidKey(key) || !ValidValue(value)) return false;
-    if (keyValues.empty()) return true;
-
-    std::lock_guard lock(WriteMutex());
-    std::string bytes;
-    const FileReadResult read = ReadWholeFile(path, bytes);
-    if (read == FileReadResult::Failed) return false;
-    IniText text = Decode(std::string(bytes));
-    if (text.encoding == Encoding::Utf16Le) EditSection(text.utf16, section, keyValues);
-    else EditSection(text.utf8, section, keyValues);
-    std::string edited = Encode(text);
-    if (read == FileReadResult::Ok && edited == bytes) return true;
-    return ReplaceFileAtomically(path, edited);
-}
-
-bool WriteIniString(const std::string& path, std::string_view section, std::string_view key, std::string_view value) {
-    return WriteIniStrings(path, section, {{std::string(key), std::string(value)}});
-}
-
-int32_t ParseIntLikeWtoi(std::string_view text) {
-    size_t i = 0;
-    while (i < text.size() && (text[i] == ' ' || (text[i] >= '\t' && text[i] <= '\r'))) ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-    uint32_t value = 0;
-    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) value = value * 10u + static_cast<uint32_t>(text[i] - '0');
-    if (negative) value = 0u - value;
-    return static_cast<int32_t>(value);
-}
-
-namespace {
-
-using Sections = std::vector<std::pair<std::string, std::vector<std::pair<std::string, std::string>>>>;
+using Sections = std::vector<std::pair<std::string, IniKeyValues>>;
 
 // A name in a form that is equal for two names exactly when a single read would match
 // them: the file's own bytes for UTF-8, and for UTF-16 UTF-8 that keeps a lone surrogate
@@ -452,8 +312,8 @@ std::string NameKey(std::u16string_view name) {
         const char16_t u = name[i];
         const bool lone = u >= 0xD800 && u <= 0xDFFF &&
                           !(u <= 0xDBFF && i + 1 < name.size() && name[i + 1] >= 0xDC00 && name[i + 1] <= 0xDFFF);
-        if (lone) AppendUtf8(out, u), ++i;
-        else AppendUtf8(out, NextCodePoint(name, i));
+        if (lone) AppendCodePoint(out, u), ++i;
+        else AppendCodePoint(out, NextCodePoint(name, i));
     }
     return AsciiLowered(std::move(out));
 }
@@ -461,7 +321,7 @@ std::string NameKey(std::u16string_view name) {
 // Names are stored as NameKey for matching. With onlySection, only the first section of that
 // name is kept and parsing stops after it.
 template <class C>
-Sections ParseSections(std::basic_string_view<C> s, const std::string* onlySection) {
+Sections ParseSections(std::basic_string_view<C> s, std::optional<std::string_view> onlySection) {
     Sections sections;
     const std::basic_string<C> wanted = onlySection ? ToUnits<C>(*onlySection) : std::basic_string<C>();
     bool keeping = false;
@@ -474,8 +334,7 @@ Sections ParseSections(std::basic_string_view<C> s, const std::string* onlySecti
                 if (!keeping) return true;
             }
             keeping = true;
-            sections.emplace_back(NameKey(name),
-                                  std::vector<std::pair<std::string, std::string>>{});
+            sections.emplace_back(NameKey(name), IniKeyValues{});
         } else if (line.kind == LineKind::Key && keeping) {
             sections.back().second.emplace_back(NameKey(Range(s, line.nameBegin, line.nameEnd)),
                                                 ToUtf8(Range(s, line.valueBegin, line.valueEnd), SIZE_MAX));
@@ -485,35 +344,85 @@ Sections ParseSections(std::basic_string_view<C> s, const std::string* onlySecti
     return sections;
 }
 
-Sections ParseFile(const std::string& path, const std::string* onlySection) {
-    std::string bytes;
-    if (ReadWholeFile(path, bytes) != FileReadResult::Ok) return {};
-    const IniText text = Decode(std::move(bytes));
+Sections ParseText(const IniText& text, std::optional<std::string_view> onlySection) {
     if (text.encoding == Encoding::Utf16Le) return ParseSections(std::u16string_view(text.utf16), onlySection);
     return ParseSections(std::string_view(text.utf8), onlySection);
 }
 
 }  // namespace
 
-IniSnapshot::IniSnapshot(const std::string& path) : sections_(ParseFile(path, nullptr)) {}
-
-IniSnapshot::IniSnapshot(const std::string& path, std::string_view onlySection) {
-    const std::string wanted(onlySection);
-    sections_ = ParseFile(path, &wanted);
+Expected<IniSnapshot> IniSnapshot::Open(const std::string& path, std::optional<std::string_view> onlySection) {
+    auto text = ReadIniText(path);
+    if (!text) return text.error();
+    IniSnapshot snapshot;
+    if (*text) {
+        snapshot.fileFound_ = true;
+        snapshot.sections_ = ParseText(**text, onlySection);
+    }
+    return snapshot;
 }
+
+IniSnapshot::IniSnapshot(const std::string& path) : IniSnapshot(Open(path).value_or(IniSnapshot())) {}
+
+IniSnapshot::IniSnapshot(const std::string& path, std::string_view onlySection)
+    : IniSnapshot(Open(path, onlySection).value_or(IniSnapshot())) {}
 
 std::string IniSnapshot::Read(std::string_view section, std::string_view key, size_t bufferSize) const {
     // Caller text as a single read sees it: invalid UTF-8 becomes U+FFFD.
-    const std::string wantedSection = AsciiLowered(ToUnits<char>(section));
-    const std::string wantedKey = AsciiLowered(ToUnits<char>(key));
+    const std::string wantedSection = AsciiLowered(RepairUtf8(section));
+    const std::string wantedKey = AsciiLowered(RepairUtf8(key));
     for (const auto& [name, keys] : sections_) {
         if (name != wantedSection) continue;
         for (const auto& [k, v] : keys) {
             if (k == wantedKey) return ToUtf8(std::string_view(v), MaxCodePoints(bufferSize));
         }
-        break;  // only the first section of that name counts, as for single reads
+        break;  // only the first section of that name counts
     }
     return {};
+}
+
+std::string ReadIniString(const std::string& path, std::string_view section, std::string_view key, size_t bufferSize) {
+    return IniSnapshot(path, section).Read(section, key, bufferSize);
+}
+
+void IniEditBatch::Add(std::string_view section, IniKeyValues keyValues) {
+    edits_.emplace_back(std::string(section), std::move(keyValues));
+}
+
+Status IniEditBatch::Commit() const {
+    bool anyKey = false;
+    for (const auto& [section, keyValues] : edits_) {
+        if (!ValidSection(section)) return MakeError("refused section name [" + section + "] for " + path_);
+        for (const auto& [key, value] : keyValues)
+            if (!ValidKey(key) || !ValidValue(value))
+                return MakeError("refused key " + key + " of [" + section + "] for " + path_);
+        anyKey = anyKey || !keyValues.empty();
+    }
+    if (!anyKey) return {};
+
+    std::lock_guard lock(WriteMutex());
+    auto read = ReadIniText(path_);
+    if (!read) return read.error();
+    const bool existed = read->has_value();
+    IniText text = existed ? std::move(**read) : IniText{};
+    const IniText original = text;
+    for (const auto& [section, keyValues] : edits_) {
+        if (keyValues.empty()) continue;
+        if (text.encoding == Encoding::Utf16Le) EditSection(text.utf16, section, keyValues);
+        else EditSection(text.utf8, section, keyValues);
+    }
+    if (existed && text.utf8 == original.utf8 && text.utf16 == original.utf16) return {};
+    return ReplaceFileAtomically(path_, Encode(text));
+}
+
+Status WriteIniStrings(const std::string& path, std::string_view section, const IniKeyValues& keyValues) {
+    IniEditBatch batch(path);
+    batch.Add(section, keyValues);
+    return batch.Commit();
+}
+
+Status WriteIniString(const std::string& path, std::string_view section, std::string_view key, std::string_view value) {
+    return WriteIniStrings(path, section, {{std::string(key), std::string(value)}});
 }
 
 }  // namespace zrv

@@ -23,6 +23,10 @@ struct ProfileSettings {
     bool operator==(const ProfileSettings&) const = default;
 };
 
+// Profile slots of the settings file beside the user profiles 1..5.
+inline constexpr int kLastAppliedProfile = 6;
+inline constexpr int kExchangeProfile = 7;  // the one section of an import or export file
+
 inline constexpr int kButtonCount = 6;
 inline constexpr int kDpiLevelCount = 4;
 

@@ -2,16 +2,22 @@
 
 #include <string>
 #include <utility>
-#include <vector>
 
-#include "config/ini.h"
+#include "config/profile_fields.h"
+#include "ports/log.h"
 
 namespace zrv {
 
 namespace {
 
-constexpr size_t kShortBuffer = 5;
-constexpr size_t kDpiBuffer = 10;
+constexpr std::string_view kInitSection = "Init";
+constexpr std::string_view kCurConfigKey = "CurConfig";
+constexpr std::string_view kLanguageKey = "VER_SEL";
+constexpr size_t kInitBuffer = 5;
+
+// A name missing from the table stops the build (a null pointer cannot be dereferenced here).
+constexpr const ProfileField& kDpiLevelField = *FindProfileField("DPI_LEVEL");
+constexpr const ProfileField& kReportRateField = *FindProfileField("USB_SPEED");
 
 std::string ProfileSection(int n) { return "Config" + std::to_string(n); }
 
@@ -20,92 +26,118 @@ std::string FactorySection(int n, int uiLanguage) {
     return "CfgReset" + std::to_string(n);
 }
 
-std::string Indexed(const char* key, int i) { return key + std::to_string(i); }
+std::string WrittenValue(const ProfileField& field, const ProfileSettings& profile) {
+    const int32_t value = field.get(profile);
+    return std::to_string(field.rule == FieldRule::Flag ? (value != 0 ? 1 : 0) : value);
+}
 
-using KeyValues = std::vector<std::pair<std::string, std::string>>;
+int32_t ReadValue(const ProfileField& field, const IniSnapshot& file, const std::string& section) {
+    const int32_t value = ParseIntLikeWtoi(file.Read(section, field.key, field.readBuffer));
+    return field.rule == FieldRule::Flag ? (value != 0 ? 1 : 0) : value;
+}
+
+ProfileSettings ReadFields(const IniSnapshot& file, const std::string& section) {
+    ProfileSettings profile;
+    for (const uint8_t index : kProfileReadOrder) {
+        const ProfileField& field = kProfileFields[index];
+        field.set(profile, ReadValue(field, file, section));
+    }
+    return profile;
+}
+
+IniKeyValues ProfileKeys(const ProfileSettings& profile) {
+    IniKeyValues keys;
+    keys.reserve(kProfileFields.size());
+    for (const ProfileField& field : kProfileFields) keys.emplace_back(field.key, WrittenValue(field, profile));
+    return keys;
+}
+
+Status Logged(Status status) {
+    if (!status) LogWarning(LogArea::Config, status.error().what);
+    return status;
+}
+
+Status WriteProfileKey(const std::string& path, int n, const ProfileField& field, const ProfileSettings& profile) {
+    return Logged(WriteIniString(path, ProfileSection(n), field.key, WrittenValue(field, profile)));
+}
 
 }  // namespace
 
 void LoadProfile(const std::string& path, int n, bool factory, int uiLanguage, ProfileSettings& profile) {
     // One parse serves all 22 reads, and the record comes from one version of the file.
     const std::string section = factory ? FactorySection(n, uiLanguage) : ProfileSection(n);
-    const IniSnapshot file(path, section);
-    auto read = [&](const std::string& key, size_t buffer) { return ParseIntLikeWtoi(file.Read(section, key, buffer)); };
-    auto low8 = [](int32_t v) { return static_cast<uint8_t>(v); };
-
-    for (int i = 0; i < kButtonCount; ++i) profile.K[i] = read(Indexed("K", i), kShortBuffer);
-    profile.WHEEL_STATUS = read("WHEEL_STATUS", kShortBuffer);
-    profile.MACRO_MODE2 = read("MACRO_MODE2", kShortBuffer);
-    profile.DPI_LEVEL = read("DPI_LEVEL", kShortBuffer);
-    for (int i = 0; i < kDpiLevelCount; ++i) {
-        profile.DPI_SET[i] = low8(read(Indexed("DPI_SET", i), kDpiBuffer));
-        profile.DPI_SET_EN[i] = read(Indexed("DPI_SET_EN", i), kDpiBuffer) != 0 ? 1 : 0;
-    }
-    profile.LED_STATUS = low8(read("LED_STATUS", kShortBuffer));
-    profile.DPI_SPEED = low8(read("DPI_SPEED", kShortBuffer));
-    profile.WHEEL_SPEED = low8(read("WHEEL_SPEED", kShortBuffer));
-    profile.USB_SPEED = low8(read("USB_SPEED", kShortBuffer));
-    profile.FIRE_TIME = read("FIRE_TIME", kShortBuffer);
+    const auto file = IniSnapshot::Open(path, section);
+    if (!file) LogWarning(LogArea::Config, file.error().what);
+    profile = file ? ReadFields(*file, section) : ProfileSettings{};
 }
 
-void SaveProfile(const std::string& path, int n, const ProfileSettings& profile) {
-    KeyValues keys;
-    keys.reserve(22);
-    auto add = [&](std::string key, int32_t value) { keys.emplace_back(std::move(key), std::to_string(value)); };
-    for (int i = 0; i < kButtonCount; ++i) add(Indexed("K", i), profile.K[i]);
-    add("DPI_LEVEL", profile.DPI_LEVEL);
-    add("WHEEL_STATUS", profile.WHEEL_STATUS);
-    add("MACRO_MODE2", profile.MACRO_MODE2);
-    for (int i = 0; i < kDpiLevelCount; ++i) {
-        add(Indexed("DPI_SET", i), profile.DPI_SET[i]);
-        add(Indexed("DPI_SET_EN", i), profile.DPI_SET_EN[i] != 0 ? 1 : 0);
-    }
-    add("LED_STATUS", profile.LED_STATUS);
-    add("DPI_SPEED", profile.DPI_SPEED);
-    add("WHEEL_SPEED", profile.WHEEL_SPEED);
-    add("USB_SPEED", profile.USB_SPEED);
-    add("FIRE_TIME", profile.FIRE_TIME);
-    // One file write for the whole record instead of one per key.
-    WriteIniStrings(path, ProfileSection(n), keys);
+Expected<ProfileSettings> ImportProfile(const std::string& path, int n) {
+    const std::string section = ProfileSection(n);
+    const auto file = IniSnapshot::Open(path, section);
+    if (!file) return file.error();
+    if (!file->FileFound()) return MakeError("no file " + path);
+    return ReadFields(*file, section);
+}
+
+void SettingsWrite::CurrentProfileNumber(int32_t n) {
+    batch_.Add(kInitSection, {{std::string(kCurConfigKey), std::to_string(n)}});
+}
+
+void SettingsWrite::Profile(int n, const ProfileSettings& profile) { batch_.Add(ProfileSection(n), ProfileKeys(profile)); }
+
+Status SettingsWrite::Commit() const { return Logged(batch_.Commit()); }
+
+Status SaveProfile(const std::string& path, int n, const ProfileSettings& profile) {
+    SettingsWrite write(path);
+    write.Profile(n, profile);
+    return write.Commit();
 }
 
 void SaveDpiLevel(const std::string& path, int n, const ProfileSettings& profile) {
-    WriteIniString(path, ProfileSection(n), "DPI_LEVEL", std::to_string(profile.DPI_LEVEL));
+    (void)WriteProfileKey(path, n, kDpiLevelField, profile);
 }
 
 void SaveReportRate(const std::string& path, int n, const ProfileSettings& profile) {
-    WriteIniString(path, ProfileSection(n), "USB_SPEED", std::to_string(profile.USB_SPEED));
+    (void)WriteProfileKey(path, n, kReportRateField, profile);
 }
 
 int32_t ReadCurrentProfileNumber(const std::string& path) {
-    return ParseIntLikeWtoi(ReadIniString(path, "Init", "CurConfig", kShortBuffer));
+    return ParseIntLikeWtoi(ReadIniString(path, kInitSection, kCurConfigKey, kInitBuffer));
 }
 
-void WriteCurrentProfileNumber(const std::string& path, int32_t n) {
-    WriteIniString(path, "Init", "CurConfig", std::to_string(n));
+Status WriteCurrentProfileNumber(const std::string& path, int32_t n) {
+    SettingsWrite write(path);
+    write.CurrentProfileNumber(n);
+    return write.Commit();
 }
 
 int ReadLanguage(const std::string& path) {
-    return static_cast<uint8_t>(ParseIntLikeWtoi(ReadIniString(path, "Init", "VER_SEL", kShortBuffer)));
+    return static_cast<uint8_t>(ParseIntLikeWtoi(ReadIniString(path, kInitSection, kLanguageKey, kInitBuffer)));
 }
 
-void WriteLanguage(const std::string& path, int language) {
-    WriteIniString(path, "Init", "VER_SEL", std::to_string(language));
+Status WriteLanguage(const std::string& path, int language) {
+    return Logged(WriteIniString(path, kInitSection, kLanguageKey, std::to_string(language)));
 }
 
-void ResetToFactory(const std::string& path, int32_t curConfig, int uiLanguage, ProfileSettings& profile,
-                    const ResetHooks& hooks) {
-    const int32_t macroMode = profile.MACRO_MODE2;
+Status ResetToFactory(const std::string& path, int32_t curConfig, int uiLanguage, ProfileSettings& profile,
+                      const ResetHooks& hooks) {
+    Status first;
+    auto keep = [&](Status s) {
+        if (first && !s) first = std::move(s);
+    };
+    const ProfileSettings live = profile;
     profile = FactoryProfile;
-    profile.MACRO_MODE2 = macroMode;
-    SaveProfile(path, 1, profile);
+    for (const ProfileField& field : kProfileFields)
+        if (!field.fromFactory) field.set(profile, field.get(live));
+    keep(SaveProfile(path, 1, profile));
     for (int n = 5; n >= 2; --n) {
         LoadProfile(path, n, true, uiLanguage, profile);
-        SaveProfile(path, n, profile);
+        keep(SaveProfile(path, n, profile));
     }
     LoadProfile(path, curConfig, false, uiLanguage, profile);
     if (hooks.resetMacros) hooks.resetMacros();
     if (hooks.apply) hooks.apply();
+    return first;
 }
 
 }  // namespace zrv

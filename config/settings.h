@@ -1,33 +1,57 @@
 // The settings file config.ini: current profile number, language and profile sections.
+// Failed writes are logged (LogArea::Config) and returned.
 #pragma once
 
 #include <cstdint>
 #include <functional>
 #include <string>
 
+#include "config/ini.h"
 #include "config/profile.h"
+#include "core/result.h"
 
 namespace zrv {
 
 // Reads every field of the record from "Config"+n, or from the factory section
 // ("CfgReset"+n, "CfgReset_EN5" for n 5 when uiLanguage is 1) when factory is true.
+// Anything missing reads as 0; a file that cannot be read is logged and reads as 0 too.
 void LoadProfile(const std::string& path, int n, bool factory, int uiLanguage, ProfileSettings& profile);
-void SaveProfile(const std::string& path, int n, const ProfileSettings& profile);
+// The record in "Config"+n of a file the user chose (import): a missing or unreadable file
+// is an error; a missing section or key reads as 0.
+Expected<ProfileSettings> ImportProfile(const std::string& path, int n);
+
+Status SaveProfile(const std::string& path, int n, const ProfileSettings& profile);
+// The button-action thread's single-key writes: it has no one to tell, so a failure is
+// only logged.
 void SaveDpiLevel(const std::string& path, int n, const ProfileSettings& profile);
 void SaveReportRate(const std::string& path, int n, const ProfileSettings& profile);
 
 int32_t ReadCurrentProfileNumber(const std::string& path);
-void WriteCurrentProfileNumber(const std::string& path, int32_t n);
+Status WriteCurrentProfileNumber(const std::string& path, int32_t n);
 // Low 8 bits of VER_SEL: 0 Chinese, anything else English.
 int ReadLanguage(const std::string& path);
-void WriteLanguage(const std::string& path, int language);
+Status WriteLanguage(const std::string& path, int language);
+
+// Several writes of the settings file made with one replacement of it; the file ends up
+// exactly as if each had been made in turn, in the order given.
+class SettingsWrite {
+public:
+    explicit SettingsWrite(std::string path) : batch_(std::move(path)) {}
+    void CurrentProfileNumber(int32_t n);
+    void Profile(int n, const ProfileSettings& profile);
+    Status Commit() const;
+
+private:
+    IniEditBatch batch_;
+};
 
 // Steps of Reset that live elsewhere: replacing the user macros and applying.
 struct ResetHooks {
     std::function<void()> resetMacros;
     std::function<void()> apply;
 };
-void ResetToFactory(const std::string& path, int32_t curConfig, int uiLanguage, ProfileSettings& profile,
-                    const ResetHooks& hooks);
+// Every step runs even when a write fails; the first failure is returned.
+Status ResetToFactory(const std::string& path, int32_t curConfig, int uiLanguage, ProfileSettings& profile,
+                      const ResetHooks& hooks);
 
 }  // namespace zrv

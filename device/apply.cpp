@@ -5,9 +5,13 @@
 
 namespace zrv {
 
-void ApplyProfile(const ProfileSettings& p, const ApplyContext& c) {
-    WriteCurrentProfileNumber(c.configPath, c.curConfig);
-    SaveProfile(c.configPath, 6, p);
+Status ApplyProfile(const ProfileSettings& p, const ApplyContext& c) {
+    // The three settings writes are gathered and the file replaced once, at the place of
+    // the last: nothing reads the file while the reports go out, and a level the
+    // button-action thread stores meanwhile is overwritten there as before.
+    SettingsWrite settings(c.configPath);
+    settings.CurrentProfileNumber(c.curConfig);
+    settings.Profile(kLastAppliedProfile, p);
 
     for (int i = 0; i < kButtonCount; ++i) {
         c.applied.reportsDpiLevel[i] = FollowsDpiLevel(p.K[i]);
@@ -35,7 +39,8 @@ void ApplyProfile(const ProfileSettings& p, const ApplyContext& c) {
     if (c.os.GetWheelScrollLines(probe)) c.os.SetWheelScrollLines(ScrollLines(p.WHEEL_SPEED));
 
     SetFireInterval(c.link, p.FIRE_TIME);
-    SaveProfile(c.configPath, c.curConfig, p);
+    settings.Profile(c.curConfig, p);
+    return settings.Commit();
 }
 
 void ShutdownLink(DeviceLink& link, SystemSettings& os) {

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "config/profile.h"
+#include "core/result.h"
 #include "device/device_link.h"
 #include "ports/system_settings.h"
 
@@ -31,7 +32,8 @@ struct ApplyContext {
 };
 
 // The 13 reports, the pointer speed and wheel lines, and the settings writes, in order.
-void ApplyProfile(const ProfileSettings& profile, const ApplyContext& context);
+// The settings file is replaced once, after the reports; its failure is returned (and logged).
+Status ApplyProfile(const ProfileSettings& profile, const ApplyContext& context);
 // HostExit when the write handle is open, then the pointer speed back to 10.
 void ShutdownLink(DeviceLink& link, SystemSettings& os);
 

@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "config/ini.h"
+#include "core/parse_int.h"
 #include "macro/key_codes.h"
+#include "ports/log.h"
 
 namespace zrv {
 namespace {
@@ -103,13 +105,15 @@ void LoadPresetMacros(MacroTable& table, const std::string& path, const MacroMes
     table.presetCount = static_cast<int16_t>(std::clamp<int>(count, 0, kPresetMacroSlots));
 }
 
-void SaveUserMacros(const MacroTable& table, const std::string& path) {
+Status SaveUserMacros(const MacroTable& table, const std::string& path) {
     const int count = std::clamp<int>(table.userCount, 0, kUserMacroSlots);
-    std::vector<std::pair<std::string, std::string>> keys;
-    keys.reserve(count + 1);
+    IniKeyValues keys;
+    keys.reserve(static_cast<size_t>(count) + 1);
     keys.emplace_back("macroNum", std::to_string(table.userCount));
     for (int i = 0; i < count; ++i) keys.emplace_back(std::to_string(i), EncodeMacro(SnapshotMacro(table, i)));
-    WriteIniStrings(path, kSection, keys);
+    Status status = WriteIniStrings(path, kSection, keys);
+    if (!status) LogWarning(LogArea::Macro, status.error().what);
+    return status;
 }
 
 std::string MacroFilePathFor(const std::string& programFolder, int uiLanguage) {
@@ -137,11 +141,11 @@ int32_t MacroStartUp(MacroTable& table, const std::string& programFolder, int ui
     return InitialEventRow(table);
 }
 
-void ResetUserMacros(MacroTable& table, const std::string& skinFolder, const std::string& programFolder,
-                     int uiLanguage, const MacroMessage& message, const std::function<void()>& refresh) {
+Status ResetUserMacros(MacroTable& table, const std::string& skinFolder, const std::string& programFolder,
+                       int uiLanguage, const MacroMessage& message, const std::function<void()>& refresh) {
     LoadUserMacros(table, DefaultMacroFilePath(skinFolder, uiLanguage), message);
     if (refresh) refresh();
-    SaveUserMacros(table, MacroFilePathFor(programFolder, uiLanguage));
+    return SaveUserMacros(table, MacroFilePathFor(programFolder, uiLanguage));
 }
 
 }  // namespace zrv

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/result.h"
 #include "macro/macro_table.h"
 
 namespace zrv {
@@ -25,7 +26,8 @@ void LoadUserMacros(MacroTable& table, const std::string& path, const MacroMessa
 // Fills slots 13..13+N-1 (N cut to 13) and sets presetCount.
 void LoadPresetMacros(MacroTable& table, const std::string& path, const MacroMessage& message);
 // Writes macroNum and the user macros; keys an earlier, longer save left stay in the file.
-void SaveUserMacros(const MacroTable& table, const std::string& path);
+// A failed write is logged (LogArea::Macro) and returned.
+Status SaveUserMacros(const MacroTable& table, const std::string& path);
 
 // programFolder + "/Macro_EN.dat" when uiLanguage is nonzero, else "/Macro_CN.dat".
 std::string MacroFilePathFor(const std::string& programFolder, int uiLanguage);
@@ -44,7 +46,7 @@ int32_t MacroStartUp(MacroTable& table, const std::string& programFolder, int ui
 // Reset's macro step: the factory user macros of the language replace the user macros
 // (refresh then runs, for the advanced page if it is shown) and are stored in the
 // language's macro file.
-void ResetUserMacros(MacroTable& table, const std::string& skinFolder, const std::string& programFolder,
-                     int uiLanguage, const MacroMessage& message, const std::function<void()>& refresh = {});
+Status ResetUserMacros(MacroTable& table, const std::string& skinFolder, const std::string& programFolder,
+                       int uiLanguage, const MacroMessage& message, const std::function<void()>& refresh = {});
 
 }  // namespace zrv

@@ -1,72 +1,21 @@
 #include "macro/macro_table.h"
 
 #include <algorithm>
-#include <vector>
+#include <string>
+
+#include "core/utf.h"
 
 namespace zrv {
 namespace {
 
 bool ValidSlot(int slot) { return slot >= 0 && slot < kMacroSlots; }
 
-// UTF-8 to UTF-16 code units; malformed bytes become U+FFFD.
-std::vector<uint16_t> ToUtf16(std::string_view text) {
-    std::vector<uint16_t> units;
-    size_t i = 0;
-    while (i < text.size()) {
-        const auto b = static_cast<unsigned char>(text[i]);
-        uint32_t cp = 0xFFFD;
-        size_t length = 1;
-        if (b < 0x80) {
-            cp = b;
-        } else if (b >= 0xC2 && b < 0xF5) {
-            length = b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
-            uint32_t value = b & (0x7F >> length);
-            bool ok = i + length <= text.size();
-            for (size_t k = 1; ok && k < length; ++k) {
-                const auto c = static_cast<unsigned char>(text[i + k]);
-                ok = (c & 0xC0) == 0x80;
-                value = (value << 6) | (c & 0x3F);
-            }
-            const uint32_t minimum = length == 2 ? 0x80 : length == 3 ? 0x800 : 0x10000;
-            if (ok && value >= minimum && value <= 0x10FFFF && (value < 0xD800 || value > 0xDFFF)) cp = value;
-            else length = 1;
-        }
-        i += length;
-        if (cp >= 0x10000) {
-            cp -= 0x10000;
-            units.push_back(static_cast<uint16_t>(0xD800 + (cp >> 10)));
-            units.push_back(static_cast<uint16_t>(0xDC00 + (cp & 0x3FF)));
-        } else {
-            units.push_back(static_cast<uint16_t>(cp));
-        }
-    }
-    return units;
-}
-
-void AppendUtf8(std::string& out, uint32_t cp) {
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-}
-
 // The code units of a name field up to its terminator; a field a file filled
 // completely ends at its 20th unit.
-std::vector<uint16_t> NameUnits(const std::array<uint8_t, 40>& field) {
-    std::vector<uint16_t> units;
+std::u16string NameUnits(const std::array<uint8_t, 40>& field) {
+    std::u16string units;
     for (size_t i = 0; i + 1 < field.size(); i += 2) {
-        const auto unit = static_cast<uint16_t>(field[i] | (field[i + 1] << 8));
+        const auto unit = static_cast<char16_t>(field[i] | (field[i + 1] << 8));
         if (unit == 0) break;
         units.push_back(unit);
     }
@@ -74,7 +23,7 @@ std::vector<uint16_t> NameUnits(const std::array<uint8_t, 40>& field) {
 }
 
 std::array<uint8_t, 40> EncodeName(std::string_view utf8) {
-    auto units = ToUtf16(utf8);
+    const std::u16string units = Utf8ToUtf16(utf8);
     size_t keep = std::min<size_t>(units.size(), kMacroNameChars);
     // A high surrogate whose partner was cut off would be half a character.
     if (keep > 0 && keep < units.size() && units[keep - 1] >= 0xD800 && units[keep - 1] <= 0xDBFF) --keep;
@@ -141,22 +90,7 @@ void DeleteEvent(MacroTable& table, int slot, int index) {
     EditMacro(table, slot, [&](Macro& m) { DeleteEvent(m, index); });
 }
 
-std::string MacroName(const Macro& macro) {
-    const auto units = NameUnits(macro.name);
-    std::string text;
-    for (size_t i = 0; i < units.size(); ++i) {
-        const uint16_t u = units[i];
-        if (u >= 0xD800 && u <= 0xDBFF && i + 1 < units.size() && units[i + 1] >= 0xDC00 && units[i + 1] <= 0xDFFF) {
-            AppendUtf8(text, 0x10000 + ((u - 0xD800) << 10) + (units[i + 1] - 0xDC00));
-            ++i;
-        } else if (u >= 0xD800 && u <= 0xDFFF) {
-            AppendUtf8(text, 0xFFFD);
-        } else {
-            AppendUtf8(text, u);
-        }
-    }
-    return text;
-}
+std::string MacroName(const Macro& macro) { return Utf16ToUtf8(NameUnits(macro.name)); }
 
 void SetMacroName(Macro& macro, std::string_view utf8) { macro.name = EncodeName(utf8); }
 

@@ -21,8 +21,9 @@ declare -A allowed=(
   [programs]="core ports config macro skin device app adapters/linux adapters/x11 adapters/qt sim programs"
 )
 logic="core ports config macro skin device app"
-# The one logic file that needs POSIX: flushing a file to the disk.
-posix_allowed="config/file_io.cpp"
+# The logic files that need POSIX: the owner of a file descriptor, and flushing a file
+# to the disk.
+posix_allowed="core/unique_fd.h config/file_io.cpp"
 
 status=0
 for folder in "${!allowed[@]}"; do
@@ -43,7 +44,7 @@ for folder in "${!allowed[@]}"; do
     done < <(grep -E '^\s*#\s*include\s+"' "$file")
     if [[ " $logic " == *" $folder "* ]]; then
       system=$(grep -nE '^\s*#\s*include\s+<(Q[A-Za-z]*|X11/[^>]*|linux/[^>]*|sys/[^>]*|unistd\.h|fcntl\.h|poll\.h|dlfcn\.h|pthread\.h)>' "$file")
-      if [ -n "$system" ] && [ "$file" != "$posix_allowed" ]; then
+      if [ -n "$system" ] && [[ " $posix_allowed " != *" $file "* ]]; then
         echo "$file: a logic folder includes a system header: $system" >&2
         status=1
       fi

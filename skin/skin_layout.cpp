@@ -6,6 +6,7 @@
 #include <string>
 
 #include "config/ini.h"
+#include "core/parse_int.h"
 #include "core/texts.h"
 
 namespace zrv {
@@ -25,22 +26,22 @@ bool LayoutFileExists(const std::string& path) {
 }
 
 void Store(SkinButton& entry, const SkinFields& f) {
-    entry.x = ParseSkinNumber(f[1]);
-    entry.y = ParseSkinNumber(f[2]);
-    entry.width = ParseSkinNumber(f[3]);
-    entry.height = ParseSkinNumber(f[4]);
+    entry.x = ParseIntLikeWtoiClamped(f[1]);
+    entry.y = ParseIntLikeWtoiClamped(f[2]);
+    entry.width = ParseIntLikeWtoiClamped(f[3]);
+    entry.height = ParseIntLikeWtoiClamped(f[4]);
     entry.label = f[5];
 }
 
 void Store(SkinRect& rect, const SkinFields& f) {
-    const int64_t x = ParseSkinNumber(f[1]);
-    const int64_t y = ParseSkinNumber(f[2]);
+    const int64_t x = ParseIntLikeWtoiClamped(f[1]);
+    const int64_t y = ParseIntLikeWtoiClamped(f[2]);
     // The sums are taken in 64 bits so that oversized values cannot overflow.
     auto clamp = [](int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); };
     rect.left = static_cast<int32_t>(x);
     rect.top = static_cast<int32_t>(y);
-    rect.right = clamp(x + ParseSkinNumber(f[3]));
-    rect.bottom = clamp(y + ParseSkinNumber(f[4]));
+    rect.right = clamp(x + ParseIntLikeWtoiClamped(f[3]));
+    rect.bottom = clamp(y + ParseIntLikeWtoiClamped(f[4]));
 }
 
 template <size_t N>
@@ -75,20 +76,6 @@ SkinFields SplitSkinValue(std::string_view value, bool& tooManyCommas) {
     }
     fields[6] = std::string(value.substr(start));
     return fields;
-}
-
-int32_t ParseSkinNumber(std::string_view text) {
-    size_t i = 0;
-    while (i < text.size() && (text[i] == ' ' || (text[i] >= '\t' && text[i] <= '\r'))) ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-    int64_t value = 0;
-    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
-        value = value * 10 + (text[i] - '0');
-        if (value > int64_t{INT32_MAX} + 1) value = int64_t{INT32_MAX} + 1;  // saturate, then clamp
-    }
-    if (negative) value = -value;
-    return static_cast<int32_t>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
 }
 
 std::optional<SkinFields> ReadSkinEntry(const std::string& filePath, std::string_view section, int index,

@@ -44,9 +44,6 @@ using SkinFields = std::array<std::string, 7>;
 // tooManyCommas tells whether the value had more than six commas.
 SkinFields SplitSkinValue(std::string_view value, bool& tooManyCommas);
 
-// Decimal like the C run-time: blanks, sign, digits; no digits gives 0; clamps to 32 bits.
-int32_t ParseSkinNumber(std::string_view text);
-
 // Reads key `index` of `section`. A missing file (or a path of 260 characters or more)
 // shows the missing-file message of the language, ends the program and gives nothing;
 // more than six commas shows the bad-value message and the fields are still given.

@@ -1,5 +1,8 @@
 #include "adapters/x11/x11_system_settings.h"
 
+// Before Xlib.h, whose macro Status would otherwise rename zrv::Status.
+#include "config/ini.h"
+
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/XInput2.h>
@@ -8,8 +11,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-
-#include "config/ini.h"
 
 namespace zrv {
 namespace {
@@ -106,7 +107,7 @@ void X11SystemSettings::SetWheelScrollLines(int lines) {
     const std::string path = KdeGlobalsPath();
     std::error_code error;
     if (path.empty() || !std::filesystem::is_regular_file(path, error)) return;
-    WriteIniString(path, "KDE", "WheelScrollLines", std::to_string(lines));
+    (void)WriteIniString(path, "KDE", "WheelScrollLines", std::to_string(lines));
 }
 
 }  // namespace zrv

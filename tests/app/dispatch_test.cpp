@@ -49,7 +49,7 @@ protected:
         for (int n = 1; n <= 6; ++n) {
             ProfileSettings p = FactoryProfile;
             p.FIRE_TIME = 100 + n;
-            SaveProfile(state_.configPath, n, p);
+            ASSERT_TRUE(SaveProfile(state_.configPath, n, p));
         }
     }
     void TearDown() override {

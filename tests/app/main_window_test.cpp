@@ -75,9 +75,9 @@ protected:
     std::string ConfigPath() const { return (folder_.Path() / "config.ini").string(); }
 
     void WriteConfig(int curConfig, int language, const ProfileSettings& profile) {
-        WriteCurrentProfileNumber(ConfigPath(), curConfig);
-        WriteIniString(ConfigPath(), "Init", "VER_SEL", std::to_string(language));
-        SaveProfile(ConfigPath(), curConfig, profile);
+        EXPECT_TRUE(WriteCurrentProfileNumber(ConfigPath(), curConfig));
+        EXPECT_TRUE(WriteIniString(ConfigPath(), "Init", "VER_SEL", std::to_string(language)));
+        EXPECT_TRUE(SaveProfile(ConfigPath(), curConfig, profile));
     }
 
     bool Start(std::vector<RecordingHidSystem::Interface> interfaces) {
@@ -143,7 +143,7 @@ TEST_F(MainWindowTest, MissingMouseShowsThePlugInPromptAndEnds) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.verSel);
-        WriteIniString(ConfigPath(), "Init", "VER_SEL", c.verSel);
+        EXPECT_TRUE(WriteIniString(ConfigPath(), "Init", "VER_SEL", c.verSel));
         log_.Take();
         auto interfaces = RecordingHidSystem::MouseInterfaces();
         interfaces.resize(1);  // only the unrelated keyboard

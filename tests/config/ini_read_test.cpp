@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <climits>
 #include <filesystem>
 #include <string>
 
@@ -95,35 +94,6 @@ TEST(IniRead, MissingFileOrFolderOrDirectoryGivesEmptyText) {
         EXPECT_EQ(ReadIniString(path, "A", "k", 5), "") << path;
         EXPECT_EQ(IniSnapshot(path).Read("A", "k", 5), "") << path;
     }
-}
-
-struct WtoiCase {
-    const char* text;
-    int32_t expected;
-};
-
-TEST(ParseIntLikeWtoi, FollowsTheRuntimeRules) {
-    const WtoiCase cases[] = {
-        {"", 0},
-        {"12", 12},
-        {"-100", -100},
-        {"+7", 7},
-        {" \t\r\n\v\f5", 5},
-        {"abc", 0},
-        {"12ab", 12},
-        {"1 2", 1},
-        {"- 5", 0},
-        {"--5", 0},
-        {"-", 0},
-        {"007", 7},
-        {"2147483647", INT32_MAX},
-        {"-2147483648", INT32_MIN},
-        {"2147483648", INT32_MIN},   // wraps like a 32-bit int
-        {"4294967297", 1},
-        {"99999999999999999999", 1661992959},
-        {"-4294967295", 1},
-    };
-    for (const auto& c : cases) EXPECT_EQ(ParseIntLikeWtoi(c.text), c.expected) << '"' << c.text << '"';
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "config/file_io.h"
 #include "config/ini.h"
+#include "replace_counter.h"
 #include "temp_folder.h"
 
 namespace zrv {
@@ -97,6 +98,42 @@ TEST(IniWrite, ManyKeysInOneWriteEqualOneByOne) {
         for (const auto& [k, v] : keys) ASSERT_TRUE(WriteIniString(one, "A", k, v));
         ASSERT_TRUE(WriteIniStrings(all, "A", keys));
         EXPECT_EQ(ReadBytes(all), ReadBytes(one)) << start;
+    }
+}
+
+// Several sections, a section written twice, and files of each encoding: one replacement
+// leaves what the separate writes leave.
+TEST(IniEditBatch, OneReplacementEqualsTheWritesInTurn) {
+    const std::vector<std::pair<std::string, IniKeyValues>> edits{
+        {"Init", {{"CurConfig", "3"}}},
+        {"Config6", {{"K0", "1"}, {"FIRE_TIME", "300"}}},
+        {"config3", {{"k0", "2"}, {"NEW", "x"}}},
+        {"Config6", {{"K0", "9"}}},
+        {"Empty", {}},
+    };
+    const std::string starts[] = {kNoFile, "", "[Init]\r\nCurConfig=1\r\n; note\r\n[Config3]\r\nK0=5\r\n", "[B]\nk=0",
+                                  "\xEF\xBB\xBF[Config6]\nK0=0\n", Utf16File(u"[Config3]\r\nK0=中\r\n")};
+    for (const std::string& start : starts) {
+        TempFolder folder;
+        const std::string one = folder.File("one.ini");
+        const std::string all = folder.File("all.ini");
+        if (start != kNoFile) {
+            WriteBytes(one, start);
+            WriteBytes(all, start);
+        }
+        test::ReplaceCounter replaced(all);
+        ASSERT_TRUE(replaced.Ok());
+        IniEditBatch batch(all);
+        for (const auto& [section, keys] : edits) {
+            ASSERT_TRUE(WriteIniStrings(one, section, keys));
+            batch.Add(section, keys);
+        }
+        ASSERT_TRUE(batch.Commit());
+        EXPECT_EQ(ReadBytes(all), ReadBytes(one)) << start;
+        EXPECT_EQ(replaced.Take(), 1) << start;
+
+        ASSERT_TRUE(batch.Commit());  // nothing changes: the file is left alone
+        EXPECT_EQ(replaced.Take(), 0) << start;
     }
 }
 
@@ -195,7 +232,7 @@ TEST(IniWrite, ThreadsWritingDifferentKeysAllLand) {
     std::atomic<int> anchorMisses{0};
 
     auto writer = [&](std::string section) {
-        for (int i = 0; i < kKeys; ++i) WriteIniString(path, section, "K" + std::to_string(i), std::to_string(i));
+        for (int i = 0; i < kKeys; ++i) EXPECT_TRUE(WriteIniString(path, section, "K" + std::to_string(i), std::to_string(i)));
     };
     // A reader must never see the file half written.
     std::thread reader([&] {

@@ -54,7 +54,7 @@ std::string SectionText(int n, const ProfileSettings& p, const std::string& eol)
 TEST(Settings, ExportToNewFileWritesOneSectionOfTwentyTwoKeysInOrder) {
     TempFolder folder;
     const std::string path = folder.File("export.ini");
-    SaveProfile(path, 7, Sample());
+    ASSERT_TRUE(SaveProfile(path, 7, Sample()));
     EXPECT_EQ(ReadBytes(path), SectionText(7, Sample(), "\r\n"));
     ProfileSettings back;
     LoadProfile(path, 7, false, 0, back);
@@ -151,7 +151,7 @@ TEST(Settings, SaveKeepsEveryOtherByteOfAHandWrittenFile) {
     const std::string path = folder.File("config.ini");
     for (const auto& c : cases) {
         WriteBytes(path, c.before);
-        SaveProfile(path, 3, Sample());
+        ASSERT_TRUE(SaveProfile(path, 3, Sample()));
         EXPECT_EQ(ReadBytes(path), c.after) << c.name;
     }
 }
@@ -167,7 +167,7 @@ TEST(Settings, SaveKeepsUtf16File) {
     p.FIRE_TIME = 250;
     EXPECT_EQ(ReadBytes(path),
               Utf16File(u"; 设置\r\n[Config1]\r\nFIRE_TIME=1\r\nDPI_LEVEL=0\r\nUSB_SPEED=0\r\n[中文]\r\n名=值\r\n"));
-    SaveProfile(path, 1, p);
+    ASSERT_TRUE(SaveProfile(path, 1, p));
     ProfileSettings back;
     LoadProfile(path, 1, false, 0, back);
     EXPECT_EQ(back, p);
@@ -177,7 +177,7 @@ TEST(Settings, SaveKeepsUtf16File) {
 TEST(Settings, SingleKeySavesTouchOnlyTheirKey) {
     TempFolder folder;
     const std::string path = folder.File("config.ini");
-    SaveProfile(path, 2, Sample());
+    ASSERT_TRUE(SaveProfile(path, 2, Sample()));
     ProfileSettings live = Sample();
     live.DPI_LEVEL = 0;
     live.USB_SPEED = 1;
@@ -197,8 +197,8 @@ TEST(Settings, CurrentProfileNumberAndLanguage) {
     const std::string path = folder.File("config.ini");
     EXPECT_EQ(ReadCurrentProfileNumber(path), 0);
     EXPECT_EQ(ReadLanguage(path), 0);
-    WriteCurrentProfileNumber(path, 4);
-    WriteLanguage(path, 1);
+    ASSERT_TRUE(WriteCurrentProfileNumber(path, 4));
+    ASSERT_TRUE(WriteLanguage(path, 1));
     EXPECT_EQ(ReadBytes(path), "[Init]\r\nCurConfig=4\r\nVER_SEL=1\r\n");
     EXPECT_EQ(ReadCurrentProfileNumber(path), 4);
 
@@ -207,10 +207,10 @@ TEST(Settings, CurrentProfileNumberAndLanguage) {
         int language;
     } cases[] = {{"0", 0}, {"1", 1}, {"2", 2}, {"256", 0}, {"257", 1}, {"-1", 255}, {"x", 0}, {"12345", 1234 & 0xFF}};
     for (const auto& c : cases) {
-        WriteIniString(path, "Init", "VER_SEL", c.text);
+        ASSERT_TRUE(WriteIniString(path, "Init", "VER_SEL", c.text));
         EXPECT_EQ(ReadLanguage(path), c.language) << c.text;
     }
-    WriteIniString(path, "Init", "CurConfig", "12345");
+    ASSERT_TRUE(WriteIniString(path, "Init", "CurConfig", "12345"));
     EXPECT_EQ(ReadCurrentProfileNumber(path), 1234);
 }
 
@@ -251,7 +251,7 @@ TEST(Settings, ResetWritesFactoryProfilesAndReloadsTheCurrentOne) {
                              EXPECT_EQ(stored, live);
                              calls.push_back("apply");
                          }};
-        ResetToFactory(path, 3, language, live, hooks);
+        ASSERT_TRUE(ResetToFactory(path, 3, language, live, hooks));
 
         EXPECT_EQ(live, Factory(3));
         EXPECT_EQ(calls, (std::vector<std::string>{"macros", "apply"}));
@@ -270,7 +270,7 @@ TEST(Settings, ResetWithoutFactorySectionsWritesZeroProfiles) {
     TempFolder folder;
     const std::string path = folder.File("config.ini");
     ProfileSettings live = Sample();
-    ResetToFactory(path, 1, 0, live, {});
+    ASSERT_TRUE(ResetToFactory(path, 1, 0, live, {}));
     ProfileSettings one = FactoryProfile;
     one.MACRO_MODE2 = Sample().MACRO_MODE2;
     EXPECT_EQ(live, one);
@@ -284,7 +284,7 @@ TEST(Settings, ResetWithoutFactorySectionsWritesZeroProfiles) {
 TEST(Settings, MissingCurConfigWorksOnProfileZero) {
     TempFolder folder;
     const std::string path = folder.File("config.ini");
-    SaveProfile(path, 0, Sample());
+    ASSERT_TRUE(SaveProfile(path, 0, Sample()));
     EXPECT_EQ(ReadIniString(path, "Config0", "FIRE_TIME", 5), "300");
     ProfileSettings back;
     LoadProfile(path, ReadCurrentProfileNumber(path), false, 0, back);

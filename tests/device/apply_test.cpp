@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 
 #include "config/settings.h"
 #include "device/discovery.h"
 #include "sim/recording_hid.h"
 #include "sim/recording_system_settings.h"
 #include "tests/support/temp_folder.h"
+#include "tests/config/replace_counter.h"
 
 namespace zrv {
 namespace {
@@ -39,7 +42,7 @@ struct ApplyFixture : ::testing::Test {
 };
 
 TEST_F(ApplyFixture, FactoryProfileSendsTheThirteenReportsInOrder) {
-    ApplyProfile(FactoryProfile, Context());
+    EXPECT_TRUE(ApplyProfile(FactoryProfile, Context()));
     const std::vector<std::string> expected{
         "FEATURE 07 10 01 01 00 00 00 00", "FEATURE 07 10 02 02 00 00 00 00", "FEATURE 07 10 03 03 00 00 00 00",
         "FEATURE 07 10 05 05 00 00 00 00", "FEATURE 07 10 04 04 00 00 00 00", "FEATURE 07 10 06 06 00 00 00 00",
@@ -58,7 +61,7 @@ TEST_F(ApplyFixture, StoresTheProfileInSlotSixAndTheCurrentSlot) {
     ProfileSettings p = FactoryProfile;
     p.FIRE_TIME = 300;
     p.K[2] = 41;
-    ApplyProfile(p, Context(3));
+    EXPECT_TRUE(ApplyProfile(p, Context(3)));
     EXPECT_EQ(ReadCurrentProfileNumber(Config()), 3);
     for (int slot : {6, 3}) {
         ProfileSettings back;
@@ -72,7 +75,7 @@ TEST_F(ApplyFixture, FollowingFlagsComeFromTheAppliedCodes) {
     p.K = {1, 15, 16, 6, 14, 28};
     p.WHEEL_SPEED = 9;
     p.DPI_SPEED = 200;
-    ApplyProfile(p, Context());
+    EXPECT_TRUE(ApplyProfile(p, Context()));
     const bool dpi[] = {false, true, true, true, false, false};
     const bool rate[] = {false, false, false, false, true, false};
     for (int i = 0; i < 6; ++i) {
@@ -85,7 +88,7 @@ TEST_F(ApplyFixture, FollowingFlagsComeFromTheAppliedCodes) {
 }
 
 TEST_F(ApplyFixture, AllZeroProfileSendsCodeZeroAndAnEmptyMask) {
-    ApplyProfile(ProfileSettings{}, Context(0));
+    EXPECT_TRUE(ApplyProfile(ProfileSettings{}, Context(0)));
     const auto lines = hid.ReportLines();
     ASSERT_EQ(lines.size(), 13u);
     EXPECT_EQ(lines[0], "07 10 01 00 00 00 00 00");
@@ -96,21 +99,66 @@ TEST_F(ApplyFixture, AllZeroProfileSendsCodeZeroAndAnEmptyMask) {
 
 TEST_F(ApplyFixture, FailedProbesLeaveTheSystemAlone) {
     RecordingSystemSettings closed{[this](const std::string& s) { log.push_back(s); }, false, false};
-    ApplyProfile(FactoryProfile, {link, closed, applied, Config(), 1, nullptr});
+    EXPECT_TRUE(ApplyProfile(FactoryProfile, {link, closed, applied, Config(), 1, nullptr}));
     ShutdownLink(link, closed);
     for (const auto& line : log) EXPECT_EQ(line.rfind("FEATURE", 0), 0u) << line;
 }
 
 TEST_F(ApplyFixture, WithoutTheMouseTheSettingsAreStillWritten) {
     DeviceLink none;
-    ApplyProfile(FactoryProfile, {none, os, applied, Config(), 2, nullptr});
+    EXPECT_TRUE(ApplyProfile(FactoryProfile, {none, os, applied, Config(), 2, nullptr}));
     EXPECT_TRUE(hid.Reports().empty());
     EXPECT_EQ(ReadCurrentProfileNumber(Config()), 2);
     EXPECT_EQ(os.pointer, 8);
 }
 
+std::string ReadAll(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// The settings file is replaced once per apply, after the reports, and ends up as the three
+// writes of the apply sequence leave it; an apply that changes nothing leaves it alone.
+TEST_F(ApplyFixture, OneReplacementLeavesWhatTheThreeWritesLeave) {
+    const std::string start = "; mine\n[Init]\nVER_SEL=1\nCurConfig=2\n[Config6]\nK0=9\n[Config3]\nFIRE_TIME=1\n";
+    ProfileSettings p = FactoryProfile;
+    p.K[1] = 41;
+    p.DPI_SET_EN[2] = 0;
+    for (int cur : {3, 6, 0}) {
+        SCOPED_TRACE(cur);
+        const std::string expectedPath = (dir / "expected.ini").string();
+        std::ofstream(expectedPath, std::ios::binary | std::ios::trunc) << start;
+        ASSERT_TRUE(WriteCurrentProfileNumber(expectedPath, cur));
+        ASSERT_TRUE(SaveProfile(expectedPath, 6, p));
+        ASSERT_TRUE(SaveProfile(expectedPath, cur, p));
+
+        std::ofstream(Config(), std::ios::binary | std::ios::trunc) << start;
+        test::ReplaceCounter replaced(Config());
+        ASSERT_TRUE(replaced.Ok());
+        // The file is still the old one while the reports go out.
+        hid.SetObserver([&](const std::string&) { EXPECT_EQ(ReadAll(Config()), start); });
+        EXPECT_TRUE(ApplyProfile(p, Context(cur)));
+        EXPECT_EQ(replaced.Take(), 1);
+        EXPECT_EQ(ReadAll(Config()), ReadAll(expectedPath));
+
+        hid.SetObserver(nullptr);
+        EXPECT_TRUE(ApplyProfile(p, Context(cur)));
+        EXPECT_EQ(replaced.Take(), 0);
+    }
+}
+
+TEST_F(ApplyFixture, AFailedSettingsWriteIsReturnedAfterEveryReport) {
+    ApplyContext context = Context();
+    context.configPath = (dir / "missing" / "config.ini").string();
+    EXPECT_FALSE(ApplyProfile(FactoryProfile, context));
+    EXPECT_EQ(hid.ReportLines().size(), 13u);
+    EXPECT_EQ(os.pointer, 8);
+}
+
 TEST_F(ApplyFixture, ShutdownSendsHostExitThenRestoresThePointerSpeed) {
-    ApplyProfile(FactoryProfile, Context());
+    EXPECT_TRUE(ApplyProfile(FactoryProfile, Context()));
     log.clear();
     ShutdownLink(link, os);
     EXPECT_EQ(log, (std::vector<std::string>{"FEATURE 07 20 00 00 00 00 00 00", "POINTER 10"}));

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "config/ini.h"
+#include "ports/log.h"
 
 namespace zrv {
 namespace {
@@ -71,7 +72,7 @@ TEST_F(MacroFiles, SaveAndLoadRestoreEverySlot) {
     const std::string names[] = {"Fire", "连招", "", "1234567890123456789"};
     for (int i = 0; i < 4; ++i) table.slot[i] = Sample(names[i], i == 3 ? 254 : 3 * i, i);
     table.userCount = 4;
-    SaveUserMacros(table, Path("Macro_CN.dat"));
+    ASSERT_TRUE(SaveUserMacros(table, Path("Macro_CN.dat")));
 
     MacroTable loaded;
     LoadUserMacros(loaded, Path("Macro_CN.dat"), Collect());
@@ -81,7 +82,7 @@ TEST_F(MacroFiles, SaveAndLoadRestoreEverySlot) {
     for (int i = 0; i < 4; ++i) EXPECT_EQ(loaded.slot[i], table.slot[i]) << i;
 
     // Export and import through another file give the same macros again.
-    SaveUserMacros(loaded, Path("export.dat"));
+    ASSERT_TRUE(SaveUserMacros(loaded, Path("export.dat")));
     MacroTable imported;
     LoadUserMacros(imported, Path("export.dat"), Collect());
     for (int i = 0; i < 4; ++i) EXPECT_EQ(imported.slot[i], table.slot[i]) << i;
@@ -184,9 +185,9 @@ TEST_F(MacroFiles, AShorterSaveLeavesSurplusKeysThatALoadIgnores) {
     MacroTable table;
     for (int i = 0; i < 3; ++i) table.slot[i] = Sample("m" + std::to_string(i), 2, i);
     table.userCount = 3;
-    SaveUserMacros(table, Path("m.dat"));
+    ASSERT_TRUE(SaveUserMacros(table, Path("m.dat")));
     table.userCount = 1;
-    SaveUserMacros(table, Path("m.dat"));
+    ASSERT_TRUE(SaveUserMacros(table, Path("m.dat")));
     EXPECT_EQ(ReadIniString(Path("m.dat"), "Macros", "macroNum", 3), "1");
     EXPECT_EQ(ReadIniString(Path("m.dat"), "Macros", "2", 3193).size(), 3192u);
     MacroTable loaded;
@@ -208,11 +209,11 @@ TEST_F(MacroFiles, StartUpLoadsBothFilesAndSelectsTheLastEventRow) {
         source.slot[0] = Sample("first", 9, 1);
         source.slot[1] = Sample("last", c.lastMacroEvents, 2);
         source.userCount = 2;
-        SaveUserMacros(source, Path(c.file));
+        ASSERT_TRUE(SaveUserMacros(source, Path(c.file)));
         MacroTable presets;
         presets.slot[0] = Sample("preset", 2, 3);
         presets.userCount = 1;
-        SaveUserMacros(presets, Path("constMacro.dat"));
+        ASSERT_TRUE(SaveUserMacros(presets, Path("constMacro.dat")));
 
         MacroTable table;
         std::string macroFilePath;
@@ -232,13 +233,13 @@ TEST_F(MacroFiles, ResetLoadsTheFactoryMacrosOfTheLanguageAndStoresThem) {
     MacroTable factory;
     factory.slot[0] = Sample("Factory", 4, 1);
     factory.userCount = 1;
-    SaveUserMacros(factory, Path("skins/INI_EN/defMacro.dat"));
+    ASSERT_TRUE(SaveUserMacros(factory, Path("skins/INI_EN/defMacro.dat")));
 
     MacroTable table;
     for (int i = 0; i < 5; ++i) table.slot[i] = Sample("mine", 3, i);
     table.userCount = 5;
     int refreshed = 0;
-    ResetUserMacros(table, Path("skins"), dir_.string(), 1, Collect(), [&] { ++refreshed; });
+    ASSERT_TRUE(ResetUserMacros(table, Path("skins"), dir_.string(), 1, Collect(), [&] { ++refreshed; }));
     EXPECT_EQ(refreshed, 1);
     EXPECT_EQ(table.userCount, 1);
     EXPECT_EQ(table.slot[0], factory.slot[0]);
@@ -249,10 +250,27 @@ TEST_F(MacroFiles, ResetLoadsTheFactoryMacrosOfTheLanguageAndStoresThem) {
     EXPECT_FALSE(fs::exists(Path("Macro_CN.dat")));
 
     // Without the Chinese factory file the message shows and the user macros are emptied.
-    ResetUserMacros(table, Path("skins"), dir_.string(), 0, Collect());
+    ASSERT_TRUE(ResetUserMacros(table, Path("skins"), dir_.string(), 0, Collect()));
     EXPECT_EQ(messages_, std::vector<std::string>{"找不到配置文件"});
     EXPECT_EQ(table.userCount, 0);
     EXPECT_EQ(ReadIniString(Path("Macro_CN.dat"), "Macros", "macroNum", 5), "0");
+}
+
+std::vector<std::pair<LogArea, std::string>> g_logged;
+
+TEST_F(MacroFiles, AFailedSaveIsReturnedAndLogged) {
+    SetLogSink([](LogArea area, LogLevel, std::string_view message) { g_logged.emplace_back(area, message); });
+    MacroTable table;
+    table.userCount = 1;
+    const Status saved = SaveUserMacros(table, Path("missing/Macro_EN.dat"));
+    const Status reset = ResetUserMacros(table, Path("skins"), Path("missing"), 1, Collect());
+    SetLogSink(nullptr);
+    ASSERT_FALSE(saved);
+    EXPECT_NE(saved.error().what.find(Path("missing")), std::string::npos) << saved.error().what;
+    EXPECT_FALSE(reset);
+    ASSERT_EQ(g_logged.size(), 2u);
+    EXPECT_EQ(g_logged[0], (std::pair{LogArea::Macro, saved.error().what}));
+    EXPECT_FALSE(fs::exists(Path("missing")));
 }
 
 }  // namespace

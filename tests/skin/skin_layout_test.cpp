@@ -62,19 +62,6 @@ TEST(SplitSkinValue, FieldsAndCommas) {
     }
 }
 
-TEST(ParseSkinNumber, LikeTheRuntimeWithClamp) {
-    struct Case {
-        std::string text;
-        int32_t value;
-    };
-    const Case cases[] = {
-        {"214", 214},     {"  -7", -7},        {"+12px", 12},          {"abc", 0},
-        {"", 0},          {"- 5", 0},          {"99999999999", INT32_MAX}, {"-99999999999", INT32_MIN},
-        {"2147483647", INT32_MAX}, {"-2147483648", INT32_MIN},
-    };
-    for (const auto& c : cases) EXPECT_EQ(ParseSkinNumber(c.text), c.value) << c.text;
-}
-
 TEST(ReadSkinEntry, MissingFileReportsOnceAndGivesNothing) {
     SkinFolder dir;
     Recorder r;

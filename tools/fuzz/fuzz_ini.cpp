@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "config/ini.h"
+#include "core/parse_int.h"
 #include "tools/fuzz/fuzz_temp.h"
 
 namespace {

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/parse_int.h"
 #include "skin/skin_layout.h"
 #include "tools/fuzz/fuzz_temp.h"
 
@@ -26,6 +27,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     (void)zrv::LoadSkinLayout(folder, zrv::Language::Chinese, layout, actions);
     bool many = false;
     (void)zrv::SplitSkinValue(input, many);
-    (void)zrv::ParseSkinNumber(input);
+    (void)zrv::ParseIntLikeWtoiClamped(input);
     return 0;
 }

@@ -9,14 +9,18 @@
 
 namespace {
 
-void Write(const std::filesystem::path& path, const std::vector<zrv::Macro>& macros) {
+bool Write(const std::filesystem::path& path, const std::vector<zrv::Macro>& macros) {
     std::filesystem::create_directories(path.parent_path());
     std::filesystem::remove(path);  // only what is written here may be in the file
     zrv::MacroTable table;
     for (size_t i = 0; i < macros.size(); ++i) table.slot[i] = macros[i];
     table.userCount = static_cast<int16_t>(macros.size());
-    zrv::SaveUserMacros(table, path.string());
+    if (const zrv::Status written = zrv::SaveUserMacros(table, path.string()); !written) {
+        std::fprintf(stderr, "%s\n", written.error().what.c_str());
+        return false;
+    }
     std::printf("%s: %zu macros\n", path.string().c_str(), macros.size());
+    return true;
 }
 
 }  // namespace
@@ -28,10 +32,10 @@ int main(int argc, char** argv) {
     }
     const std::filesystem::path data = argv[1];
     using zrv::shipped::FactoryUserMacros;
-    Write(data / "constMacro.dat", zrv::shipped::PresetMacros());
-    Write(data / "skins" / "INI_CN" / "defMacro.dat", FactoryUserMacros(0));
-    Write(data / "skins" / "INI_EN" / "defMacro.dat", FactoryUserMacros(1));
-    Write(data / "Macro_CN.dat", FactoryUserMacros(0));
-    Write(data / "Macro_EN.dat", FactoryUserMacros(1));
-    return 0;
+    bool ok = Write(data / "constMacro.dat", zrv::shipped::PresetMacros());
+    ok = Write(data / "skins" / "INI_CN" / "defMacro.dat", FactoryUserMacros(0)) && ok;
+    ok = Write(data / "skins" / "INI_EN" / "defMacro.dat", FactoryUserMacros(1)) && ok;
+    ok = Write(data / "Macro_CN.dat", FactoryUserMacros(0)) && ok;
+    ok = Write(data / "Macro_EN.dat", FactoryUserMacros(1)) && ok;
+    return ok ? 0 : 1;
 }

@@ -44,8 +44,8 @@ protected:
         for (const char* file : {"Macro_CN.dat", "Macro_EN.dat", "constMacro.dat", "config.ini"})
             fs::copy_file(data / file, folder_ / file);
         fs::copy(data / "skins", folder_ / "skins", fs::copy_options::recursive);
-        WriteCurrentProfileNumber((folder_ / "config.ini").string(), 1);
-        SaveProfile((folder_ / "config.ini").string(), 1, FactoryProfile);
+        ASSERT_TRUE(WriteCurrentProfileNumber((folder_ / "config.ini").string(), 1));
+        ASSERT_TRUE(SaveProfile((folder_ / "config.ini").string(), 1, FactoryProfile));
 
         state_.programFolder = folder_.string();
         state_.programName = "ZRV_Vantix";

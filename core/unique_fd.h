@@ -30,6 +30,12 @@ public:
         const int old = std::exchange(fd_, fd);
         if (old >= 0 && old != fd) ::close(old);
     }
+    // Closes now; true when there was nothing to close or the close succeeded (a failed
+    // close of a written file can mean lost data).
+    bool Close() {
+        if (fd_ < 0) return true;
+        return ::close(std::exchange(fd_, -1)) == 0;
+    }
 
 private:
     int fd_ = -1;
