@@ -5,11 +5,12 @@
 #include <cstdint>
 
 #include "config/profile.h"
+#include "core/function_codes.h"
 
 namespace zrv {
 
-// Function code of the primary click.
-inline constexpr int32_t kPrimaryClickCode = 1;
+// Function code of the primary click: the first mouse button.
+inline constexpr int32_t kPrimaryClickCode = kFirstMouseButtonCode;
 inline constexpr int32_t kMaxFireTime = 300;
 inline constexpr int kDpiGridColumns = 12;
 

@@ -2,6 +2,7 @@
 
 #include "config/settings.h"
 #include "device/protocol.h"
+#include "device/wire_tables.h"
 
 namespace zrv {
 

@@ -4,6 +4,7 @@
 #include <chrono>
 
 #include "config/profile.h"
+#include "device/wire_tables.h"
 #include "config/settings.h"
 #include "core/function_codes.h"
 #include "device/protocol.h"

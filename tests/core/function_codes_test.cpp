@@ -63,28 +63,6 @@ TEST(FunctionCodes, SlotsOfTheRangesCountFromZero) {
     EXPECT_EQ(PresetMacroOf(kLastPresetMacroCode), 7);
     EXPECT_EQ(kPresetFirstSlot + PresetMacroOf(kLastPresetMacroCode), 20);
     EXPECT_EQ(ConsumerKeyOf(kFirstConsumerKeyCode), 0);
-    // The table's last entry is reached by no code.
-    EXPECT_EQ(ConsumerKeyOf(kLastConsumerKeyCode), static_cast<int>(ConsumerKeyTable.size()) - 2);
-}
-
-// The profile's device mapping follows the ranges: only the mouse's own functions reach it.
-TEST(FunctionCodes, TheDeviceMappingFollowsTheRanges) {
-    EXPECT_EQ(kFirstMouseButtonCode, kPrimaryClickCode);
-    for (int32_t code = -5; code <= 300; ++code) {
-        const uint8_t sent = MouseFunctionCode(code);
-        switch (FunctionKindOf(code)) {
-        case FunctionKind::None:
-        case FunctionKind::MouseButton:
-        case FunctionKind::DpiSwitch: EXPECT_EQ(sent, code) << code; break;
-        case FunctionKind::BuiltIn: EXPECT_EQ(sent, code - kBuiltInCodeShift) << code; break;
-        case FunctionKind::Unassigned:
-            EXPECT_EQ(sent, code < 0 ? static_cast<uint8_t>(code) : 0) << code;
-            break;
-        default: EXPECT_EQ(sent, 0) << code; break;  // the computer acts; the mouse only reports
-        }
-        EXPECT_EQ(FollowsDpiLevel(code), IsDpiLevelCode(code)) << code;
-        EXPECT_EQ(CyclesReportRate(code), code == kReportRateCode) << code;
-    }
 }
 
 }  // namespace
