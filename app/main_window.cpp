@@ -110,11 +110,16 @@ void MainWindow::ShapeWindow() {
     desktop_.window.SetWindowShape(state_.windowShape, state_.maskSize);
 }
 void MainWindow::StartMacros() {
-    state_.selectedEventRow = MacroStartUp(state_.macros, state_.programFolder, state_.storedLanguage,
-                                           state_.macroFilePath,
-                                           [this](const std::string& text) { desktop_.dialogs.MessageBox(state_.programName, text); });
+    state_.selectedEventRow =
+        MacroStartUp(state_.macros, state_.programFolder, state_.language, state_.macroFilePath, MacroMessages());
 }
 void MainWindow::LoadMenus() {}
+
+MacroMessage MainWindow::MacroMessages() {
+    return [this](MacroProblem problem) {
+        desktop_.dialogs.MessageBox(state_.programName, MacroProblemText(problem, state_.language));
+    };
+}
 
 void MainWindow::Apply() {
     ApplyContext context{state_.link, os_, state_.applied, state_.configPath, state_.curConfig,
@@ -197,8 +202,7 @@ void MainWindow::Paint(Canvas& backBuffer) {
 
 void MainWindow::ResetUserMacrosToFactory() {
     (void)ResetUserMacros(  // a failed write is logged
-        state_.macros, state_.skinFolder, state_.programFolder, state_.storedLanguage,
-        [this](const std::string& text) { desktop_.dialogs.MessageBox(state_.programName, text); },
+        state_.macros, state_.skinFolder, state_.programFolder, state_.language, MacroMessages(),
         [this] {
             // The advanced page's lists are rebuilt from the table when it is shown.
             if (state_.currentPage == kAdvancedPage) desktop_.ui.RequestRepaint();

@@ -66,6 +66,8 @@ private:
     void LoadMenus();            // context menu and tray menu of the language
 
     void Apply();
+    // Macro problems as message boxes in the interface language.
+    MacroMessage MacroMessages();
 
     ProgramState& state_;
     HidSystem& hid_;

@@ -21,8 +21,8 @@ constexpr const ProfileField& kReportRateField = *FindProfileField("USB_SPEED");
 
 std::string ProfileSection(int n) { return "Config" + std::to_string(n); }
 
-std::string FactorySection(int n, int uiLanguage) {
-    if (n == 5 && uiLanguage == 1) return "CfgReset_EN5";
+std::string FactorySection(int n, int storedLanguage) {
+    if (n == 5 && storedLanguage == 1) return "CfgReset_EN5";
     return "CfgReset" + std::to_string(n);
 }
 
@@ -63,9 +63,9 @@ Status WriteProfileKey(const std::string& path, int n, const ProfileField& field
 
 }  // namespace
 
-void LoadProfile(const std::string& path, int n, bool factory, int uiLanguage, ProfileSettings& profile) {
+void LoadProfile(const std::string& path, int n, bool factory, int storedLanguage, ProfileSettings& profile) {
     // One parse serves all 22 reads, and the record comes from one version of the file.
-    const std::string section = factory ? FactorySection(n, uiLanguage) : ProfileSection(n);
+    const std::string section = factory ? FactorySection(n, storedLanguage) : ProfileSection(n);
     const auto file = IniSnapshot::Open(path, section);
     if (!file) LogWarning(LogArea::Config, file.error().what);
     profile = file ? ReadFields(*file, section) : ProfileSettings{};
@@ -119,7 +119,7 @@ Status WriteLanguage(const std::string& path, int language) {
     return Logged(WriteIniString(path, kInitSection, kLanguageKey, std::to_string(language)));
 }
 
-Status ResetToFactory(const std::string& path, int32_t curConfig, int uiLanguage, ProfileSettings& profile,
+Status ResetToFactory(const std::string& path, int32_t curConfig, int storedLanguage, ProfileSettings& profile,
                       const ResetHooks& hooks) {
     Status first;
     auto keep = [&](Status s) {
@@ -131,10 +131,10 @@ Status ResetToFactory(const std::string& path, int32_t curConfig, int uiLanguage
         if (!field.fromFactory) field.set(profile, field.get(live));
     keep(SaveProfile(path, 1, profile));
     for (int n = 5; n >= 2; --n) {
-        LoadProfile(path, n, true, uiLanguage, profile);
+        LoadProfile(path, n, true, storedLanguage, profile);
         keep(SaveProfile(path, n, profile));
     }
-    LoadProfile(path, curConfig, false, uiLanguage, profile);
+    LoadProfile(path, curConfig, false, storedLanguage, profile);
     if (hooks.resetMacros) hooks.resetMacros();
     if (hooks.apply) hooks.apply();
     return first;

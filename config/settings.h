@@ -13,9 +13,9 @@
 namespace zrv {
 
 // Reads every field of the record from "Config"+n, or from the factory section
-// ("CfgReset"+n, "CfgReset_EN5" for n 5 when uiLanguage is 1) when factory is true.
+// ("CfgReset"+n, "CfgReset_EN5" for n 5 when storedLanguage, VER_SEL as read, is 1) when factory is true.
 // Anything missing reads as 0; a file that cannot be read is logged and reads as 0 too.
-void LoadProfile(const std::string& path, int n, bool factory, int uiLanguage, ProfileSettings& profile);
+void LoadProfile(const std::string& path, int n, bool factory, int storedLanguage, ProfileSettings& profile);
 // The record in "Config"+n of a file the user chose (import): a missing or unreadable file
 // is an error; a missing section or key reads as 0.
 Expected<ProfileSettings> ImportProfile(const std::string& path, int n);
@@ -51,7 +51,7 @@ struct ResetHooks {
     std::function<void()> apply;
 };
 // Every step runs even when a write fails; the first failure is returned.
-Status ResetToFactory(const std::string& path, int32_t curConfig, int uiLanguage, ProfileSettings& profile,
+Status ResetToFactory(const std::string& path, int32_t curConfig, int storedLanguage, ProfileSettings& profile,
                       const ResetHooks& hooks);
 
 }  // namespace zrv

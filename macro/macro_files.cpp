@@ -46,7 +46,7 @@ std::string OneBytePerCharacter(std::string_view utf8) {
 // Reads up to `capacity` macros into slots first.. and returns the count as the file gives it.
 int16_t LoadInto(MacroTable& table, const std::string& path, int first, int capacity, const MacroMessage& message) {
     std::error_code error;
-    if (!std::filesystem::exists(path, error) && message) message(kMissingFileMessage);
+    if (!std::filesystem::exists(path, error) && message) message(MacroProblem::MissingFile);
     const IniSnapshot file(path);
     const auto count = static_cast<int16_t>(ParseIntLikeWtoi(file.Read(kSection, "macroNum", kCountBuffer)));
     // A file may name more macros than the region holds; the surplus is never read, so
@@ -116,12 +116,12 @@ Status SaveUserMacros(const MacroTable& table, const std::string& path) {
     return status;
 }
 
-std::string MacroFilePathFor(const std::string& programFolder, int uiLanguage) {
-    return programFolder + (uiLanguage != 0 ? "/Macro_EN.dat" : "/Macro_CN.dat");
+std::string MacroFilePathFor(const std::string& programFolder, Language language) {
+    return programFolder + (language == Language::English ? "/Macro_EN.dat" : "/Macro_CN.dat");
 }
 
-std::string DefaultMacroFilePath(const std::string& skinFolder, int uiLanguage) {
-    return skinFolder + (uiLanguage != 0 ? "/INI_EN/defMacro.dat" : "/INI_CN/defMacro.dat");
+std::string DefaultMacroFilePath(const std::string& skinFolder, Language language) {
+    return skinFolder + (language == Language::English ? "/INI_EN/defMacro.dat" : "/INI_CN/defMacro.dat");
 }
 
 std::string PresetMacroFilePath(const std::string& programFolder) { return programFolder + "/constMacro.dat"; }
@@ -133,19 +133,19 @@ int32_t InitialEventRow(const MacroTable& table) {
     return events > 0 ? 2 * events - 2 : 0;
 }
 
-int32_t MacroStartUp(MacroTable& table, const std::string& programFolder, int uiLanguage,
+int32_t MacroStartUp(MacroTable& table, const std::string& programFolder, Language language,
                      std::string& macroFilePath, const MacroMessage& message) {
-    macroFilePath = MacroFilePathFor(programFolder, uiLanguage);
+    macroFilePath = MacroFilePathFor(programFolder, language);
     LoadUserMacros(table, macroFilePath, message);
     LoadPresetMacros(table, PresetMacroFilePath(programFolder), message);
     return InitialEventRow(table);
 }
 
 Status ResetUserMacros(MacroTable& table, const std::string& skinFolder, const std::string& programFolder,
-                       int uiLanguage, const MacroMessage& message, const std::function<void()>& refresh) {
-    LoadUserMacros(table, DefaultMacroFilePath(skinFolder, uiLanguage), message);
+                       Language language, const MacroMessage& message, const std::function<void()>& refresh) {
+    LoadUserMacros(table, DefaultMacroFilePath(skinFolder, language), message);
     if (refresh) refresh();
-    return SaveUserMacros(table, MacroFilePathFor(programFolder, uiLanguage));
+    return SaveUserMacros(table, MacroFilePathFor(programFolder, language));
 }
 
 }  // namespace zrv

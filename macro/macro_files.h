@@ -12,7 +12,6 @@
 
 namespace zrv {
 
-inline constexpr const char* kMissingFileMessage = "找不到配置文件";
 inline constexpr size_t kMacroValueChars = 1064 * 3;
 
 // The 3192-digit value of one macro; key codes are written as virtual-key codes.
@@ -29,10 +28,10 @@ void LoadPresetMacros(MacroTable& table, const std::string& path, const MacroMes
 // A failed write is logged (LogArea::Macro) and returned.
 Status SaveUserMacros(const MacroTable& table, const std::string& path);
 
-// programFolder + "/Macro_EN.dat" when uiLanguage is nonzero, else "/Macro_CN.dat".
-std::string MacroFilePathFor(const std::string& programFolder, int uiLanguage);
+// programFolder + "/Macro_EN.dat" in English, else "/Macro_CN.dat".
+std::string MacroFilePathFor(const std::string& programFolder, Language language);
 // skinFolder + "/INI_EN/defMacro.dat" or "/INI_CN/defMacro.dat".
-std::string DefaultMacroFilePath(const std::string& skinFolder, int uiLanguage);
+std::string DefaultMacroFilePath(const std::string& skinFolder, Language language);
 std::string PresetMacroFilePath(const std::string& programFolder);
 
 // The event list row first selected: 2 * eventCount - 2 of the current macro, or 0.
@@ -40,13 +39,13 @@ int32_t InitialEventRow(const MacroTable& table);
 
 // Start-up: sets macroFilePath, loads the user and preset macros and returns the event
 // list's initial selected row.
-int32_t MacroStartUp(MacroTable& table, const std::string& programFolder, int uiLanguage,
+int32_t MacroStartUp(MacroTable& table, const std::string& programFolder, Language language,
                      std::string& macroFilePath, const MacroMessage& message);
 
 // Reset's macro step: the factory user macros of the language replace the user macros
 // (refresh then runs, for the advanced page if it is shown) and are stored in the
 // language's macro file.
 Status ResetUserMacros(MacroTable& table, const std::string& skinFolder, const std::string& programFolder,
-                       int uiLanguage, const MacroMessage& message, const std::function<void()>& refresh = {});
+                       Language language, const MacroMessage& message, const std::function<void()>& refresh = {});
 
 }  // namespace zrv

@@ -75,7 +75,7 @@ bool InsertEvent(MacroTable& table, int slot, int position, uint8_t code, uint8_
     bool inserted = false;
     EditMacro(table, slot, [&](Macro& m) { inserted = InsertEvent(m, position, code, action); });
     // The message box is modal: never show it while holding the lock the player needs.
-    if (!inserted && ValidSlot(slot) && message) message(kOverflowMessage);
+    if (!inserted && ValidSlot(slot) && message) message(MacroProblem::Overflow);
     return inserted;
 }
 

@@ -10,6 +10,9 @@
 #include <string>
 #include <string_view>
 
+#include "core/language.h"
+#include "core/texts.h"
+
 namespace zrv {
 
 // An unsigned 16-bit number stored low byte first, at any offset.
@@ -78,9 +81,14 @@ Macro SnapshotMacro(const MacroTable& table, int slot);
 // Runs change(slot) under the table's lock; slot outside 0..25 does nothing.
 void EditMacro(MacroTable& table, int slot, const std::function<void(Macro&)>& change);
 
-// Shows a message in the application's standard message box (OK only).
-using MacroMessage = std::function<void(const std::string& text)>;
-inline constexpr const char* kOverflowMessage = "Overflow!!!";
+// What the macro layer has to tell the user; the caller shows it in the application's
+// standard message box (OK only), in the words of MacroProblemText.
+enum class MacroProblem { MissingFile, Overflow };
+using MacroMessage = std::function<void(MacroProblem problem)>;
+inline std::string MacroProblemText(MacroProblem problem, Language language) {
+    const Texts& texts = TextsOf(language);
+    return problem == MacroProblem::MissingFile ? texts.missingFile : texts.macroOverflow;
+}
 
 MacroEvent GetEvent(const Macro& macro, int index);
 void SetEvent(Macro& macro, int index, const MacroEvent& event);

@@ -29,7 +29,7 @@ protected:
     std::string Path(const std::string& name) const { return (dir_ / name).string(); }
     void Write(const std::string& name, const std::string& text) const { std::ofstream(Path(name)) << text; }
     MacroMessage Collect() {
-        return [this](const std::string& text) { messages_.push_back(text); };
+        return [this](MacroProblem problem) { messages_.push_back(MacroProblemText(problem, Language::Chinese)); };
     }
 
     fs::path dir_;
@@ -198,7 +198,7 @@ TEST_F(MacroFiles, AShorterSaveLeavesSurplusKeysThatALoadIgnores) {
 
 TEST_F(MacroFiles, StartUpLoadsBothFilesAndSelectsTheLastEventRow) {
     struct Case {
-        int uiLanguage;
+        int storedLanguage;  // VER_SEL
         const char* file;
         int lastMacroEvents;
         int32_t row;
@@ -217,9 +217,9 @@ TEST_F(MacroFiles, StartUpLoadsBothFilesAndSelectsTheLastEventRow) {
 
         MacroTable table;
         std::string macroFilePath;
-        const int32_t row = MacroStartUp(table, dir_.string(), c.uiLanguage, macroFilePath, Collect());
+        const int32_t row = MacroStartUp(table, dir_.string(), LanguageFromStored(c.storedLanguage), macroFilePath, Collect());
         EXPECT_EQ(macroFilePath, Path(c.file));
-        EXPECT_EQ(row, c.row) << c.uiLanguage;
+        EXPECT_EQ(row, c.row) << c.storedLanguage;
         EXPECT_EQ(table.currentMacro, 1);
         EXPECT_EQ(MacroName(table.slot[13]), "preset");
         EXPECT_EQ(table.presetCount, 1);
@@ -239,7 +239,7 @@ TEST_F(MacroFiles, ResetLoadsTheFactoryMacrosOfTheLanguageAndStoresThem) {
     for (int i = 0; i < 5; ++i) table.slot[i] = Sample("mine", 3, i);
     table.userCount = 5;
     int refreshed = 0;
-    ASSERT_TRUE(ResetUserMacros(table, Path("skins"), dir_.string(), 1, Collect(), [&] { ++refreshed; }));
+    ASSERT_TRUE(ResetUserMacros(table, Path("skins"), dir_.string(), Language::English, Collect(), [&] { ++refreshed; }));
     EXPECT_EQ(refreshed, 1);
     EXPECT_EQ(table.userCount, 1);
     EXPECT_EQ(table.slot[0], factory.slot[0]);
@@ -250,7 +250,7 @@ TEST_F(MacroFiles, ResetLoadsTheFactoryMacrosOfTheLanguageAndStoresThem) {
     EXPECT_FALSE(fs::exists(Path("Macro_CN.dat")));
 
     // Without the Chinese factory file the message shows and the user macros are emptied.
-    ASSERT_TRUE(ResetUserMacros(table, Path("skins"), dir_.string(), 0, Collect()));
+    ASSERT_TRUE(ResetUserMacros(table, Path("skins"), dir_.string(), Language::Chinese, Collect()));
     EXPECT_EQ(messages_, std::vector<std::string>{"找不到配置文件"});
     EXPECT_EQ(table.userCount, 0);
     EXPECT_EQ(ReadIniString(Path("Macro_CN.dat"), "Macros", "macroNum", 5), "0");
@@ -263,7 +263,7 @@ TEST_F(MacroFiles, AFailedSaveIsReturnedAndLogged) {
     MacroTable table;
     table.userCount = 1;
     const Status saved = SaveUserMacros(table, Path("missing/Macro_EN.dat"));
-    const Status reset = ResetUserMacros(table, Path("skins"), Path("missing"), 1, Collect());
+    const Status reset = ResetUserMacros(table, Path("skins"), Path("missing"), Language::English, Collect());
     SetLogSink(nullptr);
     ASSERT_FALSE(saved);
     EXPECT_NE(saved.error().what.find(Path("missing")), std::string::npos) << saved.error().what;

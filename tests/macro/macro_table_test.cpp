@@ -75,10 +75,10 @@ TEST(InsertEvent, OverflowOnATableSlotShowsTheMessageOnce) {
     MacroTable table;
     table.slot[3] = WithEvents(254);
     std::vector<std::string> messages;
-    EXPECT_FALSE(InsertEvent(table, 3, 0, 4, 1, [&](const std::string& t) { messages.push_back(t); }));
+    EXPECT_FALSE(InsertEvent(table, 3, 0, 4, 1, [&](MacroProblem p) { messages.push_back(MacroProblemText(p, Language::English)); }));
     EXPECT_EQ(messages, std::vector<std::string>{"Overflow!!!"});
     EXPECT_EQ(table.slot[3].eventCount, 254);
-    EXPECT_TRUE(InsertEvent(table, 4, 0, 4, 1, [&](const std::string& t) { messages.push_back(t); }));
+    EXPECT_TRUE(InsertEvent(table, 4, 0, 4, 1, [&](MacroProblem p) { messages.push_back(MacroProblemText(p, Language::English)); }));
     EXPECT_EQ(messages.size(), 1u);
 }
 

@@ -14,7 +14,7 @@ const std::string kData = std::string(ZRV_SOURCE_DIR) + "/data";
 void ExpectFile(const std::string& path, bool preset, const std::vector<Macro>& expected) {
     MacroTable table;
     std::vector<std::string> messages;
-    auto message = [&](const std::string& t) { messages.push_back(t); };
+    auto message = [&](MacroProblem p) { messages.push_back(MacroProblemText(p, Language::English)); };
     if (preset) LoadPresetMacros(table, path, message);
     else LoadUserMacros(table, path, message);
     EXPECT_TRUE(messages.empty()) << path;

@@ -18,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string path = zrv::fuzz::TempFolder() + "/macro.dat";
     zrv::fuzz::WriteFile(path, input);
     static zrv::MacroTable table;  // large; one for the process
-    const zrv::MacroMessage ignore = [](const std::string&) {};
+    const zrv::MacroMessage ignore = [](zrv::MacroProblem) {};
     zrv::LoadUserMacros(table, path, ignore);
     zrv::LoadPresetMacros(table, path, ignore);
     if (table.userCount < 0 || table.userCount > zrv::kUserMacroSlots) std::abort();
