@@ -62,7 +62,9 @@ private:
         std::filesystem::file_time_type modified;
         uintmax_t size = 0;
         std::shared_ptr<const SkinImage> image;
+        bool missing = false;  // the file was not there (or not readable) at the last look
     };
+    void Unreadable(const std::string& path, const std::string& why) const;
     std::string folder_;
     ImageDecoder decode_;
     mutable std::map<std::string, Entry, std::less<>> cache_;

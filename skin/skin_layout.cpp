@@ -8,6 +8,7 @@
 #include "config/ini.h"
 #include "core/parse_int.h"
 #include "core/texts.h"
+#include "ports/log.h"
 
 namespace zrv {
 namespace {
@@ -82,6 +83,7 @@ std::optional<SkinFields> ReadSkinEntry(const std::string& filePath, std::string
                                         Language language, const SkinLoadActions& actions) {
     const std::string key = std::to_string(index);
     if (!LayoutFileExists(filePath)) {
+        LogWarning(LogArea::Skin, "the skin layout file " + filePath + " is missing");
         if (actions.showMessage) actions.showMessage(TextsOf(language).missingFile);
         if (actions.exitProgram) actions.exitProgram();
         return std::nullopt;
@@ -89,6 +91,7 @@ std::optional<SkinFields> ReadSkinEntry(const std::string& filePath, std::string
     const std::string value = ReadIniString(filePath, section, key, kSkinValueBuffer);
     bool tooManyCommas = false;
     SkinFields fields = SplitSkinValue(value, tooManyCommas);
+    if (tooManyCommas) LogWarning(LogArea::Skin, filePath + ": [" + std::string(section) + "] " + key + " has too many fields");
     if (tooManyCommas && actions.showMessage) actions.showMessage(TextsOf(language).badLayoutValue);
     return fields;
 }

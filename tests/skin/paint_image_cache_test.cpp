@@ -5,6 +5,7 @@
 #include <fstream>
 #include <string>
 
+#include "ports/log.h"
 #include "skin/skin_image.h"
 #include "tests/support/temp_folder.h"
 
@@ -83,6 +84,33 @@ TEST_F(ImageCache, MissingOrUndecodableGivesNull) {
     ASSERT_NE(source.LoadSkinImage("none.jpg"), nullptr);
     fs::remove(folder_ / "none.jpg");
     EXPECT_EQ(source.LoadSkinImage("none.jpg"), nullptr);
+}
+
+std::vector<std::string> g_skinLog;
+void CaptureSkinLog(LogArea area, LogLevel, std::string_view message) {
+    if (area == LogArea::Skin) g_skinLog.emplace_back(message);
+}
+
+// Every paint asks for its images again: a missing one is logged once, not at each paint,
+// and again after it was back and went away once more.
+TEST_F(ImageCache, AnUnreadableImageIsLoggedOnceUntilItIsBack) {
+    g_skinLog.clear();
+    SetLogSink(CaptureSkinLog);
+    CachedImageSource source = Source();
+    EXPECT_EQ(source.LoadSkinImage("gone.jpg"), nullptr);
+    EXPECT_EQ(source.LoadSkinImage("gone.jpg"), nullptr);
+    Write("bad.jpg", "not an image");
+    EXPECT_EQ(source.LoadSkinImage("bad.jpg"), nullptr);
+    EXPECT_EQ(source.LoadSkinImage("bad.jpg"), nullptr);
+    Write("gone.jpg", "1 1 7");
+    EXPECT_NE(source.LoadSkinImage("gone.jpg"), nullptr);
+    fs::remove(folder_ / "gone.jpg");
+    EXPECT_EQ(source.LoadSkinImage("gone.jpg"), nullptr);
+    SetLogSink(nullptr);
+    ASSERT_EQ(g_skinLog.size(), 3u);
+    EXPECT_NE(g_skinLog[0].find("cannot read the skin image"), std::string::npos);
+    EXPECT_NE(g_skinLog[1].find("cannot decode the skin image"), std::string::npos);
+    EXPECT_NE(g_skinLog[2].find("gone.jpg"), std::string::npos);
 }
 
 }  // namespace
