@@ -135,9 +135,14 @@ int32_t InitialEventRow(const MacroTable& table) {
 
 int32_t MacroStartUp(MacroTable& table, const std::string& programFolder, int uiLanguage,
                      std::string& macroFilePath, const MacroMessage& message) {
-    macroFilePath = MacroFilePathFor(programFolder, uiLanguage);
+    return MacroStartUp(table, programFolder, programFolder, uiLanguage, macroFilePath, message);
+}
+
+int32_t MacroStartUp(MacroTable& table, const std::string& userFolder, const std::string& presetFolder,
+                     int uiLanguage, std::string& macroFilePath, const MacroMessage& message) {
+    macroFilePath = MacroFilePathFor(userFolder, uiLanguage);
     LoadUserMacros(table, macroFilePath, message);
-    LoadPresetMacros(table, PresetMacroFilePath(programFolder), message);
+    LoadPresetMacros(table, PresetMacroFilePath(presetFolder), message);
     return InitialEventRow(table);
 }
 

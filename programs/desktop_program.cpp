@@ -15,6 +15,7 @@
 #include "adapters/qt/qt_single_instance.h"
 #include "adapters/qt/qt_window.h"
 #include "programs/main_window_client.h"
+#include "programs/program_location.h"
 
 namespace zrv {
 namespace {
@@ -58,10 +59,13 @@ int RunDesktopProgram(int argc, char** argv, HidSystem& hid, SystemSettings& os,
         const std::string executable = QCoreApplication::applicationFilePath().toStdString();
         state.programFolder = ProgramFolderOf(executable);
         state.programName = ProgramNameOf(executable);
+        const ProgramPaths paths = LocateProgramFiles(state.programFolder);
+        state.userFolder = paths.userFolder;
+        state.dataFolder = paths.dataFolder;
 
         SteadyClock clock;
         auto gate = std::make_shared<NotificationGate>();
-        const auto images = MakeQtImageSource(PathsOf(state.programFolder).skinFolder);
+        const auto images = MakeQtImageSource(paths.skinFolder);
         qtHost.SetImageSource(images.get());
         MainWindow window(state, hid, os, host.AsDesktop(), clock, images.get());
         MainWindowClient client(window);
