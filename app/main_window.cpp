@@ -12,6 +12,14 @@
 #include "skin/page_painter.h"
 
 namespace zrv {
+namespace {
+
+ProgramPaths PathsOfState(const ProgramState& state) {
+    return PathsOf(state.userFolder.empty() ? state.programFolder : state.userFolder,
+                   state.dataFolder.empty() ? state.programFolder : state.dataFolder);
+}
+
+}  // namespace
 
 MainWindow::MainWindow(ProgramState& state, HidSystem& hid, SystemSettings& os, Desktop desktop, Clock& clock,
                        const ImageSource* images)
@@ -38,11 +46,11 @@ bool MainWindow::OnInitDialog() {
     state_.handOver.stopRequested = false;
     threads_ = std::make_unique<DeviceThreads>(DeviceThreadContext{
         state_.link, state_.applied, state_.profile, state_.handOver, clock_, desktop_.ui, desktop_.launcher,
-        PathsOf(state_.programFolder).configPath, state_.curConfig, &state_.macros});
+        PathsOfState(state_).configPath, state_.curConfig, &state_.macros});
 
     // System menu with the About entry and the window icon join here.
 
-    const ProgramPaths paths = PathsOf(state_.programFolder);
+    const ProgramPaths paths = PathsOfState(state_);
     state_.configPath = paths.configPath;
     state_.curConfig = ReadCurrentProfileNumber(state_.configPath);
     SetStoredLanguage(state_, ReadLanguage(state_.configPath));
@@ -110,8 +118,8 @@ void MainWindow::ShapeWindow() {
     desktop_.window.SetWindowShape(state_.windowShape, state_.maskSize);
 }
 void MainWindow::StartMacros() {
-    state_.selectedEventRow =
-        MacroStartUp(state_.macros, state_.programFolder, state_.language, state_.macroFilePath, MacroMessages());
+    state_.selectedEventRow = MacroStartUp(state_.macros, PathsOfState(state_).userFolder, PathsOfState(state_).dataFolder,
+                                           state_.language, state_.macroFilePath, MacroMessages());
 }
 void MainWindow::LoadMenus() {}
 
@@ -202,7 +210,7 @@ void MainWindow::Paint(Canvas& backBuffer) {
 
 void MainWindow::ResetUserMacrosToFactory() {
     (void)ResetUserMacros(  // a failed write is logged
-        state_.macros, state_.skinFolder, state_.programFolder, state_.language, MacroMessages(),
+        state_.macros, state_.skinFolder, PathsOfState(state_).userFolder, state_.language, MacroMessages(),
         [this] {
             // The advanced page's lists are rebuilt from the table when it is shown.
             if (state_.currentPage == kAdvancedPage) desktop_.ui.RequestRepaint();

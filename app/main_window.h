@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "app/command_line.h"
 #include "app/dispatch.h"
 #include "app/led_preview.h"
 #include "app/program_state.h"
@@ -43,6 +44,9 @@ public:
 
     // Minimise, hide, and the tray icon: what closing the window does.
     void HideToTray();
+
+    // A command line's action, as the clicks that do the same would act.
+    Status RunCommand(const CommandLine& command);
 
     // Input from the window, in client pixels.
     Dispatcher& Input() { return dispatcher_; }

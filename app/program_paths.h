@@ -1,8 +1,13 @@
-// Where the program's files are: everything is found relative to the executable's folder.
+// Where the program's files are. In the portable layout everything sits beside the
+// executable; an installed copy reads its shipped files from the data folder and keeps
+// the user's files in the user's configuration folder.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
+
+#include "core/result.h"
 
 namespace zrv {
 
@@ -12,9 +17,37 @@ std::string ProgramFolderOf(std::string_view executablePath);
 std::string ProgramNameOf(std::string_view executablePath);
 
 struct ProgramPaths {
+    std::string userFolder;  // config.ini, Macro_CN.dat, Macro_EN.dat: written by the program
+    std::string dataFolder;  // skins and constMacro.dat: only read
     std::string configPath;
     std::string skinFolder;
 };
+// The portable layout: both folders are the program's folder.
 ProgramPaths PathsOf(const std::string& programFolder);
+ProgramPaths PathsOf(const std::string& userFolder, const std::string& dataFolder);
+
+// The files an installed copy gives each user, copied from the data folder on first start.
+inline constexpr const char* kUserFiles[] = {"config.ini", "Macro_CN.dat", "Macro_EN.dat"};
+inline constexpr const char* kUserFolderName = "zrv-vantix";
+
+// $XDG_CONFIG_HOME when it is an absolute path (the XDG rule), else ~/.config; empty when
+// neither is known.
+std::string ConfigHomeOf(const char* xdgConfigHome, const char* home);
+
+struct PathEnvironment {
+    std::string programFolder;
+    std::string installedDataFolder;  // the shipped files of an installed copy
+    std::string configHome;           // ConfigHomeOf the environment
+    std::function<bool(const std::string& folder)> writable;
+};
+// Portable when the program's folder can be written and holds config.ini (or there is no
+// installed copy beside it). Otherwise the user's files live in configHome/zrv-vantix and
+// the shipped ones are read from the installed data folder (or the program's folder, when
+// there is none).
+ProgramPaths ResolvePaths(const PathEnvironment& environment);
+
+// Creates the user folder and copies in the shipped user files it lacks, writable by the
+// user. Nothing to do in the portable layout.
+Status PrepareUserFolder(const ProgramPaths& paths);
 
 }  // namespace zrv

@@ -30,6 +30,9 @@ struct HoverIndices {
 struct ProgramState {
     std::string programFolder;  // never ends in a slash
     std::string programName;    // the executable's file name without extension: message captions
+    // The user's files and the shipped read-only ones; empty: the program's folder.
+    std::string userFolder;
+    std::string dataFolder;
     std::string configPath;
     std::string skinFolder;
     std::string macroFilePath;

@@ -135,9 +135,14 @@ int32_t InitialEventRow(const MacroTable& table) {
 
 int32_t MacroStartUp(MacroTable& table, const std::string& programFolder, Language language,
                      std::string& macroFilePath, const MacroMessage& message) {
-    macroFilePath = MacroFilePathFor(programFolder, language);
+    return MacroStartUp(table, programFolder, programFolder, language, macroFilePath, message);
+}
+
+int32_t MacroStartUp(MacroTable& table, const std::string& userFolder, const std::string& presetFolder,
+                     Language language, std::string& macroFilePath, const MacroMessage& message) {
+    macroFilePath = MacroFilePathFor(userFolder, language);
     LoadUserMacros(table, macroFilePath, message);
-    LoadPresetMacros(table, PresetMacroFilePath(programFolder), message);
+    LoadPresetMacros(table, PresetMacroFilePath(presetFolder), message);
     return InitialEventRow(table);
 }
 

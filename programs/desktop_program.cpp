@@ -1,13 +1,17 @@
 #include "programs/desktop_program.h"
 
 #include <QApplication>
+#include <cstdio>
 #include <memory>
 #include <mutex>
+#include <string>
+#include <vector>
 
 #include "app/main_window.h"
 #include "app/program_paths.h"
 #include "core/texts.h"
 #include "ports/clock.h"
+#include "ports/log.h"
 #include "adapters/qt/qt_canvas.h"
 #include "adapters/qt/qt_host.h"
 #include "adapters/qt/qt_log.h"
@@ -15,6 +19,8 @@
 #include "adapters/qt/qt_single_instance.h"
 #include "adapters/qt/qt_window.h"
 #include "programs/main_window_client.h"
+#include "programs/command_actions.h"
+#include "programs/program_location.h"
 
 namespace zrv {
 namespace {
@@ -46,8 +52,27 @@ int RunDesktopProgram(int argc, char** argv, HidSystem& hid, SystemSettings& os,
     // Message boxes and hiding to the tray close windows; only ExitSequence ends the program.
     QApplication::setQuitOnLastWindowClosed(false);
 
+    const std::string executable = QCoreApplication::applicationFilePath().toStdString();
+    const std::string name = ProgramNameOf(executable);
+    Expected<CommandLine> parsed = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+    if (!parsed) {
+        std::fprintf(stderr, "%s: %s\nTry '%s --help'.\n", name.c_str(), parsed.error().what.c_str(), name.c_str());
+        return 2;
+    }
+    CommandLine command = *parsed;
+    const ProgramPaths paths = LocateProgramFiles(ProgramFolderOf(executable));
+    if (const auto done = RunWithoutWindow(command, name, paths)) return *done;
+    using Action = CommandLine::Action;
+
+    // A running instance acts on the command in its own window.
     QSingleInstance instance;
+    instance.SetRequest(QByteArray::fromStdString(EncodeCommand(command)));
     if (!instance.Start()) return 0;
+    if (command.action == Action::Quit) return 0;
+    if (command.action == Action::Export) return ExportStoredProfile(command, paths);
+    const bool inTray = command.action == Action::Profile || command.action == Action::Import ||
+                        command.action == Action::Hide;
+    int exitCode = 0;
 
     {
         QtHost qtHost;
@@ -55,13 +80,14 @@ int RunDesktopProgram(int argc, char** argv, HidSystem& hid, SystemSettings& os,
         QObject::connect(&instance, &QSingleInstance::showRequested, &qtHost, [&host] { host.ShowAndRestore(); });
 
         ProgramState state;
-        const std::string executable = QCoreApplication::applicationFilePath().toStdString();
         state.programFolder = ProgramFolderOf(executable);
-        state.programName = ProgramNameOf(executable);
+        state.programName = name;
+        state.userFolder = paths.userFolder;
+        state.dataFolder = paths.dataFolder;
 
         SteadyClock clock;
         auto gate = std::make_shared<NotificationGate>();
-        const auto images = MakeQtImageSource(PathsOf(state.programFolder).skinFolder);
+        const auto images = MakeQtImageSource(paths.skinFolder);
         qtHost.SetImageSource(images.get());
         MainWindow window(state, hid, os, host.AsDesktop(), clock, images.get());
         MainWindowClient client(window);
@@ -70,15 +96,28 @@ int RunDesktopProgram(int argc, char** argv, HidSystem& hid, SystemSettings& os,
             gate->Post(host, [&window, notification] { window.OnDeviceChange(notification); });
         });
 
+        QObject::connect(&instance, &QSingleInstance::requestReceived, &qtHost, [&window](const QByteArray& line) {
+            const auto received = DecodeCommand(line.toStdString());
+            if (!received) return LogWarning(LogArea::App, "unknown request: " + line.toStdString());
+            if (const Status done = window.RunCommand(*received); !done) LogWarning(LogArea::App, done.error().what);
+        });
+
         if (window.OnInitDialog() && !qtHost.WindowDestroyed()) {
             const Texts& texts = TextsOf(state.language);
             qtHost.SetTrayMenu(texts.trayShow, texts.trayExit, [&window] { window.ShowFromTray(); },
                                [&window] { window.ExitSequence(); });
             QtPowerEvents power([&window] { window.OnPowerBroadcast(); });
             if (hooks.started) hooks.started(window);
-            qtHost.ShowWindow();
+            const bool acts = command.action == Action::Profile || command.action == Action::Import;
+            if (const Status done = acts ? window.RunCommand(command) : Status(); !done) {
+                std::fprintf(stderr, "%s: %s\n", name.c_str(), done.error().what.c_str());
+                exitCode = 1;
+            }
+            if (!inTray) qtHost.ShowWindow();
             QApplication::exec();
             if (hooks.stopping) hooks.stopping();
+        } else if (command.action != Action::Start) {
+            exitCode = 1;  // no mouse: the command could not act
         }
         gate->Close();
         qtHost.CloseFunctionMenu();
@@ -86,7 +125,7 @@ int RunDesktopProgram(int argc, char** argv, HidSystem& hid, SystemSettings& os,
         qtHost.SetImageSource(nullptr);
     }
     if (hooks.ended) hooks.ended();
-    return 0;
+    return exitCode;
 }
 
 }  // namespace zrv

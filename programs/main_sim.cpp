@@ -14,9 +14,17 @@
 #include "sim/sim_system_settings.h"
 
 int main(int argc, char** argv) {
+    // --unplugged is the simulation's own; the rest is the program's command line.
     bool unplugged = false;
-    for (int i = 1; i < argc; ++i)
-        if (std::strcmp(argv[i], "--unplugged") == 0) unplugged = true;
+    int kept = 1;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--unplugged") == 0)
+            unplugged = true;
+        else
+            argv[kept++] = argv[i];
+    }
+    argc = kept;
+    argv[argc] = nullptr;
 
     zrv::SimOutput out(stdout);
     zrv::SimHidSystem hid(out, !unplugged);

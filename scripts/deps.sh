@@ -8,6 +8,7 @@ packages=(
   libfuse3-dev fuse3
   xvfb xauth xdotool trayer imagemagick x11-xserver-utils
   fonts-wqy-microhei fonts-dejavu-core
+  dpkg-dev file desktop-file-utils appstream
 )
 missing=()
 for p in "${packages[@]}"; do

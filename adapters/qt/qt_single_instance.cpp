@@ -65,7 +65,7 @@ bool QSingleInstance::AskToShow(QDeadlineTimer deadline) {
         QLocalSocket socket;
         socket.connectToServer(base_);
         if (socket.waitForConnected(500)) {
-            socket.write(kShowRequest);
+            socket.write(request_);
             socket.waitForBytesWritten(1000);
             socket.disconnectFromServer();
             if (socket.state() != QLocalSocket::UnconnectedState) socket.waitForDisconnected(1000);
@@ -80,8 +80,12 @@ void QSingleInstance::Accept() {
     while (QLocalSocket* socket = server_.nextPendingConnection()) {
         connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
         auto check = [this, socket] {
-            if (socket->bytesAvailable() < static_cast<qint64>(sizeof kShowRequest - 1)) return;
-            if (socket->readAll().startsWith(kShowRequest)) Q_EMIT showRequested();
+            if (!socket->canReadLine()) return;
+            const QByteArray line = socket->readLine();
+            if (line == kShowRequest)
+                Q_EMIT showRequested();
+            else
+                Q_EMIT requestReceived(line.chopped(1));
         };
         connect(socket, &QLocalSocket::readyRead, this, check);
         check();

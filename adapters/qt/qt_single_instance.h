@@ -24,8 +24,13 @@ public:
     // $XDG_RUNTIME_DIR/<name>, or <temp>/<name>-<uid> without a runtime folder.
     static QString BasePath(const QString& name);
 
+    // What a later instance sends in place of a show request: one line, no newline.
+    void SetRequest(const QByteArray& line) { request_ = line + '\n'; }
+
 Q_SIGNALS:
     void showRequested();
+    // Any other line a later instance sent.
+    void requestReceived(const QByteArray& line);
 
 private:
     void Accept();
@@ -34,6 +39,7 @@ private:
     bool AskToShow(QDeadlineTimer deadline);
 
     QString base_;
+    QByteArray request_ = QByteArrayLiteral("show\n");
     int lockFd_ = -1;
     QLocalServer server_;
 };

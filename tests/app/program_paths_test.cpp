@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
 #include "core/texts.h"
+#include "tests/support/temp_folder.h"
 
 namespace zrv {
 namespace {
@@ -35,6 +40,96 @@ TEST(ProgramPathsTest, LanguageZeroIsChineseEverythingElseEnglish) {
     EXPECT_STREQ(TextsOf(LanguageFromStored(1)).windowTitle, "Halvex Gaming Mouse");
     EXPECT_STREQ(TextsOf(LanguageFromStored(7)).windowTitle, "Halvex Gaming Mouse");
     EXPECT_EQ(WithProductName(TextsOf(LanguageFromStored(1)).plugInFormat), "Please plug-in【Norvane】USB Mouse");
+}
+
+namespace fs = std::filesystem;
+
+void WriteFile(const fs::path& path, const std::string& text) {
+    fs::create_directories(path.parent_path());
+    std::ofstream(path) << text;
+}
+
+std::string ReadFile(const fs::path& path) {
+    std::stringstream text;
+    text << std::ifstream(path).rdbuf();
+    return text.str();
+}
+
+TEST(ProgramPathsTest, PortableWhenTheProgramFolderCanBeWrittenAndHoldsConfigOrNothingIsInstalled) {
+    test::TempFolder root;
+    const std::string withConfig = root.File("portable");
+    const std::string bare = root.File("bin");
+    const std::string data = root.File("share/zrv-vantix");
+    WriteFile(fs::path(withConfig) / "config.ini", "[Init]\n");
+    WriteFile(fs::path(data) / "config.ini", "[Init]\n");
+    fs::create_directories(bare);
+    const std::string home = root.File("home/.config");
+    struct Case {
+        const char* what;
+        std::string program;
+        bool writable;
+        std::string installed;
+        std::string user;
+        std::string dataFolder;
+    };
+    const Case cases[] = {
+        {"portable folder", withConfig, true, data, withConfig, withConfig},
+        {"read-only folder with config", withConfig, false, data, home + "/zrv-vantix", data},
+        {"installed", bare, true, data, home + "/zrv-vantix", data},
+        {"fresh writable folder, nothing installed", bare, true, root.File("none"), bare, bare},
+        {"no installed data: shipped files beside the program", withConfig, false, root.File("none"),
+         home + "/zrv-vantix", withConfig},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ProgramPaths paths = ResolvePaths({c.program, c.installed, home, [&](const std::string& folder) {
+                                                     return folder == c.program && c.writable;
+                                                 }});
+        EXPECT_EQ(paths.userFolder, c.user);
+        EXPECT_EQ(paths.dataFolder, c.dataFolder);
+        EXPECT_EQ(paths.configPath, c.user + "/config.ini");
+        EXPECT_EQ(paths.skinFolder, c.dataFolder + "/skins");
+    }
+}
+
+TEST(ProgramPathsTest, ConfigHomeFollowsXdgOnlyForAnAbsolutePath) {
+    EXPECT_EQ(ConfigHomeOf("/x/cfg", "/home/u"), "/x/cfg");
+    EXPECT_EQ(ConfigHomeOf("relative", "/home/u"), "/home/u/.config");
+    EXPECT_EQ(ConfigHomeOf("", "/home/u"), "/home/u/.config");
+    EXPECT_EQ(ConfigHomeOf(nullptr, "/home/u"), "/home/u/.config");
+    EXPECT_EQ(ConfigHomeOf(nullptr, nullptr), "");
+}
+
+TEST(ProgramPathsTest, UserFolderIsFilledOnceFromTheShippedCopiesAndIsWritable) {
+    test::TempFolder root;
+    const fs::path data = root.Path() / "data";
+    for (const char* name : kUserFiles) {
+        WriteFile(data / name, std::string("shipped ") + name);
+        fs::permissions(data / name, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    }
+    const ProgramPaths paths = PathsOf((root.Path() / "cfg/zrv-vantix").string(), data.string());
+    ASSERT_TRUE(PrepareUserFolder(paths).ok());
+    for (const char* name : kUserFiles) {
+        const fs::path copy = fs::path(paths.userFolder) / name;
+        EXPECT_EQ(ReadFile(copy), std::string("shipped ") + name);
+        EXPECT_NE(fs::status(copy).permissions() & fs::perms::owner_write, fs::perms::none) << name;
+    }
+    // The user's own files are never replaced by a later start.
+    WriteFile(paths.configPath, "mine");
+    ASSERT_TRUE(PrepareUserFolder(paths).ok());
+    EXPECT_EQ(ReadFile(paths.configPath), "mine");
+}
+
+TEST(ProgramPathsTest, MissingShippedFileOrUnwritableConfigHomeIsAnError) {
+    test::TempFolder root;
+    const fs::path data = root.Path() / "data";
+    WriteFile(data / "config.ini", "[Init]\n");  // the macro files are missing
+    EXPECT_FALSE(PrepareUserFolder(PathsOf((root.Path() / "u").string(), data.string())).ok());
+    // A file where the folder should be.
+    WriteFile(root.Path() / "blocked", "");
+    EXPECT_FALSE(PrepareUserFolder(PathsOf((root.Path() / "blocked/zrv-vantix").string(), data.string())).ok());
+    // The portable layout needs nothing.
+    EXPECT_TRUE(PrepareUserFolder(PathsOf((root.Path() / "nowhere").string())).ok());
 }
 
 }  // namespace

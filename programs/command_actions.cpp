@@ -1,0 +1,61 @@
+#include "programs/command_actions.h"
+
+#include <cstdio>
+#include <filesystem>
+
+#include "config/settings.h"
+#include "core/language.h"
+#include "skin/skin_layout.h"
+
+#ifndef ZRV_VERSION
+#define ZRV_VERSION "1.0.0"
+#endif
+
+namespace zrv {
+
+std::optional<int> RunWithoutWindow(CommandLine& command, const std::string& programName, const ProgramPaths& paths) {
+    using Action = CommandLine::Action;
+    if (!command.file.empty()) {
+        std::error_code error;
+        const auto absolute = std::filesystem::absolute(command.file, error);
+        if (!error) command.file = absolute.lexically_normal().string();
+    }
+    switch (command.action) {
+    case Action::Help: std::fputs(UsageText(programName).c_str(), stdout); return 0;
+    case Action::Version: std::printf("%s %s\n", programName.c_str(), ZRV_VERSION); return 0;
+    case Action::List: {
+        SkinLayout layout;
+        const Language language = LanguageFromStored(ReadLanguage(paths.configPath));
+        bool loaded = LoadSkinLayout(paths.skinFolder, language, layout,
+                                     {[](std::string_view message) {
+                                          std::fprintf(stderr, "%.*s\n", static_cast<int>(message.size()), message.data());
+                                      },
+                                      [] {}});
+        if (!loaded) return 1;
+        std::fputs(ProfileTable(paths.configPath, ReadLanguage(paths.configPath), layout).c_str(), stdout);
+        return 0;
+    }
+    case Action::Import: {
+        std::error_code error;
+        if (!std::filesystem::is_regular_file(command.file, error)) {
+            std::fprintf(stderr, "%s: cannot read %s: no such file\n", programName.c_str(), command.file.c_str());
+            return 1;
+        }
+        return std::nullopt;
+    }
+    default: return std::nullopt;
+    }
+}
+
+int ExportStoredProfile(const CommandLine& command, const ProgramPaths& paths) {
+    const int language = ReadLanguage(paths.configPath);
+    ProfileSettings profile;
+    LoadProfile(paths.configPath, ReadCurrentProfileNumber(paths.configPath), false, language, profile);
+    if (const Status saved = SaveProfile(command.file, kExchangeProfile, profile); !saved) {
+        std::fprintf(stderr, "cannot write %s: %s\n", command.file.c_str(), saved.error().what.c_str());
+        return 1;
+    }
+    return 0;
+}
+
+}  // namespace zrv

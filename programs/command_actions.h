@@ -1,0 +1,20 @@
+// The command line's actions that need no window: help, version, the profile table, and an
+// export while no instance runs.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "app/command_line.h"
+#include "app/program_paths.h"
+
+namespace zrv {
+
+// Files made absolute against the working folder (a running instance has its own). Returns
+// the exit code when the action is done here, nullopt when the window must act.
+std::optional<int> RunWithoutWindow(CommandLine& command, const std::string& programName, const ProgramPaths& paths);
+
+// --export while nothing runs: the current profile as the settings file holds it.
+int ExportStoredProfile(const CommandLine& command, const ProgramPaths& paths);
+
+}  // namespace zrv

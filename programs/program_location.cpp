@@ -1,0 +1,27 @@
+#include "programs/program_location.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+
+#include "ports/log.h"
+
+#ifndef ZRV_DATA_FROM_BIN
+#define ZRV_DATA_FROM_BIN "../share/zrv-vantix"
+#endif
+
+namespace zrv {
+
+ProgramPaths LocateProgramFiles(const std::string& programFolder) {
+    PathEnvironment environment;
+    environment.programFolder = programFolder;
+    // Relative to the executable, so an installed tree can be moved as a whole.
+    environment.installedDataFolder = programFolder + "/" + ZRV_DATA_FROM_BIN;
+    environment.configHome = ConfigHomeOf(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"));
+    environment.writable = [](const std::string& folder) { return access(folder.c_str(), W_OK) == 0; };
+    ProgramPaths paths = ResolvePaths(environment);
+    if (const Status prepared = PrepareUserFolder(paths); !prepared) LogWarning(LogArea::App, prepared.error().what);
+    return paths;
+}
+
+}  // namespace zrv

@@ -1,0 +1,148 @@
+// The command line through the simulated mouse: the same reports as the window's clicks.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "child_process.h"
+#include "program_folder.h"
+
+namespace zrv::e2e {
+namespace {
+
+using namespace std::chrono_literals;
+constexpr auto kTimeout = 20s;
+
+std::vector<std::string> Features(const std::vector<std::string>& lines) {
+    std::vector<std::string> out;
+    std::copy_if(lines.begin(), lines.end(), std::back_inserter(out),
+                 [](const std::string& l) { return l.rfind("FEATURE", 0) == 0 || l.rfind("POINTER", 0) == 0; });
+    return out;
+}
+
+// The shipped config.ini with CurConfig set to n: a start applies profile n, as its
+// profile button and Apply do.
+std::string ShippedConfigOn(int n) {
+    std::string text = ReadFile(fs::path(ZRV_SOURCE_DIR) / "data" / "config.ini");
+    const size_t at = text.find("CurConfig=1");
+    text.replace(at, 11, "CurConfig=" + std::to_string(n));
+    return text;
+}
+
+// What a start on profile n sends, ending with its apply.
+std::vector<std::string> StartApplyOf(int n) {
+    ProgramFolder folder("ZRV_Vantix-sim", true);
+    folder.WriteConfig(ShippedConfigOn(n));
+    auto program = folder.Start();
+    program->CloseInput();
+    EXPECT_EQ(program->WaitForExit(kTimeout), 0);
+    std::vector<std::string> features = Features(program->Lines());
+    features.erase(features.end() - 2, features.end());  // HostExit and the pointer restored
+    return features;
+}
+
+bool EndsWith(const std::vector<std::string>& lines, const std::vector<std::string>& tail) {
+    return lines.size() >= tail.size() && std::equal(tail.begin(), tail.end(), lines.end() - static_cast<long>(tail.size()));
+}
+
+TEST(CommandLineE2eTest, ProfileStartsInTheTrayAppliesItAndKeepsIt) {
+    const std::vector<std::string> profile3 = StartApplyOf(3);
+    ProgramFolder folder("ZRV_Vantix-sim", true);
+    folder.WriteConfig(ShippedConfigOn(1));
+    auto program = folder.Start({"--profile", "3"});
+    program->CloseInput();
+    EXPECT_EQ(program->WaitForExit(kTimeout), 0);
+    std::vector<std::string> features = Features(program->Lines());
+    features.erase(features.end() - 2, features.end());
+    EXPECT_TRUE(EndsWith(features, profile3));
+    EXPECT_NE(ReadFile(folder.Config()).find("CurConfig=3"), std::string::npos);
+}
+
+TEST(CommandLineE2eTest, RunningInstanceSwitchesExportsAndImports) {
+    const std::vector<std::string> profile2 = StartApplyOf(2);
+    const std::vector<std::string> profile4 = StartApplyOf(4);
+    ProgramFolder folder("ZRV_Vantix-sim", true);
+    folder.WriteConfig(ShippedConfigOn(1));
+    auto first = folder.Start();
+    ASSERT_TRUE(first->WaitForLine("TRAY ADD Halvex Gaming Mouse", kTimeout));
+    const size_t before = first->Lines().size();
+
+    auto second = folder.Start({"--profile", "2"});
+    EXPECT_EQ(second->WaitForExit(kTimeout), 0);
+    EXPECT_TRUE(second->Lines().empty());
+
+    // Export profile 2 from the running window, switch to 4, import the export back.
+    const std::string exported = (folder.Root() / "p2.ini").string();
+    auto exporting = folder.Start({"--export", exported});
+    EXPECT_EQ(exporting->WaitForExit(kTimeout), 0);
+    // The running window acts after the sender has gone: wait for its file.
+    for (int i = 0; i < 100 && !fs::exists(exported); ++i) std::this_thread::sleep_for(50ms);
+    auto switching = folder.Start({"--profile=4"});
+    EXPECT_EQ(switching->WaitForExit(kTimeout), 0);
+    for (int i = 0; i < 100 && ReadFile(folder.Config()).find("CurConfig=4") == std::string::npos; ++i)
+        std::this_thread::sleep_for(50ms);
+    ASSERT_TRUE(fs::exists(exported));
+    EXPECT_NE(ReadFile(exported).find("[Config7]"), std::string::npos);
+    auto importing = folder.Start({"--import", exported});
+    EXPECT_EQ(importing->WaitForExit(kTimeout), 0);
+    auto quitting = folder.Start({"--quit"});
+    EXPECT_EQ(quitting->WaitForExit(kTimeout), 0);
+    EXPECT_EQ(first->WaitForExit(kTimeout), 0);
+
+    const std::vector<std::string> all = Features(first->Lines());
+    std::vector<std::string> expected = profile2;
+    expected.insert(expected.end(), profile4.begin(), profile4.end());
+    // The import applies profile 2's values in profile 4's slot: the same reports as profile 2.
+    expected.insert(expected.end(), profile2.begin(), profile2.end());
+    expected.push_back("FEATURE 07 20 00 00 00 00 00 00");
+    expected.push_back("POINTER 10");
+    const std::vector<std::string> after(all.end() - static_cast<long>(expected.size()), all.end());
+    EXPECT_EQ(after, expected);
+    EXPECT_GT(first->Lines().size(), before);
+}
+
+TEST(CommandLineE2eTest, ErrorsEndWithAMessageAndNonZeroStatus) {
+    ProgramFolder folder("ZRV_Vantix-sim", true);
+    folder.WriteConfig(ShippedConfigOn(1));
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+    };
+    const Case cases[] = {
+        {{"--profile", "6"}, 2},   {{"--profile", "x"}, 2}, {{"--profile"}, 2},       {{"--nope"}, 2},
+        {{"--show", "--hide"}, 2}, {{"stray"}, 2},          {{"--import", "/no/such.ini"}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.front());
+        auto program = folder.Start(c.args);
+        program->CloseInput();
+        EXPECT_EQ(program->WaitForExit(kTimeout), c.status);
+        EXPECT_TRUE(Features(program->Lines()).empty());
+    }
+    // No mouse: the prompt, and the profile was not applied.
+    auto unplugged = folder.Start({"--unplugged", "--profile", "2"});
+    EXPECT_EQ(unplugged->WaitForExit(kTimeout), 1);
+    EXPECT_TRUE(Features(unplugged->Lines()).size() <= 2);
+}
+
+TEST(CommandLineE2eTest, ListAndVersionNeedNoMouse) {
+    ProgramFolder folder("ZRV_Vantix-sim", true);
+    folder.WriteConfig(ShippedConfigOn(2));
+    auto list = folder.Start({"--list", "--unplugged"});
+    EXPECT_EQ(list->WaitForExit(kTimeout), 0);
+    const std::vector<std::string> lines = list->Lines();
+    ASSERT_EQ(lines.size(), 7u);
+    EXPECT_EQ(lines[2].rfind("*2", 0), 0u);
+    EXPECT_NE(lines[4].find("(1200)"), std::string::npos);  // profile 4's disabled third level
+    auto version = folder.Start({"--version"});
+    EXPECT_EQ(version->WaitForExit(kTimeout), 0);
+    EXPECT_EQ(version->Lines(), std::vector<std::string>{"ZRV_Vantix-sim 1.0.0"});
+}
+
+}  // namespace
+}  // namespace zrv::e2e
