@@ -71,9 +71,6 @@ int RunDesktopProgram(int argc, char** argv, HidSystem& hid, SystemSettings& os,
         });
 
         if (window.OnInitDialog() && !qtHost.WindowDestroyed()) {
-            const Texts& texts = TextsOf(state.language);
-            qtHost.SetTrayMenu(texts.trayShow, texts.trayExit, [&window] { window.ShowFromTray(); },
-                               [&window] { window.ExitSequence(); });
             QtPowerEvents power([&window] { window.OnPowerBroadcast(); });
             if (hooks.started) hooks.started(window);
             qtHost.ShowWindow();
