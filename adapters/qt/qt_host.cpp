@@ -120,8 +120,10 @@ void QtHost::AddTrayIcon(const std::string& tip) {
     statusNotifierTray_ = StatusNotifierHostRegistered();
     tray_ = std::make_unique<QSystemTrayIcon>(ProgramIcon());
     tray_->setToolTip(Q(tip));
+    // Queued, as a tray message would be: what the program does (show a menu, exit and
+    // delete the icon) happens after the icon's own event handling has returned.
     connect(tray_.get(), &QSystemTrayIcon::activated, this,
-            [this](QSystemTrayIcon::ActivationReason reason) { OnTrayActivated(reason); });
+            [this](QSystemTrayIcon::ActivationReason reason) { OnTrayActivated(reason); }, Qt::QueuedConnection);
     tray_->show();
 }
 
