@@ -182,17 +182,27 @@ void Dispatcher::LoadLiveProfile(const std::string& path, int n) {
     state_.profile.Set(profile);
 }
 
+// A file that cannot be read changes nothing and says so.
 void Dispatcher::ImportProfile() {
-    const auto path = desktop_.dialogs.ChooseFile({false, state_.programFolder, TextsOf(state_.language).profileFileFilter, ""});
+    const Texts& texts = TextsOf(state_.language);
+    const auto path = desktop_.dialogs.ChooseFile({false, state_.programFolder, texts.profileFileFilter, ""});
     if (!path) return;
-    LoadLiveProfile(*path, kExchangeProfile);
+    const Expected<ProfileSettings> imported = zrv::ImportProfile(*path, kExchangeProfile);
+    if (!imported) {
+        desktop_.dialogs.MessageBox(state_.programName, FormatText(texts.importFailedFormat, *path));
+        return;
+    }
+    state_.profile.Set(*imported);
     Repaint();
 }
 
+// The file is replaced whole or not at all; a failure says so.
 void Dispatcher::ExportProfile() {
-    const auto path = desktop_.dialogs.ChooseFile({true, state_.programFolder, TextsOf(state_.language).profileFileFilter, "ini"});
+    const Texts& texts = TextsOf(state_.language);
+    const auto path = desktop_.dialogs.ChooseFile({true, state_.programFolder, texts.profileFileFilter, "ini"});
     if (!path) return;
-    (void)SaveProfile(*path, kExchangeProfile, state_.profile.Get());  // a failure is logged
+    if (!SaveProfile(*path, kExchangeProfile, state_.profile.Get()))
+        desktop_.dialogs.MessageBox(state_.programName, FormatText(texts.exportFailedFormat, *path));
     Repaint();
 }
 

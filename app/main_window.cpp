@@ -8,6 +8,7 @@
 #include "device/apply.h"
 #include "device/discovery.h"
 #include "macro/macro_files.h"
+#include "ports/log.h"
 #include "skin/mask_region.h"
 #include "skin/page_painter.h"
 
@@ -36,6 +37,7 @@ MainWindow::MainWindow(ProgramState& state, HidSystem& hid, SystemSettings& os, 
 
 // The threads hold references to the state and the desktop; they end first.
 MainWindow::~MainWindow() {
+    desktop_.tray.SetTrayNotifySink(nullptr);
     preview_.Stop();
     threads_.reset();
 }
@@ -86,7 +88,8 @@ bool MainWindow::OnInitDialog() {
 
     clock_.SleepFor(std::chrono::milliseconds(5));
     Apply();
-    desktop_.tray.AddTrayIcon(windowTitle_);
+    desktop_.tray.SetTrayNotifySink([this](TrayNotify notify) { OnTrayNotify(notify); });
+    AddTrayIcon();
     state_.currentPage = kMainPage;
     return true;
 }
@@ -121,7 +124,11 @@ void MainWindow::StartMacros() {
     state_.selectedEventRow = MacroStartUp(state_.macros, PathsOfState(state_).userFolder, PathsOfState(state_).dataFolder,
                                            state_.language, state_.macroFilePath, MacroMessages());
 }
-void MainWindow::LoadMenus() {}
+// A tree too big for its records is refused and logged; that menu then shows nothing.
+void MainWindow::LoadMenus() {
+    if (const Status loaded = zrv::LoadMenus(state_.language, menus_); !loaded)
+        LogWarning(LogArea::Skin, loaded.error().what);
+}
 
 MacroMessage MainWindow::MacroMessages() {
     return [this](MacroProblem problem) {
@@ -132,13 +139,15 @@ MacroMessage MainWindow::MacroMessages() {
 void MainWindow::Apply() {
     ApplyContext context{state_.link, os_, state_.applied, state_.configPath, state_.curConfig,
                          [this] { desktop_.ui.RequestRepaint(); }};
-    (void)ApplyProfile(state_.profile.Get(), context);  // a failed settings write is logged
+    lastApplied_ = state_.profile.Get();
+    (void)ApplyProfile(*lastApplied_, context);  // a failed settings write is logged
 }
 
 void MainWindow::ExitSequence() {
     if (exited_) return;
     exited_ = true;
     desktop_.tray.DeleteTrayIcon();
+    trayIconAdded_ = false;
     // A macro still playing would send its events and releases after HostExit; stopping
     // the threads first lets it release its keys and keeps HostExit the last report.
     threads_.reset();
@@ -158,9 +167,31 @@ void MainWindow::OnDeviceChange(const DeviceNotification& notification) {
     }
 }
 
+// Resending the live profile would also store edits the user never applied. The level
+// is the live one: only the mouse changes it, so it is what the mouse was last at.
 void MainWindow::OnPowerBroadcast() {
+    if (exited_ || !lastApplied_) return;
+    ProfileSettings profile = *lastApplied_;
+    profile.DPI_LEVEL = state_.profile.Get().DPI_LEVEL;
+    SendProfile(profile, {state_.link, os_, state_.applied, state_.configPath, state_.curConfig,
+                          [this] { desktop_.ui.RequestRepaint(); }});
+}
+
+void MainWindow::OnTrayNotify(TrayNotify notify) {
     if (exited_) return;
-    Apply();
+    if (notify == TrayNotify::Activate) {
+        ShowFromTray();
+        return;
+    }
+    if (const std::optional<int32_t> chosen = desktop_.tray.TrackTrayMenu(menus_.tray.Popup())) OnTrayCommand(*chosen);
+}
+
+void MainWindow::OnTrayCommand(int32_t id) {
+    if (exited_) return;
+    if (id == tray_command::kShowEnglish || id == tray_command::kShowChinese)
+        ShowFromTray();
+    else if (id == tray_command::kExitEnglish || id == tray_command::kExitChinese)
+        ExitSequence();
 }
 
 bool MainWindow::OpensSystemMenuAt(Point p) const {
@@ -168,11 +199,21 @@ bool MainWindow::OpensSystemMenuAt(Point p) const {
            HitTestAll(state_.layout, state_.currentPage, p) == HoverIndices{};
 }
 
-void MainWindow::ShowFromTray() { desktop_.window.ShowAndRestore(); }
+void MainWindow::ShowFromTray() {
+    if (!exited_) desktop_.window.ShowAndRestore();
+}
 
 void MainWindow::HideToTray() {
+    if (exited_) return;
     desktop_.window.MinimizeWindow();
     desktop_.window.HideWindow();
+    AddTrayIcon();
+}
+
+// The icon keeps the tip it was added with; it is added once, however often the window hides.
+void MainWindow::AddTrayIcon() {
+    if (trayIconAdded_) return;
+    trayIconAdded_ = true;
     desktop_.tray.AddTrayIcon(windowTitle_);
 }
 

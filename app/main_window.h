@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 
 #include "app/command_line.h"
 #include "app/dispatch.h"
@@ -14,6 +15,7 @@
 #include "ports/desktop.h"
 #include "ports/system_settings.h"
 #include "skin/canvas.h"
+#include "skin/menus.h"
 #include "skin/paint_inputs.h"
 #include "skin/skin_image.h"
 
@@ -35,15 +37,25 @@ public:
     // Tray icon away, link shut, window destroyed; only the first call acts.
     void ExitSequence();
     void OnDeviceChange(const DeviceNotification& notification);
+    // A resume (or any power event): the mouse and the system settings get again what was
+    // last applied; nothing is written, and unapplied edits stay in the window.
     void OnPowerBroadcast();
-    // The tray menu's "Show Window".
+    // A double-click (or click) on the tray icon shows the window; a right-click tracks the
+    // tray menu at the pointer and runs the chosen command.
+    void OnTrayNotify(TrayNotify notify);
+    // "Show Window" or "Exit Driver" of either language; other commands do nothing.
+    void OnTrayCommand(int32_t id);
+    // The one way back from the tray.
     void ShowFromTray();
     // Reset's macro step (ResetHooks::resetMacros): the language's factory macros replace
     // the user macros and are stored.
     void ResetUserMacrosToFactory();
 
-    // Minimise, hide, and the tray icon: what closing the window does.
+    // Minimise, hide, and the tray icon unless it is there: what every close does.
     void HideToTray();
+    // Both menus of the current language, replacing those loaded before.
+    void LoadMenus();
+    const Menus& LoadedMenus() const { return menus_; }
 
     // A command line's action, as the clicks that do the same would act.
     Status RunCommand(const CommandLine& command);
@@ -67,7 +79,7 @@ private:
     void CreateControlFonts();   // the control font of the language
     void ShapeWindow();          // the window's region from the mask image
     void StartMacros();          // macro file path, user and preset macros, initial event row
-    void LoadMenus();            // context menu and tray menu of the language
+    void AddTrayIcon();
 
     void Apply();
     // Macro problems as message boxes in the interface language.
@@ -82,6 +94,10 @@ private:
     const ImageSource* images_;
     std::string windowTitle_;
     bool exited_ = false;
+    bool trayIconAdded_ = false;
+    Menus menus_;
+    // What the mouse was last told by an apply; a resume sends it again.
+    std::optional<ProfileSettings> lastApplied_;
     LedPreview preview_;
     Dispatcher dispatcher_;
 };

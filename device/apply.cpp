@@ -6,14 +6,7 @@
 
 namespace zrv {
 
-Status ApplyProfile(const ProfileSettings& p, const ApplyContext& c) {
-    // The three settings writes are gathered and the file replaced once, at the place of
-    // the last: nothing reads the file while the reports go out, and a level the
-    // button-action thread stores meanwhile is overwritten there as before.
-    SettingsWrite settings(c.configPath);
-    settings.CurrentProfileNumber(c.curConfig);
-    settings.Profile(kLastAppliedProfile, p);
-
+void SendProfile(const ProfileSettings& p, const ApplyContext& c) {
     for (int i = 0; i < kButtonCount; ++i) {
         c.applied.reportsDpiLevel[i] = FollowsDpiLevel(p.K[i]);
         c.applied.cyclesReportRate[i] = CyclesReportRate(p.K[i]);
@@ -40,6 +33,16 @@ Status ApplyProfile(const ProfileSettings& p, const ApplyContext& c) {
     if (c.os.GetWheelScrollLines(probe)) c.os.SetWheelScrollLines(ScrollLines(p.WHEEL_SPEED));
 
     SetFireInterval(c.link, p.FIRE_TIME);
+}
+
+Status ApplyProfile(const ProfileSettings& p, const ApplyContext& c) {
+    // The three settings writes are gathered and the file replaced once, at the place of
+    // the last: nothing reads the file while the reports go out, and a level the
+    // button-action thread stores meanwhile is overwritten there as before.
+    SettingsWrite settings(c.configPath);
+    settings.CurrentProfileNumber(c.curConfig);
+    settings.Profile(kLastAppliedProfile, p);
+    SendProfile(p, c);
     settings.Profile(c.curConfig, p);
     return settings.Commit();
 }

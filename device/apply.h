@@ -31,6 +31,9 @@ struct ApplyContext {
     std::function<void()> repaint;
 };
 
+// The 13 reports and the pointer speed and wheel lines, in the apply's order; nothing is
+// written.
+void SendProfile(const ProfileSettings& profile, const ApplyContext& context);
 // The 13 reports, the pointer speed and wheel lines, and the settings writes, in order.
 // The settings file is replaced once, after the reports; its failure is returned (and logged).
 Status ApplyProfile(const ProfileSettings& profile, const ApplyContext& context);

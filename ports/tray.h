@@ -1,15 +1,35 @@
-// The program's icon in the system tray.
+// The program's icon in the system tray and its menu.
 #pragma once
 
+#include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
+#include <vector>
+
+#include "ports/menu.h"
 
 namespace zrv {
+
+// What the user did on the tray icon.
+enum class TrayNotify {
+    Activate,     // a double-click (XEmbed trays) or a click (StatusNotifier hosts)
+    ContextMenu,  // a right-click, or the host's context request
+};
 
 class Tray {
 public:
     virtual ~Tray() = default;
     virtual void AddTrayIcon(const std::string& /*tip*/) {}
     virtual void DeleteTrayIcon() {}
+    // The icon's notifications go to sink on the window thread; null stops them.
+    virtual void SetTrayNotifySink(std::function<void(TrayNotify)> /*sink*/) {}
+    // Shows the popup at the pointer, drawn by the program, until it closes: the chosen
+    // command, or nullopt when it was dismissed.
+    virtual std::optional<int32_t> TrackTrayMenu(const std::vector<MenuEntry>& /*popup*/) { return std::nullopt; }
+    // Chooses the item with this command in the open tray menu, as a click on it would;
+    // false when no tray menu is open or it has no such item.
+    virtual bool ChooseTrayMenuItem(int32_t /*id*/) { return false; }
 };
 
 }  // namespace zrv

@@ -103,9 +103,6 @@ int RunDesktopProgram(int argc, char** argv, HidSystem& hid, SystemSettings& os,
         });
 
         if (window.OnInitDialog() && !qtHost.WindowDestroyed()) {
-            const Texts& texts = TextsOf(state.language);
-            qtHost.SetTrayMenu(texts.trayShow, texts.trayExit, [&window] { window.ShowFromTray(); },
-                               [&window] { window.ExitSequence(); });
             QtPowerEvents power([&window] { window.OnPowerBroadcast(); });
             if (hooks.started) hooks.started(window);
             const bool acts = command.action == Action::Profile || command.action == Action::Import;

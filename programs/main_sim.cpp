@@ -1,6 +1,6 @@
 // ZRV_Vantix-sim: the same program on a simulated mouse. Standard input drives the mouse
-// ("INPUT 06 F5 01 00 00 00 00 00", "UNPLUG"; end of input unplugs), standard output
-// shows every effect, one line each.
+// ("INPUT 06 F5 01 00 00 00 00 00", "UNPLUG"; end of input unplugs) and the tray menu
+// ("TRAY CLICK 32800"), standard output shows every effect, one line each.
 #include <unistd.h>
 
 #include <cstring>
@@ -41,11 +41,15 @@ int main(int argc, char** argv) {
     hooks.started = [&](zrv::MainWindow&) {
         input = std::make_unique<zrv::SimInputReader>(
             STDIN_FILENO,
-            [&hid](const zrv::SimCommand& command) {
-                if (command.kind == zrv::SimCommand::Kind::Unplug)
+            [&hid, &printing](const zrv::SimCommand& command) {
+                if (command.kind == zrv::SimCommand::Kind::Unplug) {
                     hid.Unplug();
-                else
+                } else if (command.kind == zrv::SimCommand::Kind::TrayClick) {
+                    zrv::PrintingHost& host = *printing;
+                    host.PostToWindowThread([&host, id = command.trayCommand] { host.ClickTrayMenuItem(id); });
+                } else {
                     hid.QueueInput(command.bytes);
+                }
             },
             [&hid] { hid.Unplug(); });
     };

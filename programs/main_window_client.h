@@ -21,6 +21,7 @@ public:
     bool OpensSystemMenuAt(Point p) const override { return window_.OpensSystemMenuAt(p); }
     const Texts& WindowTexts() const override { return TextsOf(window_.State().language); }
     void OnSystemCommand(int command) override { window_.Input().OnSystemCommand(command); }
+    void OnClose() override { window_.HideToTray(); }
 
 private:
     MainWindow& window_;

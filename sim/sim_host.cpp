@@ -17,6 +17,25 @@ void PrintingHost::DeleteTrayIcon() {
     inner_.DeleteTrayIcon();
 }
 
+void PrintingHost::SetTrayNotifySink(std::function<void(TrayNotify)> sink) {
+    traySink_ = sink;
+    inner_.SetTrayNotifySink(std::move(sink));
+}
+
+std::optional<int32_t> PrintingHost::TrackTrayMenu(const std::vector<MenuEntry>& popup) {
+    std::string line = "TRAY MENU";
+    for (const MenuEntry& item : popup) line += " " + std::to_string(item.id) + " \"" + item.text + "\"";
+    out_.Line(line);
+    return inner_.TrackTrayMenu(popup);
+}
+
+void PrintingHost::ClickTrayMenuItem(int32_t id) {
+    if (inner_.ChooseTrayMenuItem(id) || !traySink_) return;
+    // The choice is made from within the menu's own loop, once it is open.
+    inner_.PostToWindowThread([this, id] { inner_.ChooseTrayMenuItem(id); });
+    traySink_(TrayNotify::ContextMenu);
+}
+
 void PrintingHost::ShowAndRestore() {
     out_.Line("SHOW");
     inner_.ShowAndRestore();

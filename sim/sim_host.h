@@ -16,6 +16,13 @@ public:
     void MessageBox(const std::string& caption, const std::string& text) override;
     void AddTrayIcon(const std::string& tip) override;
     void DeleteTrayIcon() override;
+    void SetTrayNotifySink(std::function<void(TrayNotify)> sink) override;
+    // Prints TRAY MENU with each item's identifier and quoted text, then shows the menu.
+    std::optional<int32_t> TrackTrayMenu(const std::vector<MenuEntry>& popup) override;
+    bool ChooseTrayMenuItem(int32_t id) override { return inner_.ChooseTrayMenuItem(id); }
+    // A script's choice of a tray menu item, on the window thread: in the open tray menu,
+    // or else in the one a right-click on the icon opens.
+    void ClickTrayMenuItem(int32_t id);
     void DestroyWindow() override { inner_.DestroyWindow(); }
     void ShowAndRestore() override;
     void RequestRepaint() override { inner_.RequestRepaint(); }
@@ -44,6 +51,7 @@ private:
     DesktopServices& inner_;
     SimOutput& out_;
     bool showMessages_;
+    std::function<void(TrayNotify)> traySink_;
 };
 
 }  // namespace zrv

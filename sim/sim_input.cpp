@@ -14,6 +14,13 @@ std::optional<SimCommand> ParseSimCommand(std::string_view line) {
     std::string word;
     if (!(words >> word)) return std::nullopt;
     if (word == "UNPLUG") return SimCommand{SimCommand::Kind::Unplug, {}};
+    if (word == "TRAY") {
+        SimCommand command{SimCommand::Kind::TrayClick, {}};
+        std::string rest;
+        if (!(words >> word) || word != "CLICK" || !(words >> command.trayCommand) || words >> rest)
+            return std::nullopt;
+        return command;
+    }
     if (word != "INPUT") return std::nullopt;
     SimCommand command;
     while (words >> word) {

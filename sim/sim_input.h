@@ -1,7 +1,9 @@
 // Commands of the simulated mouse, read line by line from a file descriptor on a thread:
-// "INPUT 06 F5 01 00 00 00 00 00" queues an input report, "UNPLUG" removes the mouse.
+// "INPUT 06 F5 01 00 00 00 00 00" queues an input report, "UNPLUG" removes the mouse,
+// "TRAY CLICK 32800" chooses an item of the tray menu.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -12,8 +14,9 @@
 namespace zrv {
 
 struct SimCommand {
-    enum class Kind { Input, Unplug } kind = Kind::Input;
+    enum class Kind { Input, Unplug, TrayClick } kind = Kind::Input;
     std::vector<uint8_t> bytes;  // the report of an INPUT line
+    int32_t trayCommand = 0;     // the item of a TRAY CLICK line
 };
 
 // nullopt for a line that is no command (blank, unknown word, bad hex byte).

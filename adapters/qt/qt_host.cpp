@@ -1,6 +1,8 @@
 #include "adapters/qt/qt_host.h"
 
 #include <QApplication>
+#include <QCursor>
+#include <QEventLoop>
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QLineEdit>
@@ -16,8 +18,14 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QSystemTrayIcon>
+#ifdef ZRV_HAVE_DBUS
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusInterface>
+#endif
 
 #include "adapters/qt/qt_canvas.h"
+#include "adapters/qt/qt_menus.h"
 #include "adapters/qt/qt_popups.h"
 #include "adapters/qt/qt_window.h"
 #include "skin/control_font.h"
@@ -53,6 +61,32 @@ QIcon ProgramIcon() {
     return icon;
 }
 
+// Qt shows the icon through a StatusNotifier host when one is registered, else in an
+// XEmbed tray; the same question decides which click means "show".
+bool StatusNotifierHostRegistered() {
+#ifdef ZRV_HAVE_DBUS
+    const QString watcher = QStringLiteral("org.kde.StatusNotifierWatcher");
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected() || !bus.interface() || !bus.interface()->isServiceRegistered(watcher)) return false;
+    QDBusInterface iface(watcher, QStringLiteral("/StatusNotifierWatcher"), watcher, bus);
+    return iface.property("IsStatusNotifierHostRegistered").toBool();
+#else
+    return false;
+#endif
+}
+
+// The command item with this identifier in the menu or its submenus.
+QAction* FindCommand(const QMenu& menu, int32_t id) {
+    for (QAction* action : menu.actions()) {
+        if (QMenu* submenu = action->menu()) {
+            if (QAction* found = FindCommand(*submenu, id)) return found;
+        } else if (action->data().toInt() == id) {
+            return action;
+        }
+    }
+    return nullptr;
+}
+
 }  // namespace
 
 QString FindCalculator() {
@@ -63,9 +97,8 @@ QString FindCalculator() {
     return {};
 }
 
-QtHost::QtHost() : window_(std::make_unique<QtWindow>()) {
+QtHost::QtHost() : window_(std::make_unique<QtWindow>()), menuStyle_(std::make_unique<QtMenuStyle>()) {
     window_->setWindowIcon(ProgramIcon());
-    connect(window_.get(), &QtWindow::closeRequested, this, [this] { HideToTray(); });
 }
 
 QtHost::~QtHost() {
@@ -80,20 +113,58 @@ void QtHost::MessageBox(const std::string& caption, const std::string& text) {
     box.exec();
 }
 
-// Adding while the icon is there changes nothing.
+// Adding while the icon is there changes nothing. The icon has no menu of its own: a shell
+// would draw an exported one in its colours, so the program shows and draws its own.
 void QtHost::AddTrayIcon(const std::string& tip) {
-    if (tray_ || !QSystemTrayIcon::isSystemTrayAvailable()) {
-        if (!tray_) trayTip_ = tip;
-        return;
-    }
-    trayTip_ = tip;
+    if (tray_ || !QSystemTrayIcon::isSystemTrayAvailable()) return;
+    statusNotifierTray_ = StatusNotifierHostRegistered();
     tray_ = std::make_unique<QSystemTrayIcon>(ProgramIcon());
     tray_->setToolTip(Q(tip));
-    if (trayMenu_) tray_->setContextMenu(trayMenu_.get());
-    connect(tray_.get(), &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
-        if (reason == QSystemTrayIcon::DoubleClick) ShowAndRestore();
-    });
+    // Queued, as a tray message would be: what the program does (show a menu, exit and
+    // delete the icon) happens after the icon's own event handling has returned.
+    connect(tray_.get(), &QSystemTrayIcon::activated, this,
+            [this](QSystemTrayIcon::ActivationReason reason) { OnTrayActivated(reason); }, Qt::QueuedConnection);
     tray_->show();
+}
+
+void QtHost::OnTrayActivated(int reason) {
+    if (!traySink_) return;
+    switch (reason) {
+    case QSystemTrayIcon::Context: traySink_(TrayNotify::ContextMenu); break;
+    case QSystemTrayIcon::DoubleClick: traySink_(TrayNotify::Activate); break;
+    case QSystemTrayIcon::Trigger:
+        if (statusNotifierTray_) traySink_(TrayNotify::Activate);
+        break;
+    default: break;
+    }
+}
+
+std::optional<int32_t> QtHost::TrackTrayMenu(const std::vector<MenuEntry>& popup) {
+    if (trayMenu_ || popup.empty()) return std::nullopt;
+    std::unique_ptr<QMenu> menu = BuildMenu(popup, *menuStyle_);
+    std::optional<int32_t> chosen;
+    connect(menu.get(), &QMenu::triggered, this, [&chosen](QAction* action) { chosen = action->data().toInt(); });
+    QEventLoop loop;
+    connect(menu.get(), &QMenu::aboutToHide, &loop, &QEventLoop::quit);
+    trayMenu_ = menu.get();
+    scriptedChoice_.reset();
+    menu->popup(QCursor::pos());
+    if (menu->isVisible()) loop.exec();
+    trayMenu_ = nullptr;
+    if (scriptedChoice_) chosen = scriptedChoice_;
+    scriptedChoice_.reset();
+    // The menu may still be inside its own handlers; it goes once they have returned.
+    QObject::disconnect(menu.get(), nullptr, this, nullptr);
+    menu->hide();
+    menu.release()->deleteLater();
+    return chosen;
+}
+
+bool QtHost::ChooseTrayMenuItem(int32_t id) {
+    if (!trayMenu_ || !FindCommand(*trayMenu_, id)) return false;
+    scriptedChoice_ = id;
+    trayMenu_->hide();
+    return true;
 }
 
 void QtHost::DeleteTrayIcon() {
@@ -122,12 +193,6 @@ void QtHost::ShowWindow() {
     if (!destroyed_) window_->show();
 }
 
-void QtHost::HideToTray() {
-    window_->showMinimized();
-    window_->hide();
-    AddTrayIcon(trayTip_.empty() ? window_->windowTitle().toStdString() : trayTip_);
-}
-
 void QtHost::RequestRepaint() {
     PostToWindowThread([this] { window_->update(); });
 }
@@ -143,14 +208,6 @@ void QtHost::StartCalculator() {
 }
 
 void QtHost::StartTerminal() { QProcess::startDetached(QStringLiteral("x-terminal-emulator"), {}); }
-
-void QtHost::SetTrayMenu(const std::string& showText, const std::string& exitText, std::function<void()> onShow,
-                         std::function<void()> onExit) {
-    trayMenu_ = std::make_unique<QMenu>();
-    connect(trayMenu_->addAction(Q(showText)), &QAction::triggered, this, [onShow] { onShow(); });
-    connect(trayMenu_->addAction(Q(exitText)), &QAction::triggered, this, [onExit] { onExit(); });
-    if (tray_) tray_->setContextMenu(trayMenu_.get());
-}
 
 }  // namespace zrv
 

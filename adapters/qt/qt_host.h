@@ -2,18 +2,20 @@
 #pragma once
 
 #include <QFont>
+#include <QMenu>
 #include <QObject>
 #include <QPointer>
 #include <QString>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "ports/desktop.h"
 #include "adapters/qt/qt_popups.h"
 
-class QMenu;
+class QStyle;
 class QSystemTrayIcon;
 class QWidget;
 
@@ -31,6 +33,9 @@ public:
     void MessageBox(const std::string& caption, const std::string& text) override;
     void AddTrayIcon(const std::string& tip) override;
     void DeleteTrayIcon() override;
+    void SetTrayNotifySink(std::function<void(TrayNotify)> sink) override { traySink_ = std::move(sink); }
+    std::optional<int32_t> TrackTrayMenu(const std::vector<MenuEntry>& popup) override;
+    bool ChooseTrayMenuItem(int32_t id) override;
     void DestroyWindow() override;
     void ShowAndRestore() override;
     void RequestRepaint() override;
@@ -61,21 +66,26 @@ public:
     // The advanced page's controls while it is shown, in creation order.
     const std::vector<QPointer<QWidget>>& MacroControls() const { return controls_; }
 
-    // The tray menu's two items; onShow and onExit run on the window thread.
-    void SetTrayMenu(const std::string& showText, const std::string& exitText, std::function<void()> onShow,
-                     std::function<void()> onExit);
     void ShowWindow();
     bool WindowDestroyed() const { return destroyed_; }
     bool TrayIconShown() const;
     QtWindow& Window() { return *window_; }
+    // The tray menu while it is open, else null.
+    QMenu* OpenTrayMenu() const { return trayMenu_; }
+    // The style every menu of the program is drawn with.
+    QStyle& MenuStyle() const { return *menuStyle_; }
 
 private:
-    void HideToTray();
+    void OnTrayActivated(int reason);
 
     std::unique_ptr<QtWindow> window_;
-    std::unique_ptr<QMenu> trayMenu_;  // outlives the icon that shows it
+    std::unique_ptr<QStyle> menuStyle_;  // outlives every menu drawn with it
     std::unique_ptr<QSystemTrayIcon> tray_;
-    std::string trayTip_;
+    std::function<void(TrayNotify)> traySink_;
+    QPointer<QMenu> trayMenu_;
+    std::optional<int32_t> scriptedChoice_;
+    // A StatusNotifier host reports a single click; an XEmbed tray a click and then the double-click.
+    bool statusNotifierTray_ = false;
     bool destroyed_ = false;
     const ImageSource* images_ = nullptr;
     PopupMemory popupMemory_;

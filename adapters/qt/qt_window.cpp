@@ -134,10 +134,14 @@ void QtWindow::ShowSystemMenu(const QPoint& globalPos) {
     main_->OnSystemCommand(command);
 }
 
-// Closing only hides the window to the tray; the host decides how.
+// A close never destroys the window: the program hides it to the tray; without a
+// program it only hides.
 void QtWindow::closeEvent(QCloseEvent* event) {
     event->ignore();
-    Q_EMIT closeRequested();
+    if (main_ && main_->Active())
+        main_->OnClose();
+    else
+        hide();
 }
 
 }  // namespace zrv

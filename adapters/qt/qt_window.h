@@ -30,9 +30,6 @@ public:
     // The page as the last paint composed it.
     const QImage& BackBuffer() const { return canvas_.Image(); }
 
-Q_SIGNALS:
-    void closeRequested();
-
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;

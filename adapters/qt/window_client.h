@@ -25,6 +25,8 @@ public:
     // The texts of the current language: the system menu's items.
     virtual const Texts& WindowTexts() const = 0;
     virtual void OnSystemCommand(int command) = 0;
+    // The window manager (or Alt+F4) asked the window to close.
+    virtual void OnClose() = 0;
 };
 
 }  // namespace zrv

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 
 #include "config/ini.h"
 #include "config/settings.h"
@@ -504,6 +505,51 @@ TEST_F(DispatchTest, ProfileExportAndImportThroughTheFileDialog) {
     state_.profile.Set(FactoryProfile);
     Click(Center(Main(14)));
     EXPECT_EQ(Profile(), FactoryProfile);
+}
+
+TEST_F(DispatchTest, FailedExportAndImportSaySoAndChangeNothing) {
+    state_.programName = "ZRV_Vantix";
+    ASSERT_TRUE(std::filesystem::create_directory(folder_.Path() / "folder.ini"));
+    struct Case {
+        Language language;
+        std::string file;
+        const char* exportMessage;
+        const char* importMessage;
+    };
+    const std::string noFolder = (folder_.Path() / "none" / "exchange.ini").string();
+    const std::string aFolder = (folder_.Path() / "folder.ini").string();
+    const Case cases[] = {
+        {Language::English, noFolder, "The profile could not be saved to ", "The profile file "},
+        {Language::Chinese, noFolder, "无法将配置保存到 ", "无法读取配置文件 "},
+        {Language::English, aFolder, "The profile could not be saved to ", "The profile file "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        state_.language = c.language;
+        host_.chosenFile = c.file;
+        ProfileSettings edited = FactoryProfile;
+        edited.FIRE_TIME = 77;
+        state_.profile.Set(edited);
+        host_.Take();
+
+        Click(Center(Main(15)));  // export
+        const auto exported = host_.Effects();
+        ASSERT_EQ(exported.size(), 2u);
+        EXPECT_EQ(exported[1].rfind(std::string("MESSAGE ZRV_Vantix | ") + c.exportMessage + c.file, 0), 0u)
+            << exported[1];
+        // The target is as it was: missing, or the folder it is.
+        EXPECT_EQ(std::filesystem::exists(c.file), c.file == aFolder);
+        if (c.file == aFolder) {
+            EXPECT_TRUE(std::filesystem::is_empty(c.file));
+        }
+
+        Click(Center(Main(14)));  // import
+        const auto imported = host_.Effects();
+        ASSERT_EQ(imported.size(), 2u);
+        EXPECT_EQ(imported[1].rfind(std::string("MESSAGE ZRV_Vantix | ") + c.importMessage + c.file, 0), 0u)
+            << imported[1];
+        EXPECT_EQ(Profile(), edited);  // the live profile is kept
+    }
 }
 
 TEST_F(DispatchTest, KeysAndSystemCommands) {

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 #include "config/ini.h"
@@ -52,6 +53,11 @@ private:
     EventLog& log_;
     std::thread::id windowThread_;
 };
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
 
 std::vector<RecordingHidSystem::Interface> Unopenable(std::vector<RecordingHidSystem::Interface> interfaces) {
     for (auto& i : interfaces) i.openable = false;
@@ -229,15 +235,25 @@ TEST_F(MainWindowTest, HostExitIsTheLastReportEvenWhileAMacroPlays) {
                                "POINTER 10", "DESTROY"}));
 }
 
-TEST_F(MainWindowTest, PowerEventReappliesTheLiveProfile) {
+TEST_F(MainWindowTest, PowerEventResendsTheAppliedProfileAndWritesNothing) {
     WriteConfig(1, 0, FactoryProfile);
     ASSERT_TRUE(Start(RecordingHidSystem::MouseInterfaces()));
     log_.Take();
-    state_.profile.Update([](ProfileSettings& p) { p.FIRE_TIME = 80; });  // an unapplied edit goes too
+    const std::string before = ReadFile(ConfigPath());
+    state_.profile.Update([](ProfileSettings& p) { p.FIRE_TIME = 80; });  // an edit not applied
     window_->OnPowerBroadcast();
-    auto expected = kFactoryApply;
-    expected.back() = "FEATURE 07 12 00 0A 00 00 00 00";
+    // The applied fire time (06), not the edited one (0A); the settings file is as it was.
+    std::vector<std::string> expected = kFactoryApply;
     EXPECT_EQ(log_.Take(), expected);
+    EXPECT_EQ(ReadFile(ConfigPath()), before);
+    EXPECT_EQ(state_.profile.Get().FIRE_TIME, 80);
+
+    // The level the mouse switched to itself is where it stays.
+    state_.profile.Update([](ProfileSettings& p) { p.DPI_LEVEL = 2; });
+    window_->OnPowerBroadcast();
+    for (size_t i = 7; i <= 10; ++i) expected[i].replace(14, 2, "42");
+    EXPECT_EQ(log_.Take(), expected);
+    EXPECT_EQ(ReadFile(ConfigPath()), before);
 }
 
 // Counts the repaint requests in the log until there are n more; false after the timeout.
@@ -303,6 +319,97 @@ TEST_F(MainWindowTest, WithoutConfigFileStartsInChineseOnProfileZero) {
     EXPECT_EQ(ReadIniString(ConfigPath(), "Init", "CurConfig", 5), "0");
     EXPECT_EQ(ReadIniString(ConfigPath(), "Config0", "K0", 5), "0");
     EXPECT_EQ(ReadIniString(ConfigPath(), "Config6", "K0", 5), "0");
+}
+
+TEST_F(MainWindowTest, TrayMenuOfTheLanguageShowsTheWindowOrExits) {
+    const std::vector<std::string> exitLines = {"TRAY DELETE", "FEATURE 07 20 00 00 00 00 00 00", "POINTER 10",
+                                                "DESTROY"};
+    struct Case {
+        int language;
+        std::optional<int32_t> answer;
+        std::vector<std::string> after;  // what follows the menu
+    };
+    const std::string english = R"(TRAY MENU 32801 "Show Window" 32800 "Exit Driver")";
+    const std::string chinese = R"(TRAY MENU 32837 "显示窗口   " 32838 "关闭驱动")";
+    const Case cases[] = {
+        {1, 32801, {"SHOW"}},   {1, 32800, exitLines}, {1, std::nullopt, {}},
+        {0, 32837, {"SHOW"}},   {0, 32838, exitLines},
+        {1, 32838, exitLines},  // both languages' commands are handled
+        {1, 32780, {}},         // a context menu command is no tray command
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.language) + " " + std::to_string(c.answer.value_or(0)));
+        WriteConfig(1, c.language, FactoryProfile);
+        ASSERT_TRUE(Start(RecordingHidSystem::MouseInterfaces()));
+        log_.Take();
+        host_.trayMenuAnswer = c.answer;
+        ASSERT_TRUE(host_.traySink);
+        host_.traySink(TrayNotify::ContextMenu);  // the right-click, as the tray reports it
+        EXPECT_EQ(log_.Take(), Concat({{c.language == 0 ? chinese : english}, c.after}));
+        window_.reset();
+        EXPECT_FALSE(host_.traySink);
+    }
+}
+
+TEST_F(MainWindowTest, DoubleClickShowsAndNothingAnswersAfterTheExit) {
+    WriteConfig(1, 1, FactoryProfile);
+    ASSERT_TRUE(Start(RecordingHidSystem::MouseInterfaces()));
+    log_.Take();
+    host_.traySink(TrayNotify::Activate);
+    window_->OnTrayCommand(32801);
+    EXPECT_EQ(log_.Take(), (std::vector<std::string>{"SHOW", "SHOW"}));
+    window_->ExitSequence();
+    log_.Take();
+    host_.trayMenuAnswer = 32801;
+    host_.traySink(TrayNotify::ContextMenu);
+    host_.traySink(TrayNotify::Activate);
+    window_->HideToTray();
+    EXPECT_TRUE(log_.Take().empty());
+}
+
+TEST_F(MainWindowTest, EveryCloseHidesToTheTrayAndTheIconIsAddedOnce) {
+    WriteConfig(1, 1, FactoryProfile);
+    ASSERT_TRUE(SaveProfile(ConfigPath(), 6, FactoryProfile));
+    ASSERT_TRUE(Start(RecordingHidSystem::MouseInterfaces()));
+    log_.Take();
+    const auto click = [this](int entry) {
+        const SkinButton& b = state_.layout.MainButtons[static_cast<size_t>(entry)];
+        const Point p{b.x + b.width / 2, b.y + b.height / 2};
+        window_->Input().OnMouseMove(p);
+        window_->Input().OnButtonDown(p);
+        window_->Input().OnButtonUp(p);
+    };
+    const std::vector<std::string> hide = {"MINIMIZE", "HIDE"};
+    window_->HideToTray();  // the window manager's close, Alt+F4
+    EXPECT_EQ(log_.Take(), hide);
+    window_->Input().OnSystemCommand(kSysCommandClose);
+    EXPECT_EQ(log_.Take(), hide);
+    click(13);
+    EXPECT_EQ(log_.Take(), hide);
+    click(2);  // reverts to the last applied profile first
+    EXPECT_EQ(log_.Take(), hide);
+    window_->OnTrayCommand(32801);
+    EXPECT_EQ(log_.Take(), std::vector<std::string>{"SHOW"});
+    EXPECT_FALSE(window_->Exited());
+    // The icon is still the one added at start: the exit removes it once.
+    window_->ExitSequence();
+    EXPECT_EQ(log_.Take(), (std::vector<std::string>{"TRAY DELETE", "FEATURE 07 20 00 00 00 00 00 00", "POINTER 10",
+                                                     "DESTROY"}));
+}
+
+TEST_F(MainWindowTest, StartUpLoadsBothMenusOfTheLanguage) {
+    WriteConfig(1, 0, FactoryProfile);
+    ASSERT_TRUE(Start(RecordingHidSystem::MouseInterfaces()));
+    const Menus& menus = window_->LoadedMenus();
+    EXPECT_EQ(menus.context.ItemCount(), 23);
+    EXPECT_EQ(menus.context.Records()[0].text, "插入菜单");
+    EXPECT_EQ(menus.tray.ItemCount(), 3);
+    EXPECT_EQ(menus.tray.Records()[0].text, "托盘菜单");
+    // Another language replaces both.
+    state_.language = Language::English;
+    window_->LoadMenus();
+    EXPECT_EQ(menus.context.Records()[0].text, "MENU_CN");
+    EXPECT_EQ(menus.tray.Records()[1].text, "Show Window");
 }
 
 }  // namespace

@@ -62,6 +62,34 @@ TEST(SimProgramTest, EnglishTitleIsTheTrayTipAndEndOfInputUnplugs) {
     EXPECT_EQ(program->Lines(), Concat({kFactoryApply, {"TRAY ADD Halvex Gaming Mouse"}, kUnplugEnd}));
 }
 
+TEST(SimProgramTest, ScriptedTrayClicksShowTheWindowAndExit) {
+    struct Case {
+        const char* verSel;
+        const char* tip;
+        const char* menu;
+        const char* show;
+        const char* exit;
+    };
+    const Case cases[] = {
+        {"1", "TRAY ADD Halvex Gaming Mouse", R"(TRAY MENU 32801 "Show Window" 32800 "Exit Driver")", "32801", "32800"},
+        {"0", "TRAY ADD Norvane.电竞游戏鼠标", R"(TRAY MENU 32837 "显示窗口   " 32838 "关闭驱动")", "32837", "32838"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.verSel);
+        ProgramFolder folder("ZRV_Vantix-sim", true);
+        folder.WriteConfig(std::string("[Init]\nCurConfig=1\nVER_SEL=") + c.verSel + "\n" + kFactoryConfig1);
+        auto program = folder.Start();
+        ASSERT_TRUE(program->WaitForLine(c.tip, kTimeout));
+        program->WriteLine(std::string("TRAY CLICK ") + c.show);
+        ASSERT_TRUE(program->WaitForLine("SHOW", kTimeout));
+        program->WriteLine("TRAY CLICK 12345");  // no such item: the menu opens and waits
+        ASSERT_TRUE(program->WaitForLine(c.menu, kTimeout));
+        program->WriteLine(std::string("TRAY CLICK ") + c.exit);  // chosen in the open menu
+        EXPECT_EQ(program->WaitForExit(kTimeout), 0);
+        EXPECT_EQ(program->Lines(), Concat({kFactoryApply, {c.tip, c.menu, "SHOW", c.menu}, kUnplugEnd}));
+    }
+}
+
 TEST(SimProgramTest, WithoutTheMouseOnlyThePlugInPromptIsShown) {
     struct Case {
         const char* verSel;

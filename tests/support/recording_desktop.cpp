@@ -42,6 +42,13 @@ void RecordingDesktop::InvalidateRegion(const Region& region) {
     Add(region.Area() > 0 ? "INVALIDATE REGION" : "INVALIDATE EMPTY REGION");
 }
 
+std::optional<int32_t> RecordingDesktop::TrackTrayMenu(const std::vector<MenuEntry>& popup) {
+    std::string line = "TRAY MENU";
+    for (const MenuEntry& item : popup) line += " " + std::to_string(item.id) + " \"" + item.text + "\"";
+    Add(line);
+    return trayMenuAnswer;
+}
+
 std::optional<std::string> RecordingDesktop::ChooseFile(const FileDialogRequest& request) {
     Add(std::string(request.save ? "SAVE DIALOG " : "OPEN DIALOG ") + request.filter + " " + request.defaultSuffix);
     return chosenFile;

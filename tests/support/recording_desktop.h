@@ -38,6 +38,9 @@ public:
     int warningAnswer = kWarningConfirm;
     Point windowOrigin{};
 
+    std::optional<int32_t> trayMenuAnswer;  // TrackTrayMenu; nullopt is "dismissed"
+    std::function<void(TrayNotify)> traySink;  // what the program listens with
+
     // The last requests, as they came.
     WarningRequest warning;
     FunctionMenuRequest menu;
@@ -56,9 +59,11 @@ public:
     void MinimizeWindow() override { Add("MINIMIZE"); }
     void HideWindow() override { Add("HIDE"); }
     Point WindowOrigin() const override { return windowOrigin; }
-    // Tray
+    // Tray: the menu is logged as TRAY MENU with each item's identifier and quoted text.
     void AddTrayIcon(const std::string& tip) override { Add("TRAY ADD " + tip); }
     void DeleteTrayIcon() override { Add("TRAY DELETE"); }
+    void SetTrayNotifySink(std::function<void(TrayNotify)> sink) override { traySink = std::move(sink); }
+    std::optional<int32_t> TrackTrayMenu(const std::vector<MenuEntry>& popup) override;
     // Dialogs
     void MessageBox(const std::string& caption, const std::string& text) override { Add("MESSAGE " + caption + " | " + text); }
     std::optional<std::string> ChooseFile(const FileDialogRequest& request) override;

@@ -107,6 +107,22 @@ protected:
     std::unique_ptr<MainWindowClient> client_;
 };
 
+TEST_F(QtWindowTest, AWindowManagersCloseHidesThroughTheProgram) {
+    ASSERT_TRUE(Window().isVisible());
+    for (int i = 0; i < 2; ++i) {
+        Window().close();
+        Spin();
+        EXPECT_FALSE(Window().isVisible());
+        // Minimised before hiding: the program's way, not the window's own.
+        EXPECT_TRUE(Window().windowState() & Qt::WindowMinimized);
+        EXPECT_FALSE(window_->Exited());
+        EXPECT_FALSE(host_->WindowDestroyed());
+    }
+    window_->OnTrayNotify(TrayNotify::Activate);
+    EXPECT_TRUE(Window().isVisible());
+    EXPECT_FALSE(Window().windowState() & Qt::WindowMinimized);
+}
+
 TEST_F(QtWindowTest, TheWindowTakesTheMaskAsItsShape) {
     EXPECT_EQ(Window().size(), QSize(800, 600));
     EXPECT_EQ(Window().mask(), ToQRegion(state_.windowShape));

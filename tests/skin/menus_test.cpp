@@ -1,0 +1,242 @@
+#include "skin/menus.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace zrv {
+namespace {
+
+// A canvas of real pixels; texts are 8 pixels per byte and 14 high, and are listed.
+class PixelCanvas : public Canvas {
+public:
+    PixelCanvas(int32_t width, int32_t height, Rgb fill) {
+        image.width = width;
+        image.height = height;
+        image.pixels.assign(static_cast<size_t>(width * height), PackPixel(fill));
+    }
+    void Begin(Size) override {}
+    void End() override {}
+    void CopyElementState(const SkinImage&, Rect) override {}
+    void FillRect(Rect r, Rgb color) override {
+        ++fills;
+        for (int32_t y = r.y; y < r.y + r.height; ++y)
+            for (int32_t x = r.x; x < r.x + r.width; ++x) {
+                if (x < 0 || y < 0 || x >= image.width || y >= image.height) {
+                    ++outside;
+                    continue;
+                }
+                image.pixels[static_cast<size_t>(y * image.width + x)] = PackPixel(color);
+            }
+    }
+    void SetControlFont(Language) override { ++fontChanges; }
+    Size MeasureText(std::string_view text) override { return {8 * static_cast<int32_t>(text.size()), 14}; }
+    void DrawText(int32_t x, int32_t y, std::string_view text, Rgb color) override {
+        texts.push_back({x, y, std::string(text), color});
+    }
+    Rgb At(int32_t x, int32_t y) const { return image.Pixel(x, y); }
+
+    struct Text {
+        int32_t x, y;
+        std::string text;
+        Rgb color;
+    };
+    SkinImage image;
+    std::vector<Text> texts;
+    int fills = 0;
+    int outside = 0;
+    int fontChanges = 0;
+};
+
+constexpr int32_t kSub = kSubmenuItemId;
+
+std::vector<MenuItemRecord> RecordsOf(const OwnerDrawMenu& menu) {
+    return {menu.Records().begin(), menu.Records().begin() + menu.ItemCount()};
+}
+
+TEST(MenusTest, ContextMenuRecordsDepthFirstInBothLanguages) {
+    const std::vector<MenuItemRecord> english = {
+        {"MENU_CN", kSub},     {"Add Forward", kSub},  {"Left Button", kSub}, {"Down ", 32802},
+        {"Up", 32803},         {"Right Button", kSub}, {"Down", 32804},       {"Up", 32805},
+        {"Mid Button", kSub},  {"Down", 32806},        {"Up", 32807},         {"Add Backward", kSub},
+        {"Left Button", kSub}, {"Down ", 32809},       {"Up", 32810},         {"Right Button", kSub},
+        {"Down", 32811},       {"Up", 32812},          {"Mid Button", kSub},  {"Down", 32813},
+        {"Up", 32814},         {"Modify Delay", 32780}, {"Delete", 32781}};
+    const std::vector<MenuItemRecord> chinese = {
+        {"插入菜单", kSub},     {"项前插入    ", kSub}, {"左键    ", kSub},   {"向下    ", 32817},
+        {"向上", 32818},        {"右键", kSub},         {"向下    ", 32820},  {"向上", 32821},
+        {"中键", kSub},         {"向下    ", 32823},    {"向上", 32824},      {"项后插入", kSub},
+        {"左键   ", kSub},      {"向下  ", 32829},      {"向上", 32830},      {"右键   ", kSub},
+        {"向下   ", 32831},     {"向上", 32832},        {"中键   ", kSub},    {"向下   ", 32833},
+        {"向上", 32834},        {"修改延迟", 32835},    {"删除", 32836}};
+    Menus menus;
+    ASSERT_TRUE(LoadMenus(Language::English, menus));
+    EXPECT_EQ(RecordsOf(menus.context), english);
+    ASSERT_TRUE(LoadMenus(Language::Chinese, menus));
+    EXPECT_EQ(RecordsOf(menus.context), chinese);
+}
+
+TEST(MenusTest, TrayMenuRecordsAndPopupInBothLanguages) {
+    struct Case {
+        Language language;
+        std::vector<MenuItemRecord> records;
+    };
+    const Case cases[] = {
+        {Language::English, {{"Menu_Tray", kSub}, {"Show Window", 32801}, {"Exit Driver", 32800}}},
+        {Language::Chinese, {{"托盘菜单", kSub}, {"显示窗口   ", 32837}, {"关闭驱动", 32838}}},
+    };
+    for (const Case& c : cases) {
+        Menus menus;
+        ASSERT_TRUE(LoadMenus(c.language, menus));
+        EXPECT_EQ(RecordsOf(menus.tray), c.records);
+        // The popup shown is the container's submenu: the two commands, no container.
+        EXPECT_EQ(menus.tray.Popup(), (std::vector<MenuEntry>{{c.records[1].text, c.records[1].id, {}},
+                                                               {c.records[2].text, c.records[2].id, {}}}));
+    }
+}
+
+TEST(MenusTest, SubmenuItemsKeepTheirSubmenusAndCarryMinusOne) {
+    Menus menus;
+    ASSERT_TRUE(LoadMenus(Language::English, menus));
+    const std::vector<MenuEntry> popup = menus.context.Popup();
+    ASSERT_EQ(popup.size(), 4u);
+    EXPECT_EQ(popup[0].text, "Add Forward");
+    EXPECT_EQ(popup[0].id, kSub);
+    ASSERT_EQ(popup[0].submenu.size(), 3u);
+    EXPECT_EQ(popup[0].submenu[2].text, "Mid Button");
+    EXPECT_EQ(popup[0].submenu[2].submenu, (std::vector<MenuEntry>{{"Down", 32806, {}}, {"Up", 32807, {}}}));
+    EXPECT_EQ(popup[1].submenu[0].submenu[0], (MenuEntry{"Down ", 32809, {}}));
+    EXPECT_EQ(popup[3], (MenuEntry{"Delete", 32781, {}}));
+}
+
+TEST(MenusTest, ReloadingAfterALanguageChangeStartsAtRecordZero) {
+    Menus menus;
+    ASSERT_TRUE(LoadMenus(Language::Chinese, menus));
+    ASSERT_TRUE(LoadMenus(Language::English, menus));
+    ASSERT_TRUE(LoadMenus(Language::Chinese, menus));
+    EXPECT_EQ(menus.context.ItemCount(), 23);
+    EXPECT_EQ(menus.context.Records()[0].text, "插入菜单");
+    EXPECT_EQ(menus.context.Records()[22].text, "删除");
+    EXPECT_EQ(menus.tray.ItemCount(), 3);
+    EXPECT_EQ(menus.tray.Records()[0].text, "托盘菜单");
+
+    // A smaller tree after a bigger one: its popup reads only its own records.
+    OwnerDrawMenu menu = menus.context;
+    ASSERT_TRUE(menu.Load(TrayMenuResource(Language::English)));
+    EXPECT_EQ(menu.ItemCount(), 3);
+    EXPECT_EQ(menu.Popup().size(), 2u);
+    EXPECT_EQ(menu.Popup()[1], (MenuEntry{"Exit Driver", 32800, {}}));
+}
+
+// A container of n-1 commands: n items in all.
+MenuResource TreeOf(int n) {
+    MenuEntry container{"big", kSub, {}};
+    for (int i = 1; i < n; ++i) container.submenu.push_back({"item " + std::to_string(i), 40000 + i, {}});
+    return {container};
+}
+
+TEST(MenusTest, ATreeBeyondTheRecordArrayIsRefusedWhole) {
+    OwnerDrawMenu menu;
+    ASSERT_TRUE(menu.Load(TreeOf(kMenuRecordCapacity)));
+    EXPECT_EQ(menu.ItemCount(), 30);
+    EXPECT_EQ(menu.Records()[29], (MenuItemRecord{"item 29", 40029}));
+
+    const Status refused = menu.Load(TreeOf(kMenuRecordCapacity + 1));
+    ASSERT_FALSE(refused);
+    EXPECT_NE(refused.error().what.find("\"big\" has 31 items, more than the 30 records"), std::string::npos)
+        << refused.error().what;
+    EXPECT_EQ(menu.ItemCount(), 0);
+    EXPECT_FALSE(menu.Loaded());
+    EXPECT_TRUE(menu.Popup().empty());
+
+    // Deeper rather than wider counts the same.
+    MenuEntry deep{"leaf", 1, {}};
+    for (int i = 0; i < kMenuRecordCapacity; ++i) deep = MenuEntry{"level", kSub, {deep}};
+    EXPECT_FALSE(menu.Load({deep}));
+    ASSERT_TRUE(menu.Load(TrayMenuResource(Language::Chinese)));
+    EXPECT_EQ(menu.ItemCount(), 3);
+}
+
+TEST(MenusTest, ItemsMeasureEightPixelsPerCharacterBlanksIncluded) {
+    struct Case {
+        std::string text;
+        Size size;
+    };
+    const Case cases[] = {
+        {"Modify Delay", {96, 20}}, {"Down ", {40, 20}},   {"Down", {32, 20}},
+        {"显示窗口   ", {56, 20}},  {"向下    ", {48, 20}}, {"", {0, 20}},
+        {"\xF0\x9F\x98\x80", {16, 20}},  // outside the BMP: two UTF-16 units
+    };
+    for (const Case& c : cases) EXPECT_EQ(MeasureMenuItem(c.text), c.size) << c.text;
+}
+
+TEST(MenusTest, UnselectedItemIsFilledAndItsTextIndentedAndCentred) {
+    PixelCanvas canvas(120, 40, {9, 9, 9});
+    DrawMenuItem(canvas, {0, 10, 96, 20}, "Modify Delay", false);
+    for (int32_t y = 10; y < 30; ++y)
+        for (int32_t x = 0; x < 96; ++x) ASSERT_EQ(canvas.At(x, y), (Rgb{0, 120, 153})) << x << "," << y;
+    EXPECT_EQ(canvas.At(96, 10), (Rgb{9, 9, 9}));
+    EXPECT_EQ(canvas.At(0, 9), (Rgb{9, 9, 9}));
+    ASSERT_EQ(canvas.texts.size(), 1u);
+    EXPECT_EQ(canvas.texts[0].x, 10);
+    EXPECT_EQ(canvas.texts[0].y, 13);  // (20 - 14) / 2 below the top
+    EXPECT_EQ(canvas.texts[0].text, "Modify Delay");
+    EXPECT_EQ(canvas.texts[0].color, (Rgb{255, 255, 255}));
+    EXPECT_EQ(canvas.fontChanges, 0);  // the font the canvas holds
+}
+
+TEST(MenusTest, SelectedItemHasAFrameAndEighteenGradientRows) {
+    PixelCanvas canvas(100, 30, {9, 9, 9});
+    DrawMenuItem(canvas, {2, 5, 96, 20}, "Down ", true);
+    const Rgb frame{0, 0, 0};
+    for (int32_t x = 2; x < 98; ++x) {
+        EXPECT_EQ(canvas.At(x, 5), frame) << x;
+        EXPECT_EQ(canvas.At(x, 24), frame) << x;
+    }
+    for (int32_t y = 5; y < 25; ++y) {
+        EXPECT_EQ(canvas.At(2, y), frame) << y;
+        EXPECT_EQ(canvas.At(97, y), frame) << y;
+    }
+    // Green steps by 14 (255 / 18 truncated): rows from (0, 0, 255) to (0, 238, 255).
+    for (int32_t row = 0; row < 18; ++row) {
+        const Rgb expected{0, static_cast<uint8_t>(14 * row), 255};
+        for (int32_t x = 3; x < 97; ++x) ASSERT_EQ(canvas.At(x, 6 + row), expected) << x << "," << row;
+    }
+    EXPECT_EQ(canvas.At(50, 6), (Rgb{0, 0, 255}));
+    EXPECT_EQ(canvas.At(50, 23), (Rgb{0, 238, 255}));
+    EXPECT_EQ(canvas.At(1, 10), (Rgb{9, 9, 9}));
+    EXPECT_EQ(canvas.At(50, 25), (Rgb{9, 9, 9}));
+    ASSERT_EQ(canvas.texts.size(), 1u);
+    EXPECT_EQ(canvas.texts[0].x, 12);
+    EXPECT_EQ(canvas.texts[0].y, 8);
+}
+
+TEST(MenusTest, GradientStepIsTruncatedForOtherHeights) {
+    // 10 rows: 255 / 10 = 25.5, so the green runs 0, 25, ..., 225.
+    PixelCanvas canvas(20, 12, {9, 9, 9});
+    DrawMenuItem(canvas, {0, 0, 20, 12}, "x", true);
+    for (int32_t row = 0; row < 10; ++row) EXPECT_EQ(canvas.At(5, 1 + row), (Rgb{0, static_cast<uint8_t>(25 * row), 255}));
+}
+
+TEST(MenusTest, SelectedItemsTooSmallForRowsDrawNoGradient) {
+    for (int32_t height : {2, 1, 0, -3}) {
+        SCOPED_TRACE(height);
+        PixelCanvas canvas(40, 10, {9, 9, 9});
+        DrawMenuItem(canvas, {5, 5, 30, height}, "Up", true);
+        EXPECT_EQ(canvas.outside, 0);
+        EXPECT_EQ(canvas.At(20, 4), (Rgb{9, 9, 9}));
+        if (height == 2) {
+            // The frame alone: both rows are frame.
+            EXPECT_EQ(canvas.At(20, 5), (Rgb{0, 0, 0}));
+            EXPECT_EQ(canvas.At(20, 6), (Rgb{0, 0, 0}));
+        }
+        if (height <= 0) {
+            EXPECT_EQ(canvas.fills, 0);
+        }
+        EXPECT_EQ(canvas.texts.size(), 1u);  // the text is still drawn
+    }
+}
+
+}  // namespace
+}  // namespace zrv
