@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "app/program_paths.h"
+#include "config/file_io.h"
 #include "config/settings.h"
 #include "core/texts.h"
 #include "device/apply.h"
@@ -23,7 +24,8 @@ MainWindow::MainWindow(ProgramState& state, HidSystem& hid, SystemSettings& os, 
       images_(images),
       preview_(state, desktop.ui),
       dispatcher_(state, desktop, preview_,
-                  DispatchActions{[this] { Apply(); }, [this] { ResetUserMacrosToFactory(); },
+                  DispatchActions{[this] { dispatcher_.ReportSaveFailure(Apply(), state_.configPath); },
+                                  [this] { ResetUserMacrosToFactory(); },
                                   [this] { HideToTray(); }}) {}
 
 // The threads hold references to the state and the desktop; they end first.
@@ -44,6 +46,8 @@ bool MainWindow::OnInitDialog() {
 
     const ProgramPaths paths = PathsOf(state_.programFolder);
     state_.configPath = paths.configPath;
+    // Replacements cut short by a kill leave their temporary file.
+    RemoveStaleTemporaryFiles(state_.configPath);
     state_.curConfig = ReadCurrentProfileNumber(state_.configPath);
     SetStoredLanguage(state_, ReadLanguage(state_.configPath));
     ProfileSettings profile;
@@ -77,7 +81,7 @@ bool MainWindow::OnInitDialog() {
     }
 
     clock_.SleepFor(std::chrono::milliseconds(5));
-    Apply();
+    (void)Apply();  // the automatic apply only logs a failed write
     desktop_.tray.AddTrayIcon(windowTitle_);
     state_.currentPage = kMainPage;
     return true;
@@ -116,10 +120,10 @@ void MainWindow::StartMacros() {
 }
 void MainWindow::LoadMenus() {}
 
-void MainWindow::Apply() {
+Status MainWindow::Apply() {
     ApplyContext context{state_.link, os_, state_.applied, state_.configPath, state_.curConfig,
                          [this] { desktop_.ui.RequestRepaint(); }};
-    (void)ApplyProfile(state_.profile.Get(), context);  // a failed settings write is logged
+    return ApplyProfile(state_.profile.Get(), context);  // a failed settings write is logged
 }
 
 void MainWindow::ExitSequence() {
@@ -147,7 +151,7 @@ void MainWindow::OnDeviceChange(const DeviceNotification& notification) {
 
 void MainWindow::OnPowerBroadcast() {
     if (exited_) return;
-    Apply();
+    (void)Apply();  // logged
 }
 
 bool MainWindow::OpensSystemMenuAt(Point p) const {

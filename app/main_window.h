@@ -65,7 +65,8 @@ private:
     void StartMacros();          // macro file path, user and preset macros, initial event row
     void LoadMenus();            // context menu and tray menu of the language
 
-    void Apply();
+    // The failed settings write, if any (already logged).
+    Status Apply();
 
     ProgramState& state_;
     HidSystem& hid_;
