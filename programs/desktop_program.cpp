@@ -9,6 +9,7 @@
 #include "core/texts.h"
 #include "ports/clock.h"
 #include "adapters/qt/qt_canvas.h"
+#include "adapters/qt/qt_exit_signals.h"
 #include "adapters/qt/qt_host.h"
 #include "adapters/qt/qt_log.h"
 #include "adapters/qt/qt_power_events.h"
@@ -69,6 +70,10 @@ int RunDesktopProgram(int argc, char** argv, HidSystem& hid, SystemSettings& os,
         hid.SetNotificationSink([gate, &host, &window](const DeviceNotification& notification) {
             gate->Post(host, [&window, notification] { window.OnDeviceChange(notification); });
         });
+
+        // A logout or kill ends the program as "Exit Driver" does: HostExit, the pointer
+        // speed back, the tray icon away. Caught from here on, acted on in the event loop.
+        QtExitSignals exitSignals([&window] { window.ExitSequence(); });
 
         if (window.OnInitDialog() && !qtHost.WindowDestroyed()) {
             const Texts& texts = TextsOf(state.language);
