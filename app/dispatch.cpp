@@ -122,6 +122,15 @@ void Dispatcher::OnSystemCommand(int command) {
     }
 }
 
+void Dispatcher::ReportSaveFailure(const Status& saved, const std::string& path) {
+    if (saved) return;
+    if (gatherReports_) {
+        gatheredFailure_ = true;
+        return;
+    }
+    desktop_.dialogs.MessageBox(state_.programName, FormatText(TextsOf(state_.language).settingsUnwritableFormat, path));
+}
+
 void Dispatcher::ShowAdvancedPage() {
     state_.currentPage = kAdvancedPage;
     desktop_.window.InvalidateRegion(state_.repaintRegion);
@@ -215,7 +224,13 @@ void Dispatcher::ResetToFactory() {
         state_.profile.Set(profile);
         if (actions_.apply) actions_.apply();
     };
-    (void)zrv::ResetToFactory(state_.configPath, state_.curConfig, state_.storedLanguage, profile, hooks);  // logged
+    // The apply step writes the same file: one message for the whole reset.
+    gatherReports_ = true;
+    gatheredFailure_ = false;
+    const Status reset = zrv::ResetToFactory(state_.configPath, state_.curConfig, state_.storedLanguage, profile, hooks);
+    gatherReports_ = false;
+    if (gatheredFailure_) ReportSaveFailure(MakeError("the apply step"), state_.configPath);
+    else ReportSaveFailure(reset, state_.configPath);
     state_.profile.Set(profile);
     Repaint();
 }

@@ -12,6 +12,7 @@
 #include "app/program_state.h"
 #include "core/element_ids.h"
 #include "core/language.h"
+#include "core/result.h"
 #include "ports/desktop.h"
 #include "skin/popup.h"
 #include "skin/skin_layout.h"
@@ -55,6 +56,9 @@ public:
     bool FilterKey(int key) const;
     // About box (16), minimise, close (hides to the tray); others do nothing.
     void OnSystemCommand(int command);
+    // A write the user asked for failed (it is logged where it failed): said once per
+    // action, in the interface language.
+    void ReportSaveFailure(const Status& saved, const std::string& path);
 
 private:
     void UpdateHover(Point p);
@@ -82,6 +86,9 @@ private:
     Desktop desktop_;
     LedPreview& preview_;
     DispatchActions actions_;
+    // Set while an action that reports its own failure runs its apply step.
+    bool gatherReports_ = false;
+    bool gatheredFailure_ = false;
 };
 
 }  // namespace zrv

@@ -54,7 +54,7 @@ void Dispatcher::PressMain(Point p) {
     switch (*action) {
     case MainPress::kSave:
         // Stored only; nothing reaches the mouse until it is applied.
-        (void)SaveProfile(state_.configPath, state_.curConfig, state_.profile.Get());  // a failure is logged
+        ReportSaveFailure(SaveProfile(state_.configPath, state_.curConfig, state_.profile.Get()), state_.configPath);
         Repaint();
         break;
     case MainPress::kAdvanced: ShowAdvancedPage(); break;

@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "app/program_paths.h"
+#include "config/file_io.h"
 #include "config/settings.h"
 #include "core/texts.h"
 #include "device/apply.h"
@@ -32,7 +33,8 @@ MainWindow::MainWindow(ProgramState& state, HidSystem& hid, SystemSettings& os, 
       images_(images),
       preview_(state, desktop.ui),
       dispatcher_(state, desktop, preview_,
-                  DispatchActions{[this] { Apply(); }, [this] { ResetUserMacrosToFactory(); },
+                  DispatchActions{[this] { dispatcher_.ReportSaveFailure(Apply(), state_.configPath); },
+                                  [this] { ResetUserMacrosToFactory(); },
                                   [this] { HideToTray(); }}) {}
 
 // The threads hold references to the state and the desktop; they end first.
@@ -54,6 +56,8 @@ bool MainWindow::OnInitDialog() {
 
     const ProgramPaths paths = PathsOfState(state_);
     state_.configPath = paths.configPath;
+    // Replacements cut short by a kill leave their temporary file.
+    RemoveStaleTemporaryFiles(state_.configPath);
     state_.curConfig = ReadCurrentProfileNumber(state_.configPath);
     SetStoredLanguage(state_, ReadLanguage(state_.configPath));
     ProfileSettings profile;
@@ -87,7 +91,7 @@ bool MainWindow::OnInitDialog() {
     }
 
     clock_.SleepFor(std::chrono::milliseconds(5));
-    Apply();
+    (void)Apply();  // the automatic apply only logs a failed write
     desktop_.tray.SetTrayNotifySink([this](TrayNotify notify) { OnTrayNotify(notify); });
     AddTrayIcon();
     state_.currentPage = kMainPage;
@@ -136,11 +140,11 @@ MacroMessage MainWindow::MacroMessages() {
     };
 }
 
-void MainWindow::Apply() {
+Status MainWindow::Apply() {
     ApplyContext context{state_.link, os_, state_.applied, state_.configPath, state_.curConfig,
                          [this] { desktop_.ui.RequestRepaint(); }};
     lastApplied_ = state_.profile.Get();
-    (void)ApplyProfile(*lastApplied_, context);  // a failed settings write is logged
+    return ApplyProfile(*lastApplied_, context);  // a failed settings write is logged
 }
 
 void MainWindow::ExitSequence() {

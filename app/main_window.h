@@ -81,7 +81,8 @@ private:
     void StartMacros();          // macro file path, user and preset macros, initial event row
     void AddTrayIcon();
 
-    void Apply();
+    // The failed settings write, if any (already logged).
+    Status Apply();
     // Macro problems as message boxes in the interface language.
     MacroMessage MacroMessages();
 

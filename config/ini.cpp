@@ -362,6 +362,13 @@ Expected<IniSnapshot> IniSnapshot::Open(const std::string& path, std::optional<s
     return snapshot;
 }
 
+IniSnapshot IniSnapshot::FromBytes(std::string bytes, std::optional<std::string_view> onlySection) {
+    IniSnapshot snapshot;
+    snapshot.fileFound_ = true;
+    snapshot.sections_ = ParseText(Decode(std::move(bytes)), onlySection);
+    return snapshot;
+}
+
 IniSnapshot::IniSnapshot(const std::string& path) : IniSnapshot(Open(path).value_or(IniSnapshot())) {}
 
 IniSnapshot::IniSnapshot(const std::string& path, std::string_view onlySection)

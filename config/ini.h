@@ -26,6 +26,8 @@ public:
     // Like the constructors, but a file that exists and cannot be read (a directory, no
     // permission, too large) is an error. A missing file gives an empty snapshot.
     static Expected<IniSnapshot> Open(const std::string& path, std::optional<std::string_view> onlySection = {});
+    // The same parse of a file's bytes already in memory.
+    static IniSnapshot FromBytes(std::string bytes, std::optional<std::string_view> onlySection = {});
 
     // The value of [section] key with its surrounding blanks removed, cut to bufferSize - 1
     // characters (code points). Names match without regard to ASCII case; a missing

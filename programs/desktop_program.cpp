@@ -13,6 +13,7 @@
 #include "ports/clock.h"
 #include "ports/log.h"
 #include "adapters/qt/qt_canvas.h"
+#include "adapters/qt/qt_exit_signals.h"
 #include "adapters/qt/qt_host.h"
 #include "adapters/qt/qt_log.h"
 #include "adapters/qt/qt_power_events.h"
@@ -101,6 +102,9 @@ int RunDesktopProgram(int argc, char** argv, HidSystem& hid, SystemSettings& os,
             if (!received) return LogWarning(LogArea::App, "unknown request: " + line.toStdString());
             if (const Status done = window.RunCommand(*received); !done) LogWarning(LogArea::App, done.error().what);
         });
+        // A logout or kill ends the program as "Exit Driver" does: HostExit, the pointer
+        // speed back, the tray icon away. Caught from here on, acted on in the event loop.
+        QtExitSignals exitSignals([&window] { window.ExitSequence(); });
 
         if (window.OnInitDialog() && !qtHost.WindowDestroyed()) {
             QtPowerEvents power([&window] { window.OnPowerBroadcast(); });

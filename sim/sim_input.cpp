@@ -62,11 +62,18 @@ void SimInputReader::Run() {
         const ssize_t n = read(fd_, chunk, sizeof chunk);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) break;
+        // Only the new bytes are searched, and the lines taken are cut off once per chunk:
+        // a long line costs linear time.
+        const size_t searchFrom = pending.size();
         pending.append(chunk, static_cast<size_t>(n));
-        for (size_t newline; (newline = pending.find('\n')) != std::string::npos;) {
-            if (auto command = ParseSimCommand(std::string_view(pending).substr(0, newline))) onCommand_(*command);
-            pending.erase(0, newline + 1);
+        size_t lineStart = 0;
+        for (size_t newline = pending.find('\n', searchFrom); newline != std::string::npos;
+             newline = pending.find('\n', lineStart)) {
+            const std::string_view line = std::string_view(pending).substr(lineStart, newline - lineStart);
+            if (auto command = ParseSimCommand(line)) onCommand_(*command);
+            lineStart = newline + 1;
         }
+        pending.erase(0, lineStart);
     }
     // A last line without its newline still counts.
     if (auto command = ParseSimCommand(pending)) onCommand_(*command);

@@ -1,5 +1,6 @@
 // One running instance per user: a lock file held for the process's life, and a local
-// socket over which a later instance asks the first to show its window.
+// socket over which a later instance asks the first to show its window. Both live in a
+// folder only this user can write, and the socket's peer must be this user.
 #pragma once
 
 #include <QDeadlineTimer>
@@ -21,7 +22,8 @@ public:
     // instance asks the first to show itself and gets false.
     bool Start();
 
-    // $XDG_RUNTIME_DIR/<name>, or <temp>/<name>-<uid> without a runtime folder.
+    // $XDG_RUNTIME_DIR/<name>, or <temp>/zrv-<uid>/<name>-<uid> (the folder made 0700)
+    // without a runtime folder; empty when neither folder is this user's alone.
     static QString BasePath(const QString& name);
 
     // What a later instance sends in place of a show request: one line, no newline.
@@ -34,7 +36,7 @@ Q_SIGNALS:
 
 private:
     void Accept();
-    void Listen();
+    bool Listen();
     // Asks a running instance to show its window; true when one answered.
     bool AskToShow(QDeadlineTimer deadline);
 

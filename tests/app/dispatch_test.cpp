@@ -206,6 +206,27 @@ TEST_F(DispatchTest, SaveStoresTheLiveProfileInTheCurrentSlotOnly) {
     EXPECT_EQ(host_.Effects(), std::vector<std::string>{});
 }
 
+// Saves the user asked for say when they fail; the automatic ones only log.
+TEST_F(DispatchTest, AFailedSaveIsSaidInTheInterfaceLanguage) {
+    state_.programName = "ZRV_Vantix";
+    const std::string unwritable = (folder_.Path() / "missing" / "config.ini").string();
+    state_.configPath = unwritable;
+    const std::string said = "MESSAGE ZRV_Vantix | The settings file " + unwritable + " could not be written.";
+    Click(Center(Main(0)));  // save
+    EXPECT_EQ(host_.Effects(), std::vector<std::string>{said});
+    Click(Center(Main(16)));  // reset: one message for all its writes
+    EXPECT_EQ(host_.Effects(), (std::vector<std::string>{"RESET MACROS", "APPLY", said}));
+    Click(Center(Main(2)));  // hiding stores the DPI level by itself
+    EXPECT_EQ(host_.Effects(), std::vector<std::string>{"HIDE TO TRAY"});
+
+    host_.chosenFile = unwritable + ".export";
+    Click(Center(Main(15)));
+    EXPECT_EQ(host_.Effects(),
+              (std::vector<std::string>{"SAVE DIALOG All Files (*.ini) ini",
+                                        "MESSAGE ZRV_Vantix | The profile could not be saved to " + unwritable +
+                                            ".export."}));
+}
+
 TEST_F(DispatchTest, ReleaseTable) {
     struct Case {
         int entry;

@@ -1,6 +1,8 @@
 #include "app/main_window.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -410,6 +412,40 @@ TEST_F(MainWindowTest, StartUpLoadsBothMenusOfTheLanguage) {
     window_->LoadMenus();
     EXPECT_EQ(menus.context.Records()[0].text, "MENU_CN");
     EXPECT_EQ(menus.tray.Records()[1].text, "Show Window");
+}
+
+std::vector<std::string> Messages(const std::vector<std::string>& lines) {
+    std::vector<std::string> messages;
+    for (const std::string& line : lines)
+        if (line.starts_with("MESSAGE ")) messages.push_back(line);
+    return messages;
+}
+
+TEST_F(MainWindowTest, AFailedSaveIsSaidOnlyWhenTheUserAskedForIt) {
+    fs::create_directory(ConfigPath());  // no file can replace a folder, not even root's
+    ASSERT_TRUE(Start(RecordingHidSystem::MouseInterfaces()));
+    EXPECT_EQ(Messages(log_.Take()), std::vector<std::string>{});  // the start-up apply only logs
+    window_->OnPowerBroadcast();
+    EXPECT_EQ(Messages(log_.Take()), std::vector<std::string>{});
+
+    const SkinButton& apply = state_.layout.MainButtons[main_button::kApply];
+    const Point p{apply.x + apply.width / 2, apply.y + apply.height / 2};
+    window_->Input().OnMouseMove(p);
+    window_->Input().OnButtonDown(p);
+    window_->Input().OnButtonUp(p);
+    EXPECT_EQ(Messages(log_.Take()),
+              std::vector<std::string>{"MESSAGE ZRV_Vantix | 无法写入设置文件 " + ConfigPath() + "。"});
+}
+
+TEST_F(MainWindowTest, StartupRemovesTheTemporaryFilesOfKilledWrites) {
+    WriteConfig(1, 0, FactoryProfile);
+    const pid_t ended = fork();
+    if (ended == 0) _exit(0);
+    waitpid(ended, nullptr, 0);
+    const std::string stale = ConfigPath() + "." + std::to_string(ended) + ".tmp";
+    std::ofstream(stale) << "[Init]\r\n";
+    ASSERT_TRUE(Start(RecordingHidSystem::MouseInterfaces()));
+    EXPECT_FALSE(fs::exists(stale));
 }
 
 }  // namespace

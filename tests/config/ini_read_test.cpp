@@ -98,3 +98,21 @@ TEST(IniRead, MissingFileOrFolderOrDirectoryGivesEmptyText) {
 
 }  // namespace
 }  // namespace zrv
+
+namespace zrv {
+namespace {
+
+// The parse from memory (the fuzz harness's) is the parse of the file.
+TEST(IniFromBytes, ReadsAsTheFile) {
+    const std::string path = std::string(ZRV_SOURCE_DIR) + "/data/config.ini";
+    const std::string bytes = test::ReadBytes(path);
+    const IniSnapshot file(path);
+    for (const auto& [section, key] : {std::pair{"Init", "CurConfig"}, {"Config1", "K0"}, {"Config5", "FIRE_TIME"}, {"None", "x"}}) {
+        EXPECT_EQ(IniSnapshot::FromBytes(bytes).Read(section, key, 260), file.Read(section, key, 260)) << section;
+        EXPECT_EQ(IniSnapshot::FromBytes(bytes, section).Read(section, key, 260), file.Read(section, key, 260));
+    }
+    EXPECT_NE(file.Read("Config1", "K0", 260), "");
+}
+
+}  // namespace
+}  // namespace zrv

@@ -83,6 +83,10 @@ void ChildProcess::WriteLine(const std::string& line) {
     [[maybe_unused]] ssize_t written = write(in_, text.data(), text.size());
 }
 
+void ChildProcess::Signal(int signal) {
+    if (pid_ > 0) kill(pid_, signal);
+}
+
 void ChildProcess::CloseInput() {
     if (in_ >= 0) close(in_);
     in_ = -1;

@@ -19,6 +19,7 @@ public:
     bool Started() const { return pid_ > 0; }
     void WriteLine(const std::string& line);
     void CloseInput();
+    void Signal(int signal);
     // Reads output until a whole line equal to text arrived; false on timeout or end of output.
     bool WaitForLine(const std::string& text, std::chrono::milliseconds timeout);
     // The first whole line of output; nullopt on timeout or end of output.

@@ -1,7 +1,10 @@
 // The simulated-mouse executable, copied alone into a folder of its own and driven through
 // standard input; its whole standard output is compared.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <unistd.h>
+
+#include <cstring>
 
 #include <filesystem>
 #include <fstream>
@@ -47,6 +50,20 @@ TEST(SimProgramTest, FactoryProfileIsAppliedAtStartAndUnplugEndsTheProgram) {
     program->WriteLine("UNPLUG");
     EXPECT_EQ(program->WaitForExit(kTimeout), 0);
     EXPECT_EQ(program->Lines(), Concat({kFactoryApply, {"TRAY ADD Norvane.电竞游戏鼠标"}, kUnplugEnd}));
+}
+
+// A logout or kill runs the same exit as "Exit Driver" and unplugging.
+TEST(SimProgramTest, TerminationSignalsRunTheExitSequence) {
+    for (int signal : {SIGTERM, SIGHUP, SIGINT}) {
+        SCOPED_TRACE(strsignal(signal));
+        ProgramFolder folder("ZRV_Vantix-sim", true);
+        folder.WriteConfig(std::string("[Init]\nCurConfig=1\nVER_SEL=0\n") + kFactoryConfig1);
+        auto program = folder.Start();
+        ASSERT_TRUE(program->WaitForLine("TRAY ADD Norvane.电竞游戏鼠标", kTimeout));
+        program->Signal(signal);
+        EXPECT_EQ(program->WaitForExit(kTimeout), 0);
+        EXPECT_EQ(program->Lines(), Concat({kFactoryApply, {"TRAY ADD Norvane.电竞游戏鼠标"}, kUnplugEnd}));
+    }
 }
 
 TEST(SimProgramTest, EnglishTitleIsTheTrayTipAndEndOfInputUnplugs) {

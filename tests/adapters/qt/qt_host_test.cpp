@@ -1,11 +1,23 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/file.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QFileInfo>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
+#include <algorithm>
 #include <atomic>
+#include <cstring>
 #include <thread>
 
 #include "adapters/qt/qt_host.h"
@@ -67,8 +79,99 @@ TEST_F(QtHostTest, WithoutALockFileTheProgramStillStarts) {
 TEST_F(QtHostTest, RuntimeFolderHoldsTheLockAndSocket) {
     EXPECT_EQ(QSingleInstance::BasePath(QStringLiteral("CZRV_VantixApp")), runtime_.path() + "/CZRV_VantixApp");
     qputenv("XDG_RUNTIME_DIR", "");
-    EXPECT_TRUE(QSingleInstance::BasePath(QStringLiteral("CZRV_VantixApp")).endsWith(
-        "/CZRV_VantixApp-" + QString::number(getuid())));
+    const QString fallback = QSingleInstance::BasePath(QStringLiteral("CZRV_VantixApp"));
+    EXPECT_TRUE(fallback.endsWith("/CZRV_VantixApp-" + QString::number(getuid())));
+    // The folder holding them is this user's alone.
+    const QFileInfo folder(QFileInfo(fallback).path());
+    EXPECT_TRUE(folder.isDir() && !folder.isSymLink());
+    EXPECT_EQ(folder.ownerId(), geteuid());
+    EXPECT_EQ(folder.permissions() & (QFile::WriteGroup | QFile::WriteOther), QFile::Permissions{});
+}
+
+// Another user who made the lock and the socket first: it holds the lock and listens,
+// and reports through the pipe whether a show request reached it. Only system calls
+// between fork and exit. As root it makes its files first and drops to nobody before
+// listening (the peer's credentials are taken at listen); otherwise it stays as it is.
+pid_t StartSquatter(const std::vector<QByteArray>& folders, const QByteArray& base, int report) {
+    const QByteArray lock = base + ".lock";
+    const pid_t pid = fork();
+    if (pid != 0) return pid;
+    for (const QByteArray& folder : folders) (void)mkdir(folder.constData(), 0777);
+    const int lockFd = open(lock.constData(), O_RDWR | O_CREAT, 0666);
+    if (lockFd < 0 || flock(lockFd, LOCK_EX) != 0) _exit(2);
+    sockaddr_un address {};
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, base.constData(), std::min<size_t>(base.size(), sizeof address.sun_path - 1));
+    const int server = socket(AF_UNIX, SOCK_STREAM, 0);
+    if (server < 0 || bind(server, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) _exit(3);
+    if (geteuid() == 0) {
+        for (const QByteArray& folder : folders) (void)chown(folder.constData(), 65534, 65534);
+        if (setresgid(65534, 65534, 65534) != 0 || setresuid(65534, 65534, 65534) != 0) _exit(4);
+    }
+    if (listen(server, 4) != 0) _exit(5);
+    pollfd ready{server, POLLIN, 0};
+    char got = 'n';
+    if (poll(&ready, 1, 3000) == 1) {
+        const int client = accept(server, nullptr, nullptr);
+        pollfd data{client, POLLIN, 0};
+        char byte = 0;
+        if (poll(&data, 1, 1000) == 1 && read(client, &byte, 1) == 1) got = 's';
+    }
+    (void)!write(report, &got, 1);
+    _exit(0);
+}
+
+TEST_F(QtHostTest, AnotherUsersLockAndSocketAreNotTrusted) {
+    if (geteuid() != 0) GTEST_SKIP() << "needs root to play another user";
+    const QString name = QStringLiteral("CZRV_VantixApp");
+    QTemporaryDir temp;
+    ASSERT_TRUE(temp.isValid());
+    const QByteArray uid = QByteArray::number(geteuid());
+    struct Case {
+        const char* name;
+        bool runtime;  // XDG_RUNTIME_DIR set (our own folder), or the shared temporary folder
+        std::vector<QByteArray> folders;
+        QByteArray base;
+    };
+    const QByteArray tmp = QFile::encodeName(temp.path());
+    const Case cases[] = {
+        // Without a runtime folder, where the lock and socket were kept in the shared folder.
+        {"shared folder, old place", false, {}, tmp + "/" + name.toUtf8() + "-" + uid},
+        {"shared folder, private folder taken", false, {tmp + "/zrv-" + uid}, tmp + "/zrv-" + uid + "/" + name.toUtf8() + "-" + uid},
+        // In our own runtime folder only the socket's peer shows the stranger.
+        {"own runtime folder", true, {}, QFile::encodeName(runtime_.path()) + "/" + name.toUtf8()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        qputenv("TMPDIR", tmp);
+        if (c.runtime) qputenv("XDG_RUNTIME_DIR", runtime_.path().toUtf8());
+        else qunsetenv("XDG_RUNTIME_DIR");
+        int report[2];
+        ASSERT_EQ(pipe(report), 0);
+        const pid_t squatter = StartSquatter(c.folders, c.base, report[1]);
+        close(report[1]);
+        // Its socket is listening once it accepts connections.
+        QDeadlineTimer ready(3000);
+        while (!ready.hasExpired() && !QFileInfo(QFile::decodeName(c.base)).exists()) QThread::msleep(10);
+        QThread::msleep(100);
+
+        {
+            QSingleInstance instance(name);
+            EXPECT_TRUE(instance.Start());  // nothing of ours answered: this one runs
+        }
+        char got = 0;
+        EXPECT_EQ(read(report[0], &got, 1), 1);
+        EXPECT_EQ(got, 'n') << "the show request went to the other user";
+        close(report[0]);
+        int status = 0;
+        waitpid(squatter, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+        QDir(temp.path()).removeRecursively();
+        QDir().mkpath(temp.path());
+        QFile::remove(runtime_.path() + "/" + name);
+        QFile::remove(runtime_.path() + "/" + name + ".lock");
+    }
+    qunsetenv("TMPDIR");
 }
 
 TEST_F(QtHostTest, PostedWorkRunsOnTheWindowThread) {

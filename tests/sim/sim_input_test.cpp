@@ -1,0 +1,66 @@
+#include "sim/sim_input.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <future>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace zrv {
+namespace {
+
+// What the reader makes of the input, written in the given pieces.
+std::vector<std::string> Read(const std::vector<std::string>& pieces) {
+    int fds[2];
+    EXPECT_EQ(pipe(fds), 0);
+    std::vector<std::string> seen;
+    std::promise<void> ended;
+    {
+        SimInputReader reader(
+            fds[0],
+            [&](const SimCommand& c) {
+                std::string line = c.kind == SimCommand::Kind::Unplug ? "UNPLUG" : "INPUT";
+                for (uint8_t b : c.bytes) line += " " + std::to_string(b);
+                seen.push_back(line);
+            },
+            [&] { ended.set_value(); });
+        std::thread writer([&] {
+            for (const std::string& piece : pieces)
+                for (size_t done = 0; done < piece.size();) {
+                    const ssize_t n = write(fds[1], piece.data() + done, piece.size() - done);
+                    if (n <= 0) break;
+                    done += static_cast<size_t>(n);
+                }
+            close(fds[1]);
+        });
+        writer.join();
+        ended.get_future().wait();
+    }
+    close(fds[0]);
+    return seen;
+}
+
+TEST(SimInput, LinesWhateverTheChunks) {
+    const std::string longLine(3u << 20, 'x');  // no command, across thousands of reads
+    struct Case {
+        const char* name;
+        std::vector<std::string> pieces;
+        std::vector<std::string> seen;
+    };
+    const Case cases[] = {
+        {"split inside a line", {"INP", "UT 06 F", "5\nUNP", "LUG\n"}, {"INPUT 6 245", "UNPLUG"}},
+        {"many lines in one piece", {"INPUT 01\n\nbad\nINPUT 02\nINPUT 03\n"}, {"INPUT 1", "INPUT 2", "INPUT 3"}},
+        {"last line without newline", {"INPUT 01\nUNPLUG"}, {"INPUT 1", "UNPLUG"}},
+        {"a long line, then commands", {longLine, "\nINPUT 07\n", "UNPLUG\n"}, {"INPUT 7", "UNPLUG"}},
+        {"a long line to the end", {"INPUT 01\n", longLine}, {"INPUT 1"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Read(c.pieces), c.seen);
+    }
+}
+
+}  // namespace
+}  // namespace zrv
