@@ -1,7 +1,9 @@
 #include "app/main_window.h"
 
 #include <chrono>
+#include <cstdlib>
 
+#include "app/autostart.h"
 #include "app/program_paths.h"
 #include "config/settings.h"
 #include "core/texts.h"
@@ -13,6 +15,10 @@
 
 namespace zrv {
 namespace {
+
+std::string AutostartPath() {
+    return AutostartPathOf(ConfigHomeOf(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME")));
+}
 
 ProgramPaths PathsOfState(const ProgramState& state) {
     return PathsOf(state.userFolder.empty() ? state.programFolder : state.userFolder,
@@ -32,7 +38,10 @@ MainWindow::MainWindow(ProgramState& state, HidSystem& hid, SystemSettings& os, 
       preview_(state, desktop.ui),
       dispatcher_(state, desktop, preview_,
                   DispatchActions{[this] { Apply(); }, [this] { ResetUserMacrosToFactory(); },
-                                  [this] { HideToTray(); }}) {}
+                                  [this] { HideToTray(); }, [] { return AutostartEnabled(AutostartPath()); },
+                                  [this](bool on) {
+                                      return SetAutostart(AutostartPath(), state_.programFolder + "/" + state_.programName, on);
+                                  }}) {}
 
 // The threads hold references to the state and the desktop; they end first.
 MainWindow::~MainWindow() {
