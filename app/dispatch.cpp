@@ -4,6 +4,7 @@
 #include "config/profile_rules.h"
 #include "config/settings.h"
 #include "core/texts.h"
+#include "ports/log.h"
 
 namespace zrv {
 namespace {
@@ -114,7 +115,15 @@ bool Dispatcher::FilterKey(int key) const { return key == kKeyEscape || key == k
 void Dispatcher::OnSystemCommand(int command) {
     if ((command & 0xFFF0) == kAboutCommand) {
         const Texts& texts = TextsOf(state_.language);
-        desktop_.dialogs.MessageBox(texts.aboutTitle, texts.aboutText);
+        if (!actions_.autostartEnabled || !actions_.setAutostart)
+            return desktop_.dialogs.MessageBox(texts.aboutTitle, texts.aboutText);
+        const bool on = actions_.autostartEnabled();
+        const bool wanted = desktop_.dialogs.AboutBox(texts.aboutTitle, texts.aboutText, texts.autostartLabel, on);
+        if (wanted == on) return;
+        if (const Status done = actions_.setAutostart(wanted); !done) {
+            LogWarning(LogArea::App, done.error().what);
+            desktop_.dialogs.MessageBox(texts.aboutTitle, texts.autostartFailed);
+        }
     } else if ((command & 0xFFF0) == kSysCommandMinimize) {
         desktop_.window.MinimizeWindow();
     } else if ((command & 0xFFF0) == kSysCommandClose) {

@@ -43,6 +43,9 @@ struct DispatchActions {
     std::function<void()> apply;       // ApplyProfile of the live profile
     std::function<void()> resetMacros; // Reset's macro step
     std::function<void()> hideToTray;  // minimise, hide, tray icon
+    // The autostart entry; without them the About box has no switch.
+    std::function<bool()> autostartEnabled = nullptr;
+    std::function<Status(bool on)> setAutostart = nullptr;
 };
 
 class Dispatcher {
@@ -54,7 +57,7 @@ public:
     void OnButtonUp(Point p);
     // True when the key is swallowed: Escape, Enter and F10 never reach the window.
     bool FilterKey(int key) const;
-    // About box (16), minimise, close (hides to the tray); others do nothing.
+    // About box (16, with the autostart switch), minimise, close (hides to the tray); others do nothing.
     void OnSystemCommand(int command);
     // A write the user asked for failed (it is logged where it failed): said once per
     // action, in the interface language.

@@ -1,7 +1,9 @@
 #include "app/main_window.h"
 
 #include <chrono>
+#include <cstdlib>
 
+#include "app/autostart.h"
 #include "app/program_paths.h"
 #include "config/file_io.h"
 #include "config/settings.h"
@@ -15,6 +17,10 @@
 
 namespace zrv {
 namespace {
+
+std::string AutostartPath() {
+    return AutostartPathOf(ConfigHomeOf(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME")));
+}
 
 ProgramPaths PathsOfState(const ProgramState& state) {
     return PathsOf(state.userFolder.empty() ? state.programFolder : state.userFolder,
@@ -34,8 +40,11 @@ MainWindow::MainWindow(ProgramState& state, HidSystem& hid, SystemSettings& os, 
       preview_(state, desktop.ui),
       dispatcher_(state, desktop, preview_,
                   DispatchActions{[this] { dispatcher_.ReportSaveFailure(Apply(), state_.configPath); },
-                                  [this] { ResetUserMacrosToFactory(); },
-                                  [this] { HideToTray(); }}) {}
+                                  [this] { ResetUserMacrosToFactory(); }, [this] { HideToTray(); },
+                                  [] { return AutostartEnabled(AutostartPath()); },
+                                  [this](bool on) {
+                                      return SetAutostart(AutostartPath(), state_.programFolder + "/" + state_.programName, on);
+                                  }}) {}
 
 // The threads hold references to the state and the desktop; they end first.
 MainWindow::~MainWindow() {

@@ -18,6 +18,8 @@ constexpr Texts kChinese{
     .aboutMenu = "&About ZRV_Vantix...",
     .aboutTitle = "About ZRV_Vantix",
     .aboutText = "ZRV_Vantix Version 1.0",
+    .autostartLabel = "登录桌面时在托盘中启动",
+    .autostartFailed = "无法更改登录时的自动启动项。",
     .plugInFormat = "请插入【%s】USB鼠标",
     .openFailedFormat = "已找到【%s】USB鼠标，但无法打开它的接口。\n"
                         "请安装 udev 规则 data/70-zrv-vantix.rules（复制为 /etc/udev/rules.d/70-zrv-vantix.rules），"
@@ -45,6 +47,8 @@ constexpr Texts kEnglish{
     .aboutMenu = "&About ZRV_Vantix...",
     .aboutTitle = "About ZRV_Vantix",
     .aboutText = "ZRV_Vantix Version 1.0",
+    .autostartLabel = "Start in the tray when I log in",
+    .autostartFailed = "The autostart entry could not be changed.",
     .plugInFormat = "Please plug-in【%s】USB Mouse",
     .openFailedFormat = "The【%s】USB Mouse was found, but its interfaces could not be opened.\n"
                         "Install the udev rule data/70-zrv-vantix.rules as /etc/udev/rules.d/70-zrv-vantix.rules, "

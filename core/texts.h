@@ -22,6 +22,8 @@ struct Texts {
     const char* aboutMenu;
     const char* aboutTitle;
     const char* aboutText;
+    const char* autostartLabel;          // the About box's switch of the autostart entry
+    const char* autostartFailed;
     // Start-up without a usable mouse; %s: the product name.
     const char* plugInFormat;
     const char* openFailedFormat;
@@ -42,7 +44,7 @@ struct Texts {
 };
 
 // Every text of a catalogue, for walking over all of them.
-inline constexpr std::array<const char* Texts::*, 22> kAllTexts{
+inline constexpr std::array<const char* Texts::*, 24> kAllTexts{
     &Texts::windowTitle,       &Texts::trayShow,           &Texts::trayExit,
     &Texts::systemMenuMinimize, &Texts::systemMenuClose,   &Texts::aboutMenu,
     &Texts::aboutTitle,        &Texts::aboutText,          &Texts::plugInFormat,
@@ -50,7 +52,7 @@ inline constexpr std::array<const char* Texts::*, 22> kAllTexts{
     &Texts::macroOverflow,     &Texts::profileFileFilter,  &Texts::exportFailedFormat,
     &Texts::importFailedFormat, &Texts::settingsUnwritableFormat, &Texts::recordLabel,
     &Texts::stopLabel,         &Texts::fireTimeUnit,       &Texts::downCountPrefix,
-    &Texts::upCountPrefix,
+    &Texts::upCountPrefix,     &Texts::autostartLabel,     &Texts::autostartFailed,
 };
 
 const Texts& TextsOf(Language language);

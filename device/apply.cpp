@@ -50,7 +50,7 @@ Status ApplyProfile(const ProfileSettings& p, const ApplyContext& c) {
 void ShutdownLink(DeviceLink& link, SystemSettings& os) {
     if (link.writeHandle.load()) HostExit(link);
     int probe = 20;
-    if (os.GetPointerSpeed(probe)) os.SetPointerSpeed(10);
+    if (os.GetPointerSpeed(probe)) os.RestorePointerSpeed();
 }
 
 }  // namespace zrv

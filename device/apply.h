@@ -37,7 +37,7 @@ void SendProfile(const ProfileSettings& profile, const ApplyContext& context);
 // The 13 reports, the pointer speed and wheel lines, and the settings writes, in order.
 // The settings file is replaced once, after the reports; its failure is returned (and logged).
 Status ApplyProfile(const ProfileSettings& profile, const ApplyContext& context);
-// HostExit when the write handle is open, then the pointer speed back to 10.
+// HostExit when the write handle is open, then the pointer speed back (RestorePointerSpeed).
 void ShutdownLink(DeviceLink& link, SystemSettings& os);
 
 }  // namespace zrv

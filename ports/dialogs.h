@@ -19,6 +19,12 @@ public:
     virtual ~Dialogs() = default;
     // Modal, OK button only.
     virtual void MessageBox(const std::string& /*caption*/, const std::string& /*text*/) {}
+    // The About box with one check box; the box's state when it was closed.
+    virtual bool AboutBox(const std::string& caption, const std::string& text, const std::string& /*checkLabel*/,
+                          bool checked) {
+        MessageBox(caption, text);
+        return checked;
+    }
     // nullopt when cancelled.
     virtual std::optional<std::string> ChooseFile(const FileDialogRequest& /*request*/) { return std::nullopt; }
 };

@@ -1,10 +1,43 @@
-// ZRV_Vantix: the mouse through hidraw, pointer settings through X11, the Qt desktop.
+// ZRV_Vantix: the mouse through hidraw, pointer settings through the session's desktop,
+// the Qt desktop.
+#include <cstdlib>
+#include <memory>
+
+#include "adapters/gnome/gnome_system_settings.h"
+#include "adapters/kde/kde_system_settings.h"
 #include "adapters/linux/linux_hidraw.h"
-#include "programs/desktop_program.h"
 #include "adapters/x11/x11_system_settings.h"
+#include "app/desktop_session.h"
+#include "device/device_link.h"
+#include "programs/desktop_program.h"
+
+namespace {
+
+const char* Variable(const char* name) {
+    const char* value = std::getenv(name);
+    return value ? value : "";
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     zrv::HidrawSystem hid;
-    zrv::X11SystemSettings os;
-    return zrv::RunDesktopProgram(argc, argv, hid, os);
+    zrv::X11SystemSettings x11;
+    std::unique_ptr<zrv::SystemSettings> desktop;
+    const zrv::PointerBackend backend =
+        zrv::PointerBackendOf(Variable("XDG_CURRENT_DESKTOP"), Variable("XDG_SESSION_TYPE"));
+    switch (backend) {
+    case zrv::PointerBackend::Gnome:
+        desktop = std::make_unique<zrv::GnomeSystemSettings>();
+        break;
+    case zrv::PointerBackend::KdeWayland:
+    case zrv::PointerBackend::KdeX11:
+        desktop = std::make_unique<zrv::KdeSystemSettings>(
+            backend == zrv::PointerBackend::KdeWayland ? zrv::KdeSession::Wayland : zrv::KdeSession::X11, x11,
+            zrv::kVendorId, zrv::kProductId);
+        break;
+    case zrv::PointerBackend::X11:
+        break;
+    }
+    return zrv::RunDesktopProgram(argc, argv, hid, desktop ? *desktop : static_cast<zrv::SystemSettings&>(x11));
 }

@@ -16,9 +16,11 @@ declare -A allowed=(
   [app]="core ports config macro skin device app"
   [adapters/linux]="core ports adapters/linux"
   [adapters/x11]="core ports config adapters/x11"
+  [adapters/gnome]="core ports adapters/gnome"
+  [adapters/kde]="core ports config adapters/kde"
   [adapters/qt]="core ports config macro skin adapters/qt"
   [sim]="core ports sim"
-  [programs]="core ports config macro skin device app adapters/linux adapters/x11 adapters/qt sim programs"
+  [programs]="core ports config macro skin device app adapters/linux adapters/x11 adapters/gnome adapters/kde adapters/qt sim programs"
 )
 logic="core ports config macro skin device app"
 # The logic files that need POSIX: the owner of a file descriptor, and flushing a file

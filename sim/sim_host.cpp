@@ -7,6 +7,13 @@ void PrintingHost::MessageBox(const std::string& caption, const std::string& tex
     if (showMessages_) inner_.MessageBox(caption, text);
 }
 
+// The same line as the plain About box; unanswered, the switch stays as it is.
+bool PrintingHost::AboutBox(const std::string& caption, const std::string& text, const std::string& checkLabel,
+                            bool checked) {
+    out_.Line("MESSAGE " + text);
+    return showMessages_ ? inner_.AboutBox(caption, text, checkLabel, checked) : checked;
+}
+
 void PrintingHost::AddTrayIcon(const std::string& tip) {
     out_.Line("TRAY ADD " + tip);
     inner_.AddTrayIcon(tip);

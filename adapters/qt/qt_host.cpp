@@ -10,6 +10,7 @@
 #include <QUrl>
 #include <QIcon>
 #include <QMenu>
+#include <QCheckBox>
 #include <QMessageBox>
 #include <QLinearGradient>
 #include <QPainter>
@@ -111,6 +112,16 @@ void QtHost::SetWindowTitle(const std::string& title) { window_->setWindowTitle(
 void QtHost::MessageBox(const std::string& caption, const std::string& text) {
     QMessageBox box(QMessageBox::NoIcon, Q(caption), Q(text), QMessageBox::Ok);
     box.exec();
+}
+
+bool QtHost::AboutBox(const std::string& caption, const std::string& text, const std::string& checkLabel,
+                      bool checked) {
+    QMessageBox box(QMessageBox::NoIcon, Q(caption), Q(text), QMessageBox::Ok);
+    auto* check = new QCheckBox(Q(checkLabel));  // owned by the box
+    check->setChecked(checked);
+    box.setCheckBox(check);
+    box.exec();
+    return check->isChecked();
 }
 
 // Adding while the icon is there changes nothing. The icon has no menu of its own: a shell

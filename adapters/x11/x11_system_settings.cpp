@@ -2,6 +2,7 @@
 
 // Before Xlib.h, whose macro Status would otherwise rename zrv::Status.
 #include "config/ini.h"
+#include "core/pointer_speed.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -44,10 +45,7 @@ bool SetAccelSpeed(Display* display, int device, Atom property, Atom floatAtom, 
 
 }  // namespace
 
-double LibinputAccelOfSpeed(int speed) {
-    const int s = std::clamp(speed, 1, 20);
-    return s <= 10 ? (s - 10) / 9.0 : (s - 10) / 10.0;
-}
+double LibinputAccelOfSpeed(int speed) { return AccelOfPointerSpeed(speed); }
 
 std::string KdeGlobalsPath() {
     const char* config = std::getenv("XDG_CONFIG_HOME");

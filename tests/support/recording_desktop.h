@@ -35,6 +35,7 @@ public:
 
     // Answers, set by the test.
     std::optional<std::string> chosenFile;  // ChooseFile; nullopt is "cancelled"
+    std::optional<bool> aboutChecked;       // AboutBox's check box when closed; nullopt: untouched
     int warningAnswer = kWarningConfirm;
     Point windowOrigin{};
 
@@ -67,6 +68,12 @@ public:
     // Dialogs
     void MessageBox(const std::string& caption, const std::string& text) override { Add("MESSAGE " + caption + " | " + text); }
     std::optional<std::string> ChooseFile(const FileDialogRequest& request) override;
+    // "ABOUT caption | text | [x] label" ("[ ]" when unchecked).
+    bool AboutBox(const std::string& caption, const std::string& text, const std::string& checkLabel,
+                  bool checked) override {
+        Add("ABOUT " + caption + " | " + text + " | " + (checked ? "[x] " : "[ ] ") + checkLabel);
+        return aboutChecked.value_or(checked);
+    }
     // Popups
     int ShowWarning(const WarningRequest& request) override;
     void OpenFunctionMenu(const FunctionMenuRequest& request) override;

@@ -1,0 +1,41 @@
+// Pointer speed through GNOME's own settings (GSettings), which mutter applies on Wayland
+// and the settings daemon on X11, to every mouse and again whenever one is plugged in.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "ports/system_settings.h"
+
+namespace zrv {
+
+inline constexpr const char* kGnomeMouseSchema = "org.gnome.desktop.peripherals.mouse";
+
+class GnomeSystemSettings : public SystemSettings {
+public:
+    // The schema is looked up, never assumed: GIO ends the process on a missing one.
+    explicit GnomeSystemSettings(std::string schemaId = kGnomeMouseSchema);
+    ~GnomeSystemSettings() override;
+
+    // The schema's "speed" (-1..1) on the 1..20 scale; false without the schema.
+    bool GetPointerSpeed(int& speed) override;
+    void SetPointerSpeed(int speed) override;
+    // The value from before the first SetPointerSpeed, exactly; nothing when none was made.
+    void RestorePointerSpeed() override;
+    // GNOME keeps no scroll lines: left alone.
+    bool GetWheelScrollLines(int& /*lines*/) override { return false; }
+    void SetWheelScrollLines(int /*lines*/) override {}
+
+private:
+    struct Settings;
+    Settings* Open();
+    void Write(double accel);
+
+    std::string schemaId_;
+    std::unique_ptr<Settings> settings_;
+    bool looked_ = false;
+    std::optional<double> before_;
+};
+
+}  // namespace zrv

@@ -1,0 +1,38 @@
+#include "app/desktop_session.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace zrv {
+namespace {
+
+bool SameIgnoringCase(std::string_view a, std::string_view b) {
+    return std::ranges::equal(a, b, [](char x, char y) {
+        return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+    });
+}
+
+// Desktops whose settings daemon (or mutter) applies GNOME's peripheral settings.
+bool KeepsGnomeMouseSettings(std::string_view name) {
+    for (std::string_view gnome : {"GNOME", "GNOME-Classic", "GNOME-Flashback", "Unity", "Budgie", "Pantheon"})
+        if (SameIgnoringCase(name, gnome)) return true;
+    return false;
+}
+
+}  // namespace
+
+PointerBackend PointerBackendOf(std::string_view currentDesktop, std::string_view sessionType) {
+    bool gnome = false, kde = false;
+    while (!currentDesktop.empty()) {
+        const size_t colon = currentDesktop.find(':');
+        const std::string_view name = currentDesktop.substr(0, colon);
+        gnome |= KeepsGnomeMouseSettings(name);
+        kde |= SameIgnoringCase(name, "KDE");
+        currentDesktop = colon == std::string_view::npos ? std::string_view{} : currentDesktop.substr(colon + 1);
+    }
+    if (kde) return SameIgnoringCase(sessionType, "wayland") ? PointerBackend::KdeWayland : PointerBackend::KdeX11;
+    if (gnome) return PointerBackend::Gnome;
+    return PointerBackend::X11;
+}
+
+}  // namespace zrv

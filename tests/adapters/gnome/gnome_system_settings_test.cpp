@@ -1,0 +1,142 @@
+#include "adapters/gnome/gnome_system_settings.h"
+
+#include <gio/gio.h>
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+
+#include "device/apply.h"
+#include "tests/support/temp_folder.h"
+
+namespace zrv {
+namespace {
+
+namespace fs = std::filesystem;
+
+// GNOME's mouse schema as far as the program uses it (the desktop's own has more keys).
+constexpr const char* kSchema = R"(<schemalist>
+  <schema id="org.gnome.desktop.peripherals.mouse" path="/org/gnome/desktop/peripherals/mouse/">
+    <key name="speed" type="d"><range min="-1" max="1"/><default>0.0</default></key>
+  </schema>
+</schemalist>
+)";
+
+std::string ReadAll(const fs::path& path) {
+    std::ifstream file(path);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+// GIO reads its schema folder, backend and config home once per process: one home for
+// every test here, the keyfile backend in it, and each test starts from a known speed.
+class GnomeSettingsTest : public testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        if (home_) return;
+        home_ = new test::TempFolder("zrv_gnome");
+        const fs::path schemas = home_->Path() / "schemas";
+        fs::create_directories(schemas);
+        std::ofstream(schemas / "org.gnome.desktop.peripherals.mouse.gschema.xml") << kSchema;
+        const std::string compile = "glib-compile-schemas '" + schemas.string() + "'";
+        ASSERT_EQ(std::system(compile.c_str()), 0) << compile;
+        setenv("GSETTINGS_SCHEMA_DIR", schemas.c_str(), 1);
+        setenv("GSETTINGS_BACKEND", "keyfile", 1);
+        setenv("XDG_CONFIG_HOME", (home_->Path() / "config").c_str(), 1);
+    }
+    void SetUp() override { SetDesktopSpeed(0.0); }
+
+    // What the user sets in GNOME's own settings.
+    static void SetDesktopSpeed(double value) {
+        GSettings* s = g_settings_new(kGnomeMouseSchema);
+        g_settings_set_double(s, "speed", value);
+        g_settings_sync();
+        g_object_unref(s);
+    }
+    static double DesktopSpeed() {
+        GSettings* s = g_settings_new(kGnomeMouseSchema);
+        const double value = g_settings_get_double(s, "speed");
+        g_object_unref(s);
+        return value;
+    }
+    // The keyfile backend's file: what the next login would read.
+    static std::string StoredLine() {
+        const std::string text = ReadAll(home_->Path() / "config/glib-2.0/settings/keyfile");
+        const size_t at = text.find("speed=");
+        return at == std::string::npos ? "" : text.substr(at, text.find('\n', at) - at);
+    }
+
+    static inline test::TempFolder* home_ = nullptr;
+};
+
+TEST_F(GnomeSettingsTest, SpeedIsStoredOnGnomesScale) {
+    struct Case {
+        int speed;
+        double accel;
+    };
+    const Case cases[] = {{1, -1.0}, {8, -2.0 / 9}, {10, 0.0}, {15, 0.5}, {20, 1.0}};
+    GnomeSystemSettings os;
+    for (const Case& c : cases) {
+        os.SetPointerSpeed(c.speed);
+        EXPECT_NEAR(DesktopSpeed(), c.accel, 1e-12) << c.speed;
+        int speed = 0;
+        ASSERT_TRUE(os.GetPointerSpeed(speed));
+        EXPECT_EQ(speed, c.speed);
+    }
+    EXPECT_EQ(StoredLine(), "speed=1.0");
+}
+
+TEST_F(GnomeSettingsTest, ExitRestoresTheUsersOwnValueExactly) {
+    SetDesktopSpeed(0.37);
+    GnomeSystemSettings os;
+    int speed = 0;
+    ASSERT_TRUE(os.GetPointerSpeed(speed));
+    EXPECT_EQ(speed, 14);
+    os.SetPointerSpeed(15);
+    os.SetPointerSpeed(3);  // a later change does not replace what the user had
+    os.RestorePointerSpeed();
+    EXPECT_EQ(DesktopSpeed(), 0.37);
+    EXPECT_EQ(StoredLine(), "speed=0.37");
+}
+
+TEST_F(GnomeSettingsTest, ExitWithoutAChangeLeavesTheDesktopAlone) {
+    GnomeSystemSettings os;
+    int speed = 0;
+    ASSERT_TRUE(os.GetPointerSpeed(speed));
+    SetDesktopSpeed(-0.5);  // the user changes it meanwhile
+    os.RestorePointerSpeed();
+    EXPECT_EQ(DesktopSpeed(), -0.5);
+}
+
+TEST_F(GnomeSettingsTest, ShutdownLinkRestoresThroughThePort) {
+    SetDesktopSpeed(-0.25);
+    GnomeSystemSettings os;
+    os.SetPointerSpeed(20);
+    DeviceLink closed;
+    ShutdownLink(closed, os);
+    EXPECT_EQ(DesktopSpeed(), -0.25);
+}
+
+TEST_F(GnomeSettingsTest, WithoutTheSchemaNothingIsTouched) {
+    SetDesktopSpeed(0.5);
+    GnomeSystemSettings os("org.example.no.such.schema");
+    int speed = 0;
+    EXPECT_FALSE(os.GetPointerSpeed(speed));
+    os.SetPointerSpeed(1);
+    os.RestorePointerSpeed();
+    EXPECT_EQ(DesktopSpeed(), 0.5);
+}
+
+TEST_F(GnomeSettingsTest, ScrollLinesAreLeftAlone) {
+    GnomeSystemSettings os;
+    int lines = 0;
+    EXPECT_FALSE(os.GetWheelScrollLines(lines));
+}
+
+}  // namespace
+}  // namespace zrv
