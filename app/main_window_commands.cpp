@@ -15,20 +15,17 @@ Status MainWindow::RunCommand(const CommandLine& command) {
         ProfileSettings profile;
         LoadProfile(state_.configPath, command.profile, false, state_.storedLanguage, profile);
         state_.profile.Set(profile);
-        Apply();
+        Status applied = Apply();
         desktop_.ui.RequestRepaint();
-        return {};
+        return applied;
     }
     case Action::Import: {
-        std::error_code error;
-        if (!std::filesystem::is_regular_file(command.file, error))
-            return MakeError("cannot read " + command.file + ": no such file");
-        ProfileSettings profile;
-        LoadProfile(command.file, kExchangeProfile, false, state_.storedLanguage, profile);
-        state_.profile.Set(profile);
-        Apply();
+        Expected<ProfileSettings> imported = ImportProfile(command.file, kExchangeProfile);
+        if (!imported) return imported.error();
+        state_.profile.Set(*imported);
+        Status applied = Apply();
         desktop_.ui.RequestRepaint();
-        return {};
+        return applied;
     }
     case Action::Export: return SaveProfile(command.file, kExchangeProfile, state_.profile.Get());
     case Action::Hide: HideToTray(); return {};

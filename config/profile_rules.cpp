@@ -1,5 +1,6 @@
 #include "config/profile_rules.h"
 
+#include "core/index.h"
 #include <algorithm>
 
 namespace zrv {
@@ -13,45 +14,45 @@ bool ValidLevel(int level) { return level >= 0 && level < kDpiLevelCount; }
 
 void SetButtonFunctionKeepingPrimary(ProfileSettings& profile, int button, int32_t code) {
     if (!ValidButton(button)) return;
-    profile.K[button] = code;
+    At(profile.K, button) = code;
     if (std::find(profile.K.begin(), profile.K.end(), kPrimaryClickCode) != profile.K.end()) return;
     const int keeper = button < kButtonCount - 1 ? button + 1 : button;
-    profile.K[keeper] = kPrimaryClickCode;
+    At(profile.K, keeper) = kPrimaryClickCode;
 }
 
 bool NeedsPrimaryClickWarning(const ProfileSettings& profile, int button) {
     for (int i = 0; i < kButtonCount; ++i)
-        if (i != button && profile.K[i] == kPrimaryClickCode) return false;
+        if (i != button && At(profile.K, i) == kPrimaryClickCode) return false;
     return true;
 }
 
 void ToggleDpiLevelEnabled(ProfileSettings& profile, int level) {
     if (!ValidLevel(level)) return;
-    if (!profile.DPI_SET_EN[level]) {
-        profile.DPI_SET_EN[level] = 1;
+    if (!At(profile.DPI_SET_EN, level)) {
+        At(profile.DPI_SET_EN, level) = 1;
         return;
     }
-    profile.DPI_SET_EN[level] = 0;
+    At(profile.DPI_SET_EN, level) = 0;
     if (level != profile.DPI_LEVEL) return;
     for (int step = 1; step < kDpiLevelCount; ++step) {
         const int next = (level + step) % kDpiLevelCount;
-        if (profile.DPI_SET_EN[next]) {
+        if (At(profile.DPI_SET_EN, next)) {
             profile.DPI_LEVEL = next;
             return;
         }
     }
-    profile.DPI_SET_EN[level] = 1;
+    At(profile.DPI_SET_EN, level) = 1;
 }
 
 bool SelectDpiLevel(ProfileSettings& profile, int level) {
-    if (!ValidLevel(level) || !profile.DPI_SET_EN[level]) return false;
+    if (!ValidLevel(level) || !At(profile.DPI_SET_EN, level)) return false;
     profile.DPI_LEVEL = level;
     return true;
 }
 
 void SetDpiFromGridCell(ProfileSettings& profile, int cell) {
     if (cell < 0 || cell >= kDpiLevelCount * kDpiGridColumns) return;
-    profile.DPI_SET[cell / kDpiGridColumns] = static_cast<uint8_t>(cell % kDpiGridColumns);
+    At(profile.DPI_SET, cell / kDpiGridColumns) = static_cast<uint8_t>(cell % kDpiGridColumns);
 }
 
 int32_t FireTimeFromSlider(int32_t offset, int32_t width) {

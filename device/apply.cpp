@@ -1,5 +1,6 @@
 #include "device/apply.h"
 
+#include "core/index.h"
 #include "config/settings.h"
 #include "device/protocol.h"
 #include "device/wire_tables.h"
@@ -8,18 +9,18 @@ namespace zrv {
 
 void SendProfile(const ProfileSettings& p, const ApplyContext& c) {
     for (int i = 0; i < kButtonCount; ++i) {
-        c.applied.reportsDpiLevel[i] = FollowsDpiLevel(p.K[i]);
-        c.applied.cyclesReportRate[i] = CyclesReportRate(p.K[i]);
-        SetButtonFunction(c.link, DeviceButtonTable[i], MouseFunctionCode(p.K[i]));
+        At(c.applied.reportsDpiLevel, i) = FollowsDpiLevel(At(p.K, i));
+        At(c.applied.cyclesReportRate, i) = CyclesReportRate(At(p.K, i));
+        SetButtonFunction(c.link, At(DeviceButtonTable, i), MouseFunctionCode(At(p.K, i)));
     }
     SetWheelMode(c.link, p.WHEEL_STATUS);
 
     uint8_t mask = 0;
     for (int j = 0; j < kDpiLevelCount; ++j)
-        if (p.DPI_SET_EN[j]) mask |= static_cast<uint8_t>(1u << j);
+        if (At(p.DPI_SET_EN, j)) mask |= static_cast<uint8_t>(1u << j);
     for (int j = 0; j < kDpiLevelCount; ++j) {
-        const uint8_t code = DpiCode(p.DPI_SET[j]);
-        c.applied.dpiCode[j] = code;
+        const uint8_t code = DpiCode(At(p.DPI_SET, j));
+        At(c.applied.dpiCode, j) = code;
         SetDpiLevel(c.link, p.DPI_LEVEL, j, code, mask);
     }
 

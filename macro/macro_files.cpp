@@ -1,5 +1,6 @@
 #include "macro/macro_files.h"
 
+#include "core/index.h"
 #include <algorithm>
 #include <filesystem>
 #include <utility>
@@ -16,7 +17,7 @@ namespace {
 constexpr std::string_view kSection = "Macros";
 constexpr size_t kCountBuffer = 3;  // at most two digits are seen: "123" reads as 12
 constexpr size_t kValueBuffer = kMacroValueChars + 1;
-constexpr int kHeaderBytes = 44;    // name, repeatMode, repeatCount, eventCount
+constexpr size_t kHeaderBytes = 44;    // name, repeatMode, repeatCount, eventCount
 
 void AppendField(std::string& out, uint8_t byte) {
     out += static_cast<char>('0' + byte / 100);
@@ -65,7 +66,7 @@ std::string EncodeMacro(const Macro& macro) {
     std::string out;
     out.reserve(kMacroValueChars);
     const auto* bytes = reinterpret_cast<const uint8_t*>(&macro);
-    for (int i = 0; i < kHeaderBytes; ++i) AppendField(out, bytes[i]);
+    for (size_t i = 0; i < kHeaderBytes; ++i) AppendField(out, bytes[i]);
     for (int k = 0; k < kMacroEventSlots; ++k) {
         const MacroEvent e = GetEvent(macro, k);
         AppendField(out, UsageToVirtualKey(e.code));
@@ -81,9 +82,9 @@ Macro DecodeMacro(std::string_view text) {
     const std::string_view value = characters;
     Macro macro;
     auto* bytes = reinterpret_cast<uint8_t*>(&macro);
-    for (int i = 0; i < kHeaderBytes; ++i) bytes[i] = ReadField(value, i);
+    for (size_t i = 0; i < kHeaderBytes; ++i) bytes[i] = ReadField(value, i);
     for (int k = 0; k < kMacroEventSlots; ++k) {
-        const size_t f = kHeaderBytes + 4 * k;
+        const size_t f = kHeaderBytes + 4 * static_cast<size_t>(k);
         MacroEvent e;
         e.code = VirtualKeyToUsage(ReadField(value, f));
         e.action = ReadField(value, f + 1);
@@ -129,7 +130,7 @@ std::string PresetMacroFilePath(const std::string& programFolder) { return progr
 int32_t InitialEventRow(const MacroTable& table) {
     const int32_t m = table.currentMacro;
     if (m < 0 || m >= kMacroSlots) return 0;
-    const int events = table.slot[m].eventCount;
+    const int events = At(table.slot, m).eventCount;
     return events > 0 ? 2 * events - 2 : 0;
 }
 

@@ -1,5 +1,6 @@
 #include "macro/macro_table.h"
 
+#include "core/index.h"
 #include <algorithm>
 #include <string>
 
@@ -40,24 +41,24 @@ std::array<uint8_t, 40> EncodeName(std::string_view utf8) {
 Macro SnapshotMacro(const MacroTable& table, int slot) {
     if (!ValidSlot(slot)) return {};
     std::lock_guard lock(table.mutex);
-    return table.slot[slot];
+    return At(table.slot, slot);
 }
 
 void EditMacro(MacroTable& table, int slot, const std::function<void(Macro&)>& change) {
     if (!ValidSlot(slot)) return;
     std::lock_guard lock(table.mutex);
-    change(table.slot[slot]);
+    change(At(table.slot, slot));
 }
 
 MacroEvent GetEvent(const Macro& macro, int index) {
     if (index < 0 || index >= kMacroEventSlots) return {};
-    return {macro.events[index][0], macro.events[index][1], macro.delays[index]};
+    return {At(macro.events, index)[0], At(macro.events, index)[1], At(macro.delays, index)};
 }
 
 void SetEvent(Macro& macro, int index, const MacroEvent& event) {
     if (index < 0 || index >= kMacroEventSlots) return;
-    macro.events[index] = {event.code, event.action};
-    macro.delays[index] = event.delay;
+    At(macro.events, index) = {event.code, event.action};
+    At(macro.delays, index) = event.delay;
 }
 
 bool InsertEvent(Macro& macro, int position, uint8_t code, uint8_t action) {
@@ -98,7 +99,7 @@ int FindMacroByName(const MacroTable& table, std::string_view text) {
     const auto wanted = NameUnits(EncodeName(text));
     const int count = std::clamp<int>(table.userCount, 0, kUserMacroSlots);
     for (int i = 0; i < count; ++i)
-        if (NameUnits(table.slot[i].name) == wanted) return i;
+        if (NameUnits(At(table.slot, i).name) == wanted) return i;
     return table.userCount;
 }
 

@@ -80,8 +80,8 @@ TEST_P(IniReadTest, SingleReadAndSnapshotAgree) {
     EXPECT_EQ(IniSnapshot(path, c.section).Read(c.section, c.key, c.buffer), c.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, IniReadTest, ::testing::ValuesIn(kReadCases), [](const auto& info) {
-    std::string name = info.param.name;
+INSTANTIATE_TEST_SUITE_P(Cases, IniReadTest, ::testing::ValuesIn(kReadCases), [](const auto& param) {
+    std::string name = param.param.name;
     for (char& ch : name)
         if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
     return name;

@@ -76,8 +76,8 @@ TEST_P(IniWriteTest, ChangesOnlyTheKey) {
     EXPECT_FALSE(fs::exists(TemporaryPathFor(path)));
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, IniWriteTest, ::testing::ValuesIn(kWriteCases), [](const auto& info) {
-    std::string name = info.param.name;
+INSTANTIATE_TEST_SUITE_P(Cases, IniWriteTest, ::testing::ValuesIn(kWriteCases), [](const auto& param) {
+    std::string name = param.param.name;
     for (char& ch : name)
         if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
     return name;

@@ -19,13 +19,13 @@ TEST(Profile, DpiCodesAndValues) {
         EXPECT_EQ(DpiValueOfCode(c.code), c.dpi) << int(c.code);
     }
     // Codes never sent, and none applied yet, show as 200.
-    for (uint8_t code : {0x00, 0x08, 0x0A, 0x0C, 0x10, 0xFF}) EXPECT_EQ(DpiValueOfCode(code), 200) << int(code);
+    for (const uint8_t code : std::initializer_list<uint8_t>{0x00, 0x08, 0x0A, 0x0C, 0x10, 0xFF}) EXPECT_EQ(DpiValueOfCode(code), 200) << int(code);
 }
 
 TEST(Profile, OperatingSystemTables) {
     const int speeds[] = {1, 2, 4, 6, 8, 10, 12, 14, 16, 18};
     for (uint8_t i = 0; i < 10; ++i) EXPECT_EQ(PointerSpeed(i), speeds[i]) << int(i);
-    for (uint8_t i : {10, 100, 255}) EXPECT_EQ(PointerSpeed(i), 18) << int(i);
+    for (const uint8_t i : std::initializer_list<uint8_t>{10, 100, 255}) EXPECT_EQ(PointerSpeed(i), 18) << int(i);
     EXPECT_EQ(ScrollLines(0), 1);
     EXPECT_EQ(ScrollLines(9), 10);
     EXPECT_EQ(ScrollLines(255), 0);  // computed in 8 bits

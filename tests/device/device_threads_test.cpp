@@ -562,7 +562,9 @@ TEST_F(DeviceThreadsTest, StopWakesEveryWait) {
         Start();
         std::this_thread::sleep_for(5ms);  // let both threads reach their waits
         // The blocked read must really be blocked before the stop, however slow the machine.
-        if (link_.readHandle.load() == reader_) ASSERT_TRUE(WaitUntil([&] { return reader_->readsBegun > readsBefore; }));
+        if (link_.readHandle.load() == reader_) {
+            ASSERT_TRUE(WaitUntil([&] { return reader_->readsBegun > readsBefore; }));
+        }
         EndThreads();
         EXPECT_EQ(clock_.sleeps, 0) << name;
     }
