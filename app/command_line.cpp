@@ -139,7 +139,7 @@ std::string ProfileTable(const std::string& configPath, int storedLanguage, cons
         std::string dpi;
         for (size_t level = 0; level < p.DPI_SET.size(); ++level) {
             std::string value = std::to_string(DpiValue(p.DPI_SET[level]));
-            if (!p.DPI_SET_EN[level]) value = "(" + value + ")";
+            if (!p.DPI_SET_EN[level]) value = "(" + value.append(")");
             if (static_cast<int>(level) == p.DPI_LEVEL) value += "<";
             dpi += value + " ";
         }

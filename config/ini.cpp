@@ -256,7 +256,11 @@ void EditSection(std::basic_string<C>& text, std::string_view section, const Ini
         if (replaced) continue;
         Str& before = lines[lastNonBlank];
         if (!EndsWithLineBreak(View(before))) before += eol;
-        lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(lastNonBlank) + 1, wantedKey + C('=') + newValue + eol);
+        Str line = wantedKey;
+        line += C('=');
+        line += newValue;
+        line += eol;
+        lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(lastNonBlank) + 1, std::move(line));
     }
 
     Str edited;
@@ -402,7 +406,7 @@ Status IniEditBatch::Commit() const {
         if (!ValidSection(section)) return MakeError("refused section name [" + section + "] for " + path_);
         for (const auto& [key, value] : keyValues)
             if (!ValidKey(key) || !ValidValue(value))
-                return MakeError("refused key " + key + " of [" + section + "] for " + path_);
+                return MakeError(std::string("refused key ").append(key).append(" of [").append(section).append("] for ").append(path_));
         anyKey = anyKey || !keyValues.empty();
     }
     if (!anyKey) return {};

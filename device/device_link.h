@@ -48,7 +48,7 @@ public:
     }
     // Blocks until a handle is stored after Watch gave this version; false when stop is
     // requested first.
-    bool WaitForChange(uint64_t version, std::stop_token stop) const {
+    bool WaitForChange(uint64_t version, const std::stop_token& stop) const {
         std::unique_lock lock(mutex_);
         return stored_.wait(lock, stop, [&] { return version_ != version; });
     }

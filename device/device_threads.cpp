@@ -34,8 +34,8 @@ int UiButtonOfEvent(uint8_t eventCode) {
 DeviceThreads::DeviceThreads(DeviceThreadContext context) : c_(std::move(context)) {
     c_.handOver.actionPending = false;
     c_.handOver.stopRequested = false;
-    reader_ = std::jthread([this](std::stop_token stop) { ReaderLoop(stop); });
-    action_ = std::jthread([this](std::stop_token stop) { ActionLoop(stop); });
+    reader_ = std::jthread([this](const std::stop_token& stop) { ReaderLoop(stop); });
+    action_ = std::jthread([this](const std::stop_token& stop) { ActionLoop(stop); });
 }
 
 DeviceThreads::~DeviceThreads() {
@@ -48,7 +48,7 @@ DeviceThreads::~DeviceThreads() {
     action_.join();
 }
 
-void DeviceThreads::ReaderLoop(std::stop_token stop) {
+void DeviceThreads::ReaderLoop(const std::stop_token& stop) {
     auto& buffer = c_.link.inputBuffer;
     while (!stop.stop_requested()) {
         const auto seen = c_.link.readHandle.Watch();
@@ -88,7 +88,7 @@ void DeviceThreads::HandleInputReport(uint8_t code, uint8_t value) {
     }
 }
 
-void DeviceThreads::ActionLoop(std::stop_token stop) {
+void DeviceThreads::ActionLoop(const std::stop_token& stop) {
     auto& h = c_.handOver;
     while (h.WaitForSignal(stop)) {
         if (!h.actionPending.load(std::memory_order_acquire)) {
@@ -128,7 +128,7 @@ void DeviceThreads::FollowMouse(int uiButton, uint8_t level) {
     }
 }
 
-void DeviceThreads::PerformFunction(int uiButton, std::stop_token stop) {
+void DeviceThreads::PerformFunction(int uiButton, const std::stop_token& stop) {
     const auto profile = c_.profile.Get();
     const int32_t code = profile.K[static_cast<size_t>(uiButton)];
     if (code >= kFirstUserMacroCode && code <= kLastUserMacroCode) {
@@ -152,7 +152,7 @@ void DeviceThreads::PerformFunction(int uiButton, std::stop_token stop) {
     }
 }
 
-void DeviceThreads::PlayMacro(const Macro& macro, int passes, std::stop_token stop) {
+void DeviceThreads::PlayMacro(const Macro& macro, int passes, const std::stop_token& stop) {
     for (int pass = 0; pass < passes; ++pass) {
         // Each pause ends at the previous deadline plus the pause, so the time spent
         // sending does not add up over the events, and the clock wakes on the deadline.

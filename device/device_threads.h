@@ -36,7 +36,7 @@ struct HandOver {
         signalled_.notify_one();
     }
     // Blocks until actionPending or stopRequested is set; false when stop is requested.
-    bool WaitForSignal(std::stop_token stop) {
+    bool WaitForSignal(const std::stop_token& stop) {
         std::unique_lock lock(mutex_);
         return signalled_.wait(lock, stop, [this] {
             return actionPending.load(std::memory_order_acquire) || stopRequested.load();
@@ -74,12 +74,12 @@ public:
     DeviceThreads& operator=(const DeviceThreads&) = delete;
 
 private:
-    void ReaderLoop(std::stop_token stop);
+    void ReaderLoop(const std::stop_token& stop);
     void HandleInputReport(uint8_t code, uint8_t value);
-    void ActionLoop(std::stop_token stop);
+    void ActionLoop(const std::stop_token& stop);
     void FollowMouse(int uiButton, uint8_t level);
-    void PerformFunction(int uiButton, std::stop_token stop);
-    void PlayMacro(const Macro& macro, int passes, std::stop_token stop);
+    void PerformFunction(int uiButton, const std::stop_token& stop);
+    void PlayMacro(const Macro& macro, int passes, const std::stop_token& stop);
 
     DeviceThreadContext c_;
     std::jthread reader_;

@@ -12,7 +12,7 @@
 
 namespace zrv {
 
-inline constexpr size_t kMacroValueChars = 1064 * 3;
+inline constexpr size_t kMacroValueChars = size_t{1064} * 3;
 
 // The 3192-digit value of one macro; key codes are written as virtual-key codes.
 std::string EncodeMacro(const Macro& macro);

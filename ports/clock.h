@@ -17,7 +17,7 @@ public:
     virtual void SleepUntil(TimePoint deadline) = 0;
     // As SleepUntil, but a stop request ends the sleep at once: false when stop was
     // requested. A clock whose sleeps take no real time (a test's) needs no override.
-    virtual bool SleepUntilOrStop(TimePoint deadline, std::stop_token stop) {
+    virtual bool SleepUntilOrStop(TimePoint deadline, const std::stop_token& stop) {
         if (stop.stop_requested()) return false;
         SleepUntil(deadline);
         return !stop.stop_requested();
@@ -35,7 +35,7 @@ public:
 
     TimePoint Now() override { return std::chrono::steady_clock::now(); }
     void SleepUntil(TimePoint deadline) override { SleepUntilOrStop(deadline, {}); }
-    bool SleepUntilOrStop(TimePoint deadline, std::stop_token stop) override {
+    bool SleepUntilOrStop(TimePoint deadline, const std::stop_token& stop) override {
         if (Now() < deadline - kSpinAhead) {
             std::mutex mutex;
             std::condition_variable_any stopped;

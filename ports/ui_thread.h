@@ -11,6 +11,7 @@ public:
     // Safe from any thread.
     virtual void RequestRepaint() {}
     // Runs fn on the window thread; safe from any thread. By default: at once, here.
+    // NOLINTNEXTLINE(performance-unnecessary-value-param): the posting ports keep fn
     virtual void PostToWindowThread(std::function<void()> fn) { fn(); }
 };
 

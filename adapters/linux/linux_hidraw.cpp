@@ -24,7 +24,7 @@ namespace {
 
 constexpr std::string_view kNodePrefix = "hidraw";
 constexpr size_t kMaxDescriptorSize = 4096;  // HID_MAX_DESCRIPTOR_SIZE
-constexpr size_t kMaxUeventSize = 64 * 1024;
+constexpr size_t kMaxUeventSize = size_t{64} * 1024;
 
 // N of a node name "hidrawN"; nullopt for any other name.
 std::optional<unsigned> NodeNumber(std::string_view name) {

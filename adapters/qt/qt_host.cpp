@@ -92,7 +92,7 @@ QAction* FindCommand(const QMenu& menu, int32_t id) {
 
 QString FindCalculator() {
     for (const char* name : {"gnome-calculator", "kcalc", "galculator", "mate-calc", "qalculate-gtk", "xcalc"}) {
-        const QString path = QStandardPaths::findExecutable(QString::fromLatin1(name));
+        QString path = QStandardPaths::findExecutable(QString::fromLatin1(name));
         if (!path.isEmpty()) return path;
     }
     return {};
