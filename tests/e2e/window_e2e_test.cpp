@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "child_process.h"
+#include "factory_trace.h"
 #include "program_folder.h"
 
 namespace zrv::e2e {
@@ -13,21 +14,6 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr auto kTimeout = 20s;
-
-const char kConfig[] =
-    "[Init]\nCurConfig=1\nVER_SEL=1\n"
-    "[Config1]\nK0=1\nK1=2\nK2=3\nK3=5\nK4=4\nK5=6\nDPI_LEVEL=0\nWHEEL_STATUS=0\nMACRO_MODE2=0\n"
-    "DPI_SET0=4\nDPI_SET_EN0=1\nDPI_SET1=6\nDPI_SET_EN1=1\nDPI_SET2=8\nDPI_SET_EN2=1\nDPI_SET3=10\n"
-    "DPI_SET_EN3=1\nLED_STATUS=0\nDPI_SPEED=4\nWHEEL_SPEED=2\nUSB_SPEED=2\nFIRE_TIME=50\n";
-
-// The apply of kConfig; the level-0 DPI report is the fourth from the end of the features.
-std::vector<std::string> ApplyWithLevel0(const std::string& level0) {
-    return {"FEATURE 07 10 01 01 00 00 00 00", "FEATURE 07 10 02 02 00 00 00 00", "FEATURE 07 10 03 03 00 00 00 00",
-            "FEATURE 07 10 05 05 00 00 00 00", "FEATURE 07 10 04 04 00 00 00 00", "FEATURE 07 10 06 06 00 00 00 00",
-            "FEATURE 07 11 00 00 00 00 00 00", level0,                            "FEATURE 07 09 40 79 0F 00 00 00",
-            "FEATURE 07 09 40 BA 0F 00 00 00", "FEATURE 07 09 40 EB 0F 00 00 00", "FEATURE 07 13 7F 10 0F 00 00 00",
-            "POINTER 8",                       "WHEEL 3",                         "FEATURE 07 12 00 06 00 00 00 00"};
-}
 
 // Centre of a BUTTONPOS element of the English main layout.
 std::pair<int, int> Centre(int index) {
@@ -55,7 +41,7 @@ TEST(WindowE2eTest, PressOnADpiStepAndReleaseOverApplySendsTheNewStep) {
         GTEST_SKIP() << "Xvfb or xdotool missing: install them (scripts/deps.sh) to run this test";
 
     ProgramFolder folder("ZRV_Vantix-sim", true);
-    folder.WriteConfig(kConfig);
+    folder.WriteConfig(kEnglishFactoryConfig);
     ChildProcess xvfb("/usr/bin/Xvfb", {"-displayfd", "1", "-nolisten", "tcp", "-screen", "0", "800x600x24"},
                       EnvironmentWith({}), "/");
     const auto number = xvfb.WaitForFirstLine(kTimeout);
@@ -83,9 +69,9 @@ TEST(WindowE2eTest, PressOnADpiStepAndReleaseOverApplySendsTheNewStep) {
     program->WriteLine("UNPLUG");
     EXPECT_EQ(program->WaitForExit(kTimeout), 0);
 
-    std::vector<std::string> expected = ApplyWithLevel0("FEATURE 07 09 40 58 0F 00 00 00");
+    std::vector<std::string> expected = FactoryApplyWithLevel0("FEATURE 07 09 40 58 0F 00 00 00");
     expected.push_back("TRAY ADD Halvex Gaming Mouse");
-    for (const std::string& line : ApplyWithLevel0(newStep)) expected.push_back(line);
+    for (const std::string& line : FactoryApplyWithLevel0(newStep)) expected.push_back(line);
     for (const char* line : {"TRAY DELETE", "FEATURE 07 20 00 00 00 00 00 00", "POINTER 10", "EXIT"})
         expected.push_back(line);
     EXPECT_EQ(program->Lines(), expected);
