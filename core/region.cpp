@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <utility>
 
 namespace zrv {
 namespace {
@@ -67,13 +68,14 @@ bool Region::Contains(int32_t x, int32_t y) const {
 }
 
 int64_t Region::Area() const {
-    int64_t area = 0;
+    // Unsigned: the plane holds fewer than 2^64 pixels, but more than INT64_MAX.
+    uint64_t area = 0;
     for (const Band& band : bands_) {
-        int64_t width = 0;
-        for (const Span& s : band.spans) width += int64_t{s.right} - s.left;
-        area += width * (int64_t{band.bottom} - band.top);
+        uint64_t width = 0;
+        for (const Span& s : band.spans) width += static_cast<uint64_t>(int64_t{s.right} - s.left);
+        area += width * static_cast<uint64_t>(int64_t{band.bottom} - band.top);
     }
-    return area;
+    return static_cast<int64_t>(std::min<uint64_t>(area, INT64_MAX));
 }
 
 void Region::Append(Band band) {
@@ -90,16 +92,20 @@ void Region::AppendRow(int32_t y, std::vector<Span> spans) { Append({y, y + 1, s
 void Region::XorRect(Rect r) {
     if (r.width <= 0 || r.height <= 0) return;
     const auto clamp = [](int64_t v) { return static_cast<int32_t>(std::min<int64_t>(v, INT32_MAX)); };
-    const int32_t right = clamp(int64_t{r.x} + r.width);
-    const int32_t bottom = clamp(int64_t{r.y} + r.height);
-    const std::vector<Span> rectSpans{{r.x, right}};
+    XorEdges({r.x, r.y, clamp(int64_t{r.x} + r.width), clamp(int64_t{r.y} + r.height)});
+}
+
+void Region::XorEdges(SkinRect r) {
+    if (r.right <= r.left || r.bottom <= r.top) return;
+    const int32_t bottom = r.bottom;
+    const std::vector<Span> rectSpans{{r.left, r.right}};
 
     std::vector<Band> old = std::move(bands_);
     bands_.clear();
     bands_.reserve(old.size() + 3);
-    int32_t y = r.y;  // rows of the rectangle from y on are not yet written
+    int32_t y = r.top;  // rows of the rectangle from y on are not yet written
     for (Band& band : old) {
-        if (band.bottom <= r.y || band.top >= bottom) {
+        if (band.bottom <= r.top || band.top >= bottom) {
             if (band.top >= bottom && y < bottom) {
                 Append({y, bottom, rectSpans});
                 y = bottom;
@@ -107,9 +113,9 @@ void Region::XorRect(Rect r) {
             Append(std::move(band));
             continue;
         }
-        if (band.top < r.y) Append({band.top, r.y, band.spans});
+        if (band.top < r.top) Append({band.top, r.top, band.spans});
         if (y < band.top) Append({y, band.top, rectSpans});
-        const int32_t overlapTop = std::max(band.top, r.y);
+        const int32_t overlapTop = std::max(band.top, r.top);
         const int32_t overlapBottom = std::min(band.bottom, bottom);
         Append({overlapTop, overlapBottom, XorSpans(band.spans, rectSpans)});
         y = overlapBottom;
@@ -119,9 +125,19 @@ void Region::XorRect(Rect r) {
 }
 
 std::vector<Rect> Region::ToRects() const {
+    // [first, end) as a start and an extent that fit in 32 bits.
+    const auto fit = [](int32_t first, int32_t end) {
+        const int64_t start = std::max<int64_t>(first, int64_t{end} - INT32_MAX);
+        return std::pair<int32_t, int32_t>{static_cast<int32_t>(start), static_cast<int32_t>(end - start)};
+    };
     std::vector<Rect> rects;
-    for (const Band& band : bands_)
-        for (const Span& s : band.spans) rects.push_back({s.left, band.top, s.right - s.left, band.bottom - band.top});
+    for (const Band& band : bands_) {
+        const auto [top, height] = fit(band.top, band.bottom);
+        for (const Span& s : band.spans) {
+            const auto [left, width] = fit(s.left, s.right);
+            rects.push_back({left, top, width, height});
+        }
+    }
     return rects;
 }
 

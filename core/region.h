@@ -33,13 +33,19 @@ public:
 
     bool Contains(int32_t x, int32_t y) const;
     bool Empty() const { return bands_.empty(); }
+    // Pixels in the region; INT64_MAX when there are more.
     int64_t Area() const;
     // Symmetric difference with a rectangle: pixels inside both leave, pixels of the
     // rectangle outside the region join. An empty rectangle changes nothing.
     void XorRect(Rect r);
+    // The same with the half-open rectangle [left, right) x [top, bottom); empty when
+    // right <= left or bottom <= top.
+    void XorEdges(SkinRect r);
     // Rectangles covering exactly the region, in bands: consecutive rows with equal spans
     // become one band; within a band the rectangles share top and height, ascend in x and
-    // never touch. Bands ascend in y. (This is the order QRegion::setRects wants.)
+    // never touch. Bands ascend in y. (This is the order QRegion::setRects wants.) A span or
+    // band wider than INT32_MAX keeps its last INT32_MAX columns or rows: only negative ones,
+    // which no window shows, are left out.
     std::vector<Rect> ToRects() const;
 
     const std::vector<Band>& Bands() const { return bands_; }

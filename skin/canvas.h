@@ -2,12 +2,28 @@
 // painters and implemented by the platform.
 #pragma once
 
+#include <algorithm>
+#include <cstdint>
+#include <limits>
 #include <string_view>
 
 #include "core/language.h"
 #include "skin/skin_image.h"
 
 namespace zrv {
+
+// Layout numbers are kept as read, so sums over them are taken in 64 bits and brought back
+// here. A surface spans 0..INT32_MAX-1 at most, so a value pushed to a limit lands no pixel
+// a true sum would not: a start past the right stays past it, a negative extent stays empty.
+constexpr int32_t Saturate32(int64_t v) {
+    return static_cast<int32_t>(
+        std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
+}
+
+// A text's start centred in an extent of `outer` from `start`, for a text `inner` long.
+constexpr int32_t CentredStart(int32_t start, int32_t outer, int32_t inner) {
+    return Saturate32(int64_t{start} + (int64_t{outer} - inner) / 2);
+}
 
 class Canvas {
 public:

@@ -25,9 +25,9 @@ Region BuildMaskRegion(const SkinImage& mask) {
 
 Region BuildRepaintRegion(const Region& windowShape, const SkinLayout& layout) {
     Region region = windowShape;
-    region.XorRect(ToRect(layout.NameBoxRect));
-    region.XorRect(ToRect(layout.EventListRect));
-    region.XorRect(ToRect(layout.MacroListRect));
+    region.XorEdges(layout.NameBoxRect);
+    region.XorEdges(layout.EventListRect);
+    region.XorEdges(layout.MacroListRect);
     return region;
 }
 

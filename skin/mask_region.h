@@ -17,10 +17,9 @@ constexpr bool IsMaskBackground(uint8_t r, uint8_t g, uint8_t b) { return r > 10
 // The window pixels of a mask (those that are not background), built row by row.
 Region BuildMaskRegion(const SkinImage& mask);
 
-inline Rect ToRect(const SkinRect& r) { return {r.left, r.top, r.right - r.left, r.bottom - r.top}; }
-
 // The shape XORed with NameBoxRect, EventListRect and MacroListRect in that order: rectangles
-// inside the shape are cut out, parts reaching outside it are added.
+// inside the shape are cut out, parts reaching outside it are added. The edges are taken as
+// stored: their width may not fit in 32 bits.
 Region BuildRepaintRegion(const Region& windowShape, const SkinLayout& layout);
 
 }  // namespace zrv

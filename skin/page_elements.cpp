@@ -17,7 +17,8 @@ void PaintMainElements(const PageSurfaces& surfaces, Canvas& backBuffer, const P
         const int segments = std::min<int>(p.DPI_SET[static_cast<size_t>(level)], kDpiGridColumns - 1) + 1;
         for (int s = 0; s < segments; ++s) {
             const SkinButton& segment = buttons[static_cast<size_t>(main_button::kFirstDpiCell + kDpiGridColumns * level + s)];
-            backBuffer.FillRect({segment.x + 1, segment.y + 1, segment.width - 2, segment.height - 1},
+            backBuffer.FillRect({Saturate32(int64_t{segment.x} + 1), Saturate32(int64_t{segment.y} + 1),
+                                 Saturate32(int64_t{segment.width} - 2), Saturate32(int64_t{segment.height} - 1)},
                                 DpiLevelColors[static_cast<size_t>(level)]);
         }
         if (p.DPI_SET_EN[static_cast<size_t>(level)] == 1)

@@ -9,8 +9,8 @@ namespace {
 void DrawCentred(Canvas& backBuffer, const SkinButton& element, const std::string& text, Rgb color) {
     if (text.empty()) return;
     const Size size = backBuffer.MeasureText(text);
-    backBuffer.DrawText(element.x + (element.width - size.width) / 2, element.y + (element.height - size.height) / 2,
-                        text, color);
+    backBuffer.DrawText(CentredStart(element.x, element.width, size.width),
+                        CentredStart(element.y, element.height, size.height), text, color);
 }
 
 // Name shown for a button's function code: the user macro's name for a user macro.
@@ -53,7 +53,7 @@ void PaintLabels(Canvas& backBuffer, const PaintInputs& inputs, SkinLayout& layo
                 FunctionText(inputs, layout, inputs.profile.K[static_cast<size_t>(main_button::ButtonOf(k))]);
             if (text.empty()) continue;
             const Size size = backBuffer.MeasureText(text);
-            backBuffer.DrawText(element.x + 5, element.y + (element.height - size.height) / 2, text,
+            backBuffer.DrawText(Saturate32(int64_t{element.x} + 5), CentredStart(element.y, element.height, size.height), text,
                                 k == inputs.mainHover ? kHoverLabelColor : kLabelColor);
         } else if (k < kFirstPageLabel || page == kMainPage) {
             if (k >= main_button::kFirstUnlabelled) continue;

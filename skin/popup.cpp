@@ -134,7 +134,8 @@ void PaintWarning(const ImageSource& images, Canvas& canvas, Size maskSize, int 
     for (const SkinButton& b : buttons) {
         if (b.label.empty()) continue;
         const Size size = canvas.MeasureText(b.label);
-        canvas.DrawText(b.x + (b.width - size.width) / 2, b.y + (b.height - size.height) / 2, b.label, kHoverLabelColor);
+        canvas.DrawText(CentredStart(b.x, b.width, size.width), CentredStart(b.y, b.height, size.height), b.label,
+                        kHoverLabelColor);
     }
     canvas.End();
 }

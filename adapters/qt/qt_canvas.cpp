@@ -94,9 +94,16 @@ Size QtCanvas::MeasureText(std::string_view text) {
 
 void QtCanvas::DrawText(int32_t x, int32_t y, std::string_view text, Rgb color) {
     if (text.empty() || image_.isNull()) return;
+    // A text a line height or more away from the image shows nothing (that covers glyph
+    // overhang); leaving it out keeps far layout numbers out of Qt's fixed-point arithmetic.
+    const QString qtext = ToQString(text);
+    const int64_t margin = metrics_->height();
+    if (int64_t{x} + metrics_->horizontalAdvance(qtext) + margin <= 0 || x >= image_.width() + margin ||
+        int64_t{y} + 2 * margin <= 0 || y >= image_.height() + margin)
+        return;
     QPainter& painter = Painter();
     painter.setPen(QColor(color.r, color.g, color.b));
-    painter.drawText(x, y + metrics_->ascent(), ToQString(text));
+    painter.drawText(x, y + metrics_->ascent(), qtext);
 }
 
 std::optional<SkinImage> DecodeSkinImageFile(const std::string& path) {

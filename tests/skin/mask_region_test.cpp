@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
 #include <random>
+#include <vector>
 #include <set>
 #include <utility>
 
@@ -175,6 +178,43 @@ TEST(MaskRegion, HugeRectangleStaysCheap) {
     EXPECT_FALSE(region.Contains(50, 50));
     EXPECT_TRUE(region.Contains(-999999999, 999999999));
     EXPECT_LE(region.Bands().size(), 3u);
+}
+
+TEST(MaskRegion, SpansWiderThan32BitsKeepTheirNonNegativePartAsRectangles) {
+    struct Case {
+        SkinRect edges;
+        Rect rect;
+    };
+    const Case cases[] = {
+        {{INT32_MIN, 0, INT32_MAX, 1}, {0, 0, INT32_MAX, 1}},
+        {{0, INT32_MIN, 1, INT32_MAX}, {0, 0, 1, INT32_MAX}},
+        {{INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX}, {0, 0, INT32_MAX, INT32_MAX}},
+        {{INT32_MIN, 3, -1, 4}, {INT32_MIN, 3, INT32_MAX, 1}},  // fits: as it is
+        {{-1, -1, INT32_MAX - 1, 5}, {-1, -1, INT32_MAX, 6}},
+    };
+    for (const Case& c : cases) {
+        Region region;
+        region.XorEdges(c.edges);
+        const uint64_t area = static_cast<uint64_t>(int64_t{c.edges.right} - c.edges.left) *
+                              static_cast<uint64_t>(int64_t{c.edges.bottom} - c.edges.top);
+        EXPECT_EQ(region.Area(), static_cast<int64_t>(std::min<uint64_t>(area, INT64_MAX)));
+        EXPECT_EQ(region.ToRects(), std::vector<Rect>{c.rect});
+    }
+    // Two rectangles that each fit join into one span that does not.
+    Region joined = Region::FromRect({INT32_MIN, 0, INT32_MAX, 1});
+    joined.XorRect({-1, 0, INT32_MAX, 1});
+    EXPECT_TRUE(joined.Contains(INT32_MIN, 0));
+    EXPECT_TRUE(joined.Contains(INT32_MAX - 2, 0));
+    EXPECT_EQ(joined.ToRects(), (std::vector<Rect>{{-1, 0, INT32_MAX, 1}}));
+}
+
+TEST(MaskRegion, EdgesWithoutPixelsChangeNothing) {
+    for (const SkinRect& edges : {SkinRect{5, 5, 5, 9}, SkinRect{5, 5, 4, 9}, SkinRect{5, 9, 8, 9},
+                                  SkinRect{INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN}}) {
+        Region region = Region::FromRect({0, 0, 10, 10});
+        region.XorEdges(edges);
+        EXPECT_EQ(region, Region::FromRect({0, 0, 10, 10}));
+    }
 }
 
 }  // namespace

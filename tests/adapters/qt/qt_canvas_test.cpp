@@ -4,7 +4,10 @@
 #include <QRegion>
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <fstream>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -232,6 +235,115 @@ TEST(QtCanvas, DecodeFailsQuietly) {
     const QImage reference(QString::fromStdString(kSkins + "/main_normal.jpg"));
     EXPECT_EQ(decoded->width, reference.width());
     EXPECT_EQ(decoded->Pixel(100, 50), At(reference, 100, 50));
+}
+
+constexpr int32_t kExtremes[] = {INT32_MIN, -1, 0, 5, INT32_MAX - 1, INT32_MAX};
+
+// Every combination of the extremes for x, y, width and height.
+std::vector<Rect> ExtremeRects() {
+    std::vector<Rect> rects;
+    for (int32_t x : kExtremes)
+        for (int32_t y : kExtremes)
+            for (int32_t w : kExtremes)
+                for (int32_t h : kExtremes) rects.push_back({x, y, w, h});
+    return rects;
+}
+
+bool Covers(const Rect& r, int x, int y) {
+    return x >= r.x && x < int64_t{r.x} + r.width && y >= r.y && y < int64_t{r.y} + r.height;
+}
+
+TEST(QtCanvas, ExtremeRectanglesLandExactlyTheirPixels) {
+    EnsureApp();
+    SkinImage source;
+    source.width = 12;
+    source.height = 9;
+    source.pixels.assign(12 * 9, 0xFF123456u);
+    QtCanvas canvas;
+    for (const Rect& r : ExtremeRects()) {
+        SCOPED_TRACE(std::to_string(r.x) + "," + std::to_string(r.y) + " " + std::to_string(r.width) + "x" +
+                     std::to_string(r.height));
+        canvas.Begin({10, 8});
+        canvas.FillRect(r, {200, 0, 0});
+        canvas.CopyElementState(source, {r.x, r.y, r.width, r.height});
+        canvas.End();
+        for (int y = 0; y < 8; ++y)
+            for (int x = 0; x < 10; ++x)
+                ASSERT_EQ(At(canvas.Image(), x, y), (Covers(r, x, y) ? source.Pixel(x, y) : Rgb{0, 0, 0})) << x << "," << y;
+    }
+}
+
+TEST(QtCanvas, TextsFarOutsideDrawNothing) {
+    EnsureApp();
+    QtCanvas canvas;
+    for (int32_t x : kExtremes)
+        for (int32_t y : kExtremes) {
+            canvas.Begin({40, 20});
+            canvas.SetControlFont(Language::English);
+            canvas.DrawText(x, y, "Wg", {255, 255, 255});
+            canvas.End();
+            int lit = 0;
+            for (int py = 0; py < 20; ++py)
+                for (int px = 0; px < 40; ++px) lit += At(canvas.Image(), px, py).r > 128;
+            const bool near = (x == 0 || x == 5) && (y == 0 || y == 5);
+            if (near) {
+                EXPECT_GT(lit, 0) << x << "," << y;
+            } else if (x != -1 && y != -1) {
+                EXPECT_EQ(lit, 0) << x << "," << y;
+            }
+        }
+}
+
+// Solid state images, one colour per name, all at one size.
+class SolidImages : public ImageSource {
+public:
+    explicit SolidImages(Size size) : size_(size) {}
+    std::shared_ptr<const SkinImage> LoadSkinImage(std::string_view name) const override {
+        auto image = std::make_shared<SkinImage>();
+        image->name = std::string(name);
+        image->width = size_.width;
+        image->height = size_.height;
+        image->pixels.assign(static_cast<size_t>(size_.width) * static_cast<size_t>(size_.height),
+                             0xFF000000u | static_cast<uint32_t>(std::hash<std::string_view>{}(name) & 0xFFFFFFu));
+        return image;
+    }
+
+private:
+    Size size_;
+};
+
+// Every element of every page at the limits: a number at INT32_MIN or INT32_MAX puts every
+// element, bar and label wholly off the surface, so the page is its normal image alone.
+TEST(QtCanvas, PagesWithEveryElementAtTheLimitsShowTheNormalImage) {
+    EnsureApp();
+    const Size surface{64, 48};
+    SolidImages images(surface);
+    QtCanvas canvas;
+    for (const Rect& r : ExtremeRects()) {
+        SCOPED_TRACE(std::to_string(r.x) + "," + std::to_string(r.y) + " " + std::to_string(r.width) + "x" +
+                     std::to_string(r.height));
+        SkinLayout layout;
+        const SkinButton element{r.x, r.y, r.width, r.height, "label"};
+        layout.MainButtons.fill(element);
+        layout.AdvancedButtons.fill(element);
+        layout.ColorButtons.fill(element);
+        for (auto& name : layout.FunctionNames) name = "name";
+        for (int page : {kMainPage, kAdvancedPage, kColorPage}) {
+            PaintInputs in;
+            in.currentPage = page;
+            in.profile = FactoryProfile;
+            in.profile.DPI_SET = {11, 11, 11, 11};
+            in.currentProfile = 1;
+            in.language = Language::English;
+            in.mainHover = in.advancedHover = in.colorHover = 0;
+            in.maskSize = surface;
+            PaintPage(images, canvas, in, layout);
+            const bool offSurface = r.x == INT32_MIN || r.x == INT32_MAX || r.y == INT32_MIN || r.y == INT32_MAX;
+            if (!offSurface) continue;
+            const QImage normal = ToQImage(*images.LoadSkinImage(kPageImages[page].normal));
+            ASSERT_EQ(canvas.Image(), normal) << "page " << page;
+        }
+    }
 }
 
 }  // namespace
