@@ -167,7 +167,9 @@ void Dispatcher::OpenFunctionMenu(int entry) {
     state_.editedButton = entry;
     const SkinButton& element = state_.layout.MainButtons[static_cast<size_t>(entry)];
     const Point origin = desktop_.window.WindowOrigin();
-    state_.popupAnchor = {origin.x + element.x, origin.y + element.y + element.height};
+    // A hand-edited layout may hold any 32-bit numbers; the anchor stays at the screen's limits.
+    state_.popupAnchor = {Saturate32(int64_t{origin.x} + element.x),
+                          Saturate32(int64_t{origin.y} + element.y + element.height)};
 
     if (NeedsPrimaryClickWarning(state_.profile.Get(), main_button::ButtonOf(entry))) {
         const int answer = desktop_.popups.ShowWarning({state_.popupAnchor, state_.layout.WarningButtons, state_.language});

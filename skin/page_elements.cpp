@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "config/profile_rules.h"
+#include "core/index.h"
 
 namespace zrv {
 
@@ -11,26 +12,26 @@ void PaintMainElements(const PageSurfaces& surfaces, Canvas& backBuffer, const P
     const ProfileSettings& p = inputs.profile;
     const auto& buttons = layout.MainButtons;
     if (p.DPI_LEVEL >= 0 && p.DPI_LEVEL < kDpiLevelCount)
-        CopyElement(backBuffer, surfaces.down, buttons[static_cast<size_t>(main_button::kFirstLevelSelect + p.DPI_LEVEL)]);
+        CopyElement(backBuffer, surfaces.down, At(buttons, main_button::kFirstLevelSelect + p.DPI_LEVEL));
 
     for (int level = 0; level < kDpiLevelCount; ++level) {
         const int segments = std::min<int>(p.DPI_SET[static_cast<size_t>(level)], kDpiGridColumns - 1) + 1;
         for (int s = 0; s < segments; ++s) {
-            const SkinButton& segment = buttons[static_cast<size_t>(main_button::kFirstDpiCell + kDpiGridColumns * level + s)];
+            const SkinButton& segment = At(buttons, main_button::kFirstDpiCell + kDpiGridColumns * level + s);
             backBuffer.FillRect({Saturate32(int64_t{segment.x} + 1), Saturate32(int64_t{segment.y} + 1),
                                  Saturate32(int64_t{segment.width} - 2), Saturate32(int64_t{segment.height} - 1)},
                                 DpiLevelColors[static_cast<size_t>(level)]);
         }
         if (p.DPI_SET_EN[static_cast<size_t>(level)] == 1)
-            CopyElement(backBuffer, surfaces.down, buttons[static_cast<size_t>(main_button::kFirstLevelToggle + level)]);
+            CopyElement(backBuffer, surfaces.down, At(buttons, main_button::kFirstLevelToggle + level));
     }
 
     const int wheel = p.WHEEL_STATUS == 0 ? main_button::kWheelOff : main_button::kWheelOn;
-    CopyElement(backBuffer, surfaces.down, buttons[static_cast<size_t>(wheel)]);
+    CopyElement(backBuffer, surfaces.down, At(buttons, wheel));
 
     // The note of a function element shows while the pointer is on it.
     if (main_button::IsFunction(inputs.mainHover))
-        CopyElement(backBuffer, surfaces.over, buttons[static_cast<size_t>(main_button::NoteOf(inputs.mainHover))]);
+        CopyElement(backBuffer, surfaces.over, At(buttons, main_button::NoteOf(inputs.mainHover)));
 }
 
 void PaintAdvancedElements(const PageSurfaces& surfaces, Canvas& backBuffer, const PaintInputs& inputs,
@@ -40,9 +41,9 @@ void PaintAdvancedElements(const PageSurfaces& surfaces, Canvas& backBuffer, con
     using namespace advanced_button;
     if (inputs.recordingActive) CopyElement(backBuffer, surfaces.down, buttons[kRecord]);
     if (p.DPI_SPEED <= kLastPointerSpeed - kFirstPointerSpeed)
-        CopyElement(backBuffer, surfaces.down, buttons[static_cast<size_t>(kFirstPointerSpeed + p.DPI_SPEED)]);
+        CopyElement(backBuffer, surfaces.down, At(buttons, kFirstPointerSpeed + p.DPI_SPEED));
     if (p.WHEEL_SPEED <= kLastWheelSpeed - kFirstWheelSpeed)
-        CopyElement(backBuffer, surfaces.down, buttons[static_cast<size_t>(kFirstWheelSpeed + p.WHEEL_SPEED)]);
+        CopyElement(backBuffer, surfaces.down, At(buttons, kFirstWheelSpeed + p.WHEEL_SPEED));
 
     const SkinButton& slider = buttons[kFireSlider];
     const int32_t fill = SliderWidth(slider.width, p.FIRE_TIME);
@@ -58,7 +59,7 @@ void PaintColorElements(const PageSurfaces& surfaces, Canvas& backBuffer, const 
     const auto& buttons = layout.ColorButtons;
     if (inputs.profile.LED_STATUS <= color_button::kLastLedMode)
         CopyElement(backBuffer, surfaces.down,
-                    buttons[static_cast<size_t>(color_button::kFirstLedMode + inputs.profile.LED_STATUS)]);
+                    At(buttons, color_button::kFirstLedMode + inputs.profile.LED_STATUS));
 
     const SkinButton& lamp = buttons[color_button::kLamp];
     if (inputs.ledPreviewDark != 0) {

@@ -88,7 +88,8 @@ void PaintCommonElements(const PageSurfaces& surfaces, Canvas& backBuffer, const
                          const SkinLayout& layout, int tabIndex) {
     for (int i = 0; i < main_button::kCommonCount; ++i) {
         const SkinButton& element = layout.MainButtons[static_cast<size_t>(i)];
-        if (i == int64_t{inputs.currentProfile} + main_button::kFirstProfile - 1) {
+        // One rule per condition, in the order they take precedence; bodies repeat on purpose.
+        if (i == int64_t{inputs.currentProfile} + main_button::kFirstProfile - 1) {  // NOLINT(bugprone-branch-clone)
             CopyElement(backBuffer, surfaces.down, element);
         } else if (i == inputs.mainHover) {
             CopyElement(backBuffer, inputs.buttonPressed ? surfaces.down : surfaces.over, element);

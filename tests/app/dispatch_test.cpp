@@ -458,6 +458,17 @@ TEST_F(DispatchTest, FunctionPopupOpensUnderItsElementAndStoresTheChoice) {
     EXPECT_FALSE(state_.buttonMenuOpen);
 }
 
+// A hand-edited layout may put an element at the 32-bit limits; the popup's anchor then
+// stays at the limit instead of wrapping to the other side of the screen.
+TEST_F(DispatchTest, FunctionPopupAnchorOfAnElementAtTheLimits) {
+    SkinButton& e = state_.layout.MainButtons[27];
+    const Point press = Center(e);
+    e.height = INT32_MAX;
+    Click(press);
+    EXPECT_EQ(host_.Effects(), std::vector<std::string>{"OPEN MENU"});
+    EXPECT_EQ(host_.menu.anchor, (Point{1000 + e.x, INT32_MAX}));
+}
+
 TEST_F(DispatchTest, WarningBeforeEditingTheOnlyPrimaryClick) {
     struct Case {
         int answer;
