@@ -37,7 +37,9 @@ std::string AutostartEntry(const std::string& executable) {
     return "[Desktop Entry]\n"
            "Type=Application\n"
            "Name=ZRV Vantix\n"
-           "Exec=" + DesktopExecArgument(executable) + " --hide\n"
+           "Exec=" +
+           DesktopExecArgument(executable) +
+           " --hide\n"
            "Icon=com.norvane.ZRV_Vantix\n"
            "Terminal=false\n"
            "X-GNOME-Autostart-enabled=true\n";

@@ -21,8 +21,8 @@ struct Option {
     const char* argument;  // nullptr: none
 };
 constexpr Option kOptions[] = {
-    {"profile", Action::Profile, "N"}, {"show", Action::Show, nullptr},     {"hide", Action::Hide, nullptr},
-    {"quit", Action::Quit, nullptr},   {"export", Action::Export, "FILE"},  {"import", Action::Import, "FILE"},
+    {"profile", Action::Profile, "N"}, {"show", Action::Show, nullptr},       {"hide", Action::Hide, nullptr},
+    {"quit", Action::Quit, nullptr},   {"export", Action::Export, "FILE"},    {"import", Action::Import, "FILE"},
     {"list", Action::List, nullptr},   {"version", Action::Version, nullptr}, {"help", Action::Help, nullptr},
 };
 
@@ -36,8 +36,8 @@ Expected<int> ProfileNumber(std::string_view text) {
     int n = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), n);
     if (error != std::errc() || end != text.data() + text.size() || n < 1 || n > kUserProfiles)
-        return MakeError("--profile needs a number from 1 to " + std::to_string(kUserProfiles) + ", not '" +
-                         std::string(text) + "'");
+        return MakeError("--profile needs a number from 1 to " + std::to_string(kUserProfiles) + ", not '" + std::string(text) +
+                         "'");
     return n;
 }
 
@@ -92,7 +92,8 @@ Expected<CommandLine> ParseCommandLine(const std::vector<std::string>& args) {
 
 std::string UsageText(std::string_view programName) {
     const std::string name(programName);
-    return "Usage: " + name + " [OPTION]\n"
+    return "Usage: " + name +
+           " [OPTION]\n"
            "Configures the Norvane / Halvex gaming mouse. Without an option the window opens.\n"
            "When the program already runs, the option acts in the running window.\n\n"
            "  --profile N    apply profile N (1..5), as its profile button and Apply would\n"
@@ -147,8 +148,8 @@ std::string ProfileTable(const std::string& configPath, int storedLanguage, cons
         line += dpi;
         for (size_t b = 0; b < p.K.size(); ++b) {
             const int32_t code = p.K[b];
-            std::string name = code >= 0 && code < kFunctionNameCount ? layout.FunctionNames[static_cast<size_t>(code)]
-                                                                       : std::string();
+            std::string name =
+                code >= 0 && code < kFunctionNameCount ? layout.FunctionNames[static_cast<size_t>(code)] : std::string();
             if (IsUserMacroCode(code)) name = "Macro " + std::to_string(UserMacroSlotOf(code) + 1);
             if (name.empty()) name = "#" + std::to_string(code);
             line += (b ? " | " : "") + name;

@@ -44,10 +44,8 @@ void Dispatcher::UpdateHover(Point p) {
     for (int t = 0; t < 3; ++t) {
         if (now[t] == *before[t]) continue;
         // The advanced page never paints over the macro editor's name box and lists.
-        if (state_.currentPage == kAdvancedPage)
-            desktop_.window.InvalidateRegion(state_.repaintRegion);
-        else
-            desktop_.window.InvalidateWindow();
+        if (state_.currentPage == kAdvancedPage) desktop_.window.InvalidateRegion(state_.repaintRegion);
+        else desktop_.window.InvalidateWindow();
         desktop_.window.UpdateWindow();
         *before[t] = now[t];
     }
@@ -168,8 +166,7 @@ void Dispatcher::OpenFunctionMenu(int entry) {
     const SkinButton& element = state_.layout.MainButtons[static_cast<size_t>(entry)];
     const Point origin = desktop_.window.WindowOrigin();
     // A hand-edited layout may hold any 32-bit numbers; the anchor stays at the screen's limits.
-    state_.popupAnchor = {Saturate32(int64_t{origin.x} + element.x),
-                          Saturate32(int64_t{origin.y} + element.y + element.height)};
+    state_.popupAnchor = {Saturate32(int64_t{origin.x} + element.x), Saturate32(int64_t{origin.y} + element.y + element.height)};
 
     if (NeedsPrimaryClickWarning(state_.profile.Get(), main_button::ButtonOf(entry))) {
         const int answer = desktop_.popups.ShowWarning({state_.popupAnchor, state_.layout.WarningButtons, state_.language});

@@ -21,15 +21,13 @@ namespace zrv {
 
 inline constexpr const char* kMakerWebSite = "https://www.norvane.example/";
 
-
 // First entry i in 0..last whose rectangle holds p (left and top inside, right and bottom
 // outside), else kNoElement.
 template <size_t N>
 int HitTest(const std::array<SkinButton, N>& table, int last, Point p) {
     for (int i = 0; i <= last && i < static_cast<int>(N); ++i) {
         const SkinButton& b = table[static_cast<size_t>(i)];
-        if (p.x >= b.x && p.y >= b.y && int64_t{p.x} < int64_t{b.x} + b.width && int64_t{p.y} < int64_t{b.y} + b.height)
-            return i;
+        if (p.x >= b.x && p.y >= b.y && int64_t{p.x} < int64_t{b.x} + b.width && int64_t{p.y} < int64_t{b.y} + b.height) return i;
     }
     return kNoElement;
 }
@@ -40,9 +38,9 @@ HoverIndices HitTestAll(const SkinLayout& layout, int page, Point p);
 
 // What the dispatch asks of the rest of the window.
 struct DispatchActions {
-    std::function<void()> apply;       // ApplyProfile of the live profile
-    std::function<void()> resetMacros; // Reset's macro step
-    std::function<void()> hideToTray;  // minimise, hide, tray icon
+    std::function<void()> apply;        // ApplyProfile of the live profile
+    std::function<void()> resetMacros;  // Reset's macro step
+    std::function<void()> hideToTray;   // minimise, hide, tray icon
     // The autostart entry; without them the About box has no switch.
     std::function<bool()> autostartEnabled = nullptr;
     std::function<Status(bool on)> setAutostart = nullptr;

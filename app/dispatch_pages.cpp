@@ -7,8 +7,20 @@
 namespace zrv {
 namespace {
 
-enum class MainPress { kSave, kAdvanced, kColor, kImport, kExport, kFunctionMenu, kWheelOff, kWheelOn,
-                       kToggleLevel, kSelectLevel, kDpiCell, kDrag };
+enum class MainPress {
+    kSave,
+    kAdvanced,
+    kColor,
+    kImport,
+    kExport,
+    kFunctionMenu,
+    kWheelOff,
+    kWheelOn,
+    kToggleLevel,
+    kSelectLevel,
+    kDpiCell,
+    kDrag
+};
 namespace mb = main_button;
 constexpr RangeAction<MainPress> kMainPressTable[] = {
     {mb::kSave, mb::kSave, MainPress::kSave},
@@ -67,9 +79,7 @@ void Dispatcher::PressMain(Point p) {
     case MainPress::kToggleLevel:
         edit([&](ProfileSettings& s) { ToggleDpiLevelEnabled(s, entry - mb::kFirstLevelToggle); });
         break;
-    case MainPress::kSelectLevel:
-        edit([&](ProfileSettings& s) { SelectDpiLevel(s, entry - mb::kFirstLevelSelect); });
-        break;
+    case MainPress::kSelectLevel: edit([&](ProfileSettings& s) { SelectDpiLevel(s, entry - mb::kFirstLevelSelect); }); break;
     case MainPress::kDpiCell: edit([&](ProfileSettings& s) { SetDpiFromGridCell(s, entry - mb::kFirstDpiCell); }); break;
     case MainPress::kDrag: desktop_.window.StartWindowDrag(p); break;
     }
@@ -100,8 +110,12 @@ void Dispatcher::PressAdvanced(Point p) {
     switch (*action) {
     case AdvancedPress::kMacroCommand: MacroCommand(entry); break;
     case AdvancedPress::kMacroMode: edit([](ProfileSettings& s) { s.MACRO_MODE2 = s.MACRO_MODE2 == 0 ? 1 : 0; }); break;
-    case AdvancedPress::kPointerSpeed: edit([&](ProfileSettings& s) { s.DPI_SPEED = static_cast<uint8_t>(entry - ab::kFirstPointerSpeed); }); break;
-    case AdvancedPress::kWheelSpeed: edit([&](ProfileSettings& s) { s.WHEEL_SPEED = static_cast<uint8_t>(entry - ab::kFirstWheelSpeed); }); break;
+    case AdvancedPress::kPointerSpeed:
+        edit([&](ProfileSettings& s) { s.DPI_SPEED = static_cast<uint8_t>(entry - ab::kFirstPointerSpeed); });
+        break;
+    case AdvancedPress::kWheelSpeed:
+        edit([&](ProfileSettings& s) { s.WHEEL_SPEED = static_cast<uint8_t>(entry - ab::kFirstWheelSpeed); });
+        break;
     case AdvancedPress::kFireSlider: {
         const SkinButton& slider = state_.layout.AdvancedButtons[ab::kFireSlider];
         edit([&](ProfileSettings& s) { s.FIRE_TIME = FireTimeFromSlider(p.x - slider.x, slider.width); });

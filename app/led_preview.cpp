@@ -10,8 +10,7 @@ constexpr int kLevelColors = 4;
 
 }  // namespace
 
-LedPreview::LedPreview(ProgramState& state, UiThread& ui, PreviewWait wait)
-    : state_(state), ui_(ui), wait_(std::move(wait)) {}
+LedPreview::LedPreview(ProgramState& state, UiThread& ui, PreviewWait wait) : state_(state), ui_(ui), wait_(std::move(wait)) {}
 
 LedPreview::~LedPreview() { Stop(); }
 

@@ -18,9 +18,7 @@
 namespace zrv {
 namespace {
 
-std::string AutostartPath() {
-    return AutostartPathOf(ConfigHomeOf(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME")));
-}
+std::string AutostartPath() { return AutostartPathOf(ConfigHomeOf(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"))); }
 
 ProgramPaths PathsOfState(const ProgramState& state) {
     return PathsOf(state.userFolder.empty() ? state.programFolder : state.userFolder,
@@ -38,13 +36,12 @@ MainWindow::MainWindow(ProgramState& state, HidSystem& hid, SystemSettings& os, 
       clock_(clock),
       images_(images),
       preview_(state, desktop.ui),
-      dispatcher_(state, desktop, preview_,
-                  DispatchActions{[this] { dispatcher_.ReportSaveFailure(Apply(), state_.configPath); },
-                                  [this] { ResetUserMacrosToFactory(); }, [this] { HideToTray(); },
-                                  [] { return AutostartEnabled(AutostartPath()); },
-                                  [this](bool on) {
-                                      return SetAutostart(AutostartPath(), state_.programFolder + "/" + state_.programName, on);
-                                  }}) {}
+      dispatcher_(
+          state, desktop, preview_,
+          DispatchActions{
+              [this] { dispatcher_.ReportSaveFailure(Apply(), state_.configPath); }, [this] { ResetUserMacrosToFactory(); },
+              [this] { HideToTray(); }, [] { return AutostartEnabled(AutostartPath()); },
+              [this](bool on) { return SetAutostart(AutostartPath(), state_.programFolder + "/" + state_.programName, on); }}) {}
 
 // The threads hold references to the state and the desktop; they end first.
 MainWindow::~MainWindow() {
@@ -57,9 +54,9 @@ bool MainWindow::OnInitDialog() {
     // The threads run before the settings are read and the mouse is opened.
     state_.handOver.actionPending = false;
     state_.handOver.stopRequested = false;
-    threads_ = std::make_unique<DeviceThreads>(DeviceThreadContext{
-        state_.link, state_.applied, state_.profile, state_.handOver, clock_, desktop_.ui, desktop_.launcher,
-        PathsOfState(state_).configPath, state_.curConfig, &state_.macros});
+    threads_ = std::make_unique<DeviceThreads>(
+        DeviceThreadContext{state_.link, state_.applied, state_.profile, state_.handOver, clock_, desktop_.ui, desktop_.launcher,
+                            PathsOfState(state_).configPath, state_.curConfig, &state_.macros});
 
     // System menu with the About entry and the window icon join here.
 
@@ -139,8 +136,7 @@ void MainWindow::StartMacros() {
 }
 // A tree too big for its records is refused and logged; that menu then shows nothing.
 void MainWindow::LoadMenus() {
-    if (const Status loaded = zrv::LoadMenus(state_.language, menus_); !loaded)
-        LogWarning(LogArea::Skin, loaded.error().what);
+    if (const Status loaded = zrv::LoadMenus(state_.language, menus_); !loaded) LogWarning(LogArea::Skin, loaded.error().what);
 }
 
 MacroMessage MainWindow::MacroMessages() {
@@ -150,8 +146,8 @@ MacroMessage MainWindow::MacroMessages() {
 }
 
 Status MainWindow::Apply() {
-    ApplyContext context{state_.link, os_, state_.applied, state_.configPath, state_.curConfig,
-                         [this] { desktop_.ui.RequestRepaint(); }};
+    ApplyContext context{
+        state_.link, os_, state_.applied, state_.configPath, state_.curConfig, [this] { desktop_.ui.RequestRepaint(); }};
     lastApplied_ = state_.profile.Get();
     return ApplyProfile(*lastApplied_, context);  // a failed settings write is logged
 }
@@ -201,15 +197,12 @@ void MainWindow::OnTrayNotify(TrayNotify notify) {
 
 void MainWindow::OnTrayCommand(int32_t id) {
     if (exited_) return;
-    if (id == tray_command::kShowEnglish || id == tray_command::kShowChinese)
-        ShowFromTray();
-    else if (id == tray_command::kExitEnglish || id == tray_command::kExitChinese)
-        ExitSequence();
+    if (id == tray_command::kShowEnglish || id == tray_command::kShowChinese) ShowFromTray();
+    else if (id == tray_command::kExitEnglish || id == tray_command::kExitChinese) ExitSequence();
 }
 
 bool MainWindow::OpensSystemMenuAt(Point p) const {
-    return !exited_ && state_.currentPage != kAdvancedPage &&
-           HitTestAll(state_.layout, state_.currentPage, p) == HoverIndices{};
+    return !exited_ && state_.currentPage != kAdvancedPage && HitTestAll(state_.layout, state_.currentPage, p) == HoverIndices{};
 }
 
 void MainWindow::ShowFromTray() {
@@ -264,8 +257,7 @@ void MainWindow::Paint(Canvas& backBuffer) {
 
 void MainWindow::ResetUserMacrosToFactory() {
     (void)ResetUserMacros(  // a failed write is logged
-        state_.macros, state_.skinFolder, PathsOfState(state_).userFolder, state_.language, MacroMessages(),
-        [this] {
+        state_.macros, state_.skinFolder, PathsOfState(state_).userFolder, state_.language, MacroMessages(), [this] {
             // The advanced page's lists are rebuilt from the table when it is shown.
             if (state_.currentPage == kAdvancedPage) desktop_.ui.RequestRepaint();
         });

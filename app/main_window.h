@@ -11,8 +11,8 @@
 #include "app/program_state.h"
 #include "device/device_threads.h"
 #include "ports/clock.h"
-#include "ports/hid.h"
 #include "ports/desktop.h"
+#include "ports/hid.h"
 #include "ports/system_settings.h"
 #include "skin/canvas.h"
 #include "skin/menus.h"
@@ -75,10 +75,10 @@ public:
 
 private:
     // Seams of the start-up: each returns false when it ended the program.
-    bool LoadSkinLayouts();      // layout files of the pages and the warning dialog, child controls
-    void CreateControlFonts();   // the control font of the language
-    void ShapeWindow();          // the window's region from the mask image
-    void StartMacros();          // macro file path, user and preset macros, initial event row
+    bool LoadSkinLayouts();     // layout files of the pages and the warning dialog, child controls
+    void CreateControlFonts();  // the control font of the language
+    void ShapeWindow();         // the window's region from the mask image
+    void StartMacros();         // macro file path, user and preset macros, initial event row
     void AddTrayIcon();
 
     // The failed settings write, if any (already logged).

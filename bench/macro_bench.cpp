@@ -53,8 +53,8 @@ void BM_MacroPlaybackTiming(benchmark::State& state) {
     double sumOfPauses = 0;
     for (double pause : pauses) sumOfPauses += pause;
 
-    DeviceThreads threads(DeviceThreadContext{link, applied, profile, handOver, clock, ui, launcher, configPath, curConfig,
-                                              &macros});
+    DeviceThreads threads(
+        DeviceThreadContext{link, applied, profile, handOver, clock, ui, launcher, configPath, curConfig, &macros});
     std::vector<double> errors;
     double wholeError = 0;
     for (auto _ : state) {

@@ -1,7 +1,7 @@
 // A full repaint of each page with the Qt back buffer and the cached images, against
 // decoding the page's three JPEG files; and building the main window's shape.
-#include <QGuiApplication>
 #include <benchmark/benchmark.h>
+#include <QGuiApplication>
 
 #include <cstdlib>
 #include <string>
@@ -83,7 +83,11 @@ void BM_DecodePageImages(benchmark::State& state) {
         for (std::string_view name : {names.normal, names.over, names.down})
             benchmark::DoNotOptimize(DecodeSkinImageFile(kSkins + "/" + std::string(name)));
 }
-BENCHMARK(BM_DecodePageImages)->DenseRange(0, 2)->ArgName("page")->Unit(benchmark::kMicrosecond)->Repetitions(5)
+BENCHMARK(BM_DecodePageImages)
+    ->DenseRange(0, 2)
+    ->ArgName("page")
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(5)
     ->ReportAggregatesOnly(true);
 
 void BM_BuildMainMaskRegion(benchmark::State& state) {

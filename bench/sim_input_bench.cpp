@@ -17,7 +17,8 @@ void BM_SimInputLongLine(benchmark::State& state) {
         if (pipe(fds) != 0) state.SkipWithError("pipe");
         std::promise<void> ended;
         {
-            zrv::SimInputReader reader(fds[0], [](const zrv::SimCommand&) {}, [&] { ended.set_value(); });
+            zrv::SimInputReader reader(
+                fds[0], [](const zrv::SimCommand&) {}, [&] { ended.set_value(); });
             for (size_t done = 0; done < line.size();) {
                 const ssize_t n = write(fds[1], line.data() + done, line.size() - done);
                 if (n <= 0) break;

@@ -96,9 +96,7 @@ Expected<std::optional<std::string>> ReadWholeFile(const std::string& path) {
     return std::optional<std::string>(std::move(bytes));
 }
 
-std::string TemporaryPathFor(const std::string& path) {
-    return path + "." + std::to_string(getpid()) + ".tmp";
-}
+std::string TemporaryPathFor(const std::string& path) { return path + "." + std::to_string(getpid()) + ".tmp"; }
 
 namespace {
 
@@ -144,8 +142,7 @@ Status ReplaceFileAtomically(const std::string& requestedPath, std::string_view 
     const bool hadOld = stat(path.c_str(), &old) == 0;
     if (hadOld && !S_ISREG(old.st_mode)) return MakeError("not a regular file: " + path);
     // A rename needs only the folder's permission; the file's own is asked here.
-    if (hadOld && faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0)
-        return SystemError("not writable:", path, errno);
+    if (hadOld && faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0) return SystemError("not writable:", path, errno);
 
     bool named = false;
     UniqueFd fd = CreateUnnamed(folder);
@@ -159,8 +156,7 @@ Status ReplaceFileAtomically(const std::string& requestedPath, std::string_view 
         if (hadOld && (error == EACCES || error == EPERM)) {
             const Status inPlace = WriteInPlace(path, bytes);
             if (inPlace) return {};
-            return MakeError("cannot create a file in " + folder + ": " + std::strerror(error) + "; " +
-                             inPlace.error().what);
+            return MakeError("cannot create a file in " + folder + ": " + std::strerror(error) + "; " + inPlace.error().what);
         }
         return SystemError("cannot create a file for", temporary, error);
     }
@@ -201,8 +197,7 @@ void RemoveStaleTemporaryFiles(const std::string& requestedPath) {
     std::error_code ec;
     for (fs::directory_iterator it(FolderOf(*resolved), ec), end; !ec && it != end; it.increment(ec)) {
         const std::string name = it->path().filename().string();
-        if (name.size() <= prefix.size() + suffix.size() || !name.starts_with(prefix) || !name.ends_with(suffix))
-            continue;
+        if (name.size() <= prefix.size() + suffix.size() || !name.starts_with(prefix) || !name.ends_with(suffix)) continue;
         const std::string_view digits = std::string_view(name).substr(prefix.size(), name.size() - prefix.size() - suffix.size());
         pid_t pid = 0;
         const auto [rest, error] = std::from_chars(digits.data(), digits.data() + digits.size(), pid);

@@ -20,8 +20,8 @@ enum class Encoding { Utf8, Utf8Bom, Utf16Le };
 // (the stray last byte of a UTF-16 file with an odd length).
 struct IniText {
     Encoding encoding = Encoding::Utf8;
-    std::string utf8;       // text when the encoding is UTF-8
-    std::u16string utf16;   // text when the encoding is UTF-16LE
+    std::string utf8;      // text when the encoding is UTF-8
+    std::u16string utf16;  // text when the encoding is UTF-16LE
     std::string oddTail;
 };
 
@@ -32,8 +32,8 @@ IniText Decode(std::string&& bytes) {
         const size_t units = (bytes.size() - 2) / 2;
         t.utf16.resize(units);
         for (size_t i = 0; i < units; ++i)
-            t.utf16[i] = static_cast<char16_t>(static_cast<uint8_t>(bytes[2 + 2 * i]) |
-                                               (static_cast<uint8_t>(bytes[3 + 2 * i]) << 8));
+            t.utf16[i] =
+                static_cast<char16_t>(static_cast<uint8_t>(bytes[2 + 2 * i]) | (static_cast<uint8_t>(bytes[3 + 2 * i]) << 8));
         if ((bytes.size() - 2) % 2) t.oddTail = bytes.substr(bytes.size() - 1);
     } else if (bytes.size() >= 3 && bytes.compare(0, 3, "\xEF\xBB\xBF") == 0) {
         t.encoding = Encoding::Utf8Bom;
@@ -47,17 +47,17 @@ IniText Decode(std::string&& bytes) {
 
 std::string Encode(const IniText& t) {
     switch (t.encoding) {
-        case Encoding::Utf8: return t.utf8;
-        case Encoding::Utf8Bom: return "\xEF\xBB\xBF" + t.utf8;
-        case Encoding::Utf16Le: {
-            std::string bytes = "\xFF\xFE";
-            bytes.reserve(2 + t.utf16.size() * 2 + t.oddTail.size());
-            for (char16_t u : t.utf16) {
-                bytes.push_back(static_cast<char>(u & 0xFF));
-                bytes.push_back(static_cast<char>(u >> 8));
-            }
-            return bytes + t.oddTail;
+    case Encoding::Utf8: return t.utf8;
+    case Encoding::Utf8Bom: return "\xEF\xBB\xBF" + t.utf8;
+    case Encoding::Utf16Le: {
+        std::string bytes = "\xFF\xFE";
+        bytes.reserve(2 + t.utf16.size() * 2 + t.oddTail.size());
+        for (char16_t u : t.utf16) {
+            bytes.push_back(static_cast<char>(u & 0xFF));
+            bytes.push_back(static_cast<char>(u >> 8));
         }
+        return bytes + t.oddTail;
+    }
     }
     return {};
 }
@@ -186,8 +186,9 @@ std::basic_string_view<C> DetectLineEnding(std::basic_string_view<C> s) {
     static constexpr C crlf[] = {C('\r'), C('\n')};
     for (size_t i = 0; i < s.size(); ++i) {
         if (s[i] == C('\n')) return {crlf + 1, 1};
-        if (s[i] == C('\r')) return (i + 1 < s.size() && s[i + 1] == C('\n')) ? std::basic_string_view<C>(crlf, 2)
-                                                                                : std::basic_string_view<C>(crlf, 1);
+        if (s[i] == C('\r'))
+            return (i + 1 < s.size() && s[i + 1] == C('\n')) ? std::basic_string_view<C>(crlf, 2)
+                                                             : std::basic_string_view<C>(crlf, 1);
     }
     // A new file gets Windows line endings so exported profiles read well everywhere.
     return {crlf, 2};
@@ -314,8 +315,8 @@ std::string NameKey(std::u16string_view name) {
     std::string out;
     for (size_t i = 0; i < name.size();) {
         const char16_t u = name[i];
-        const bool lone = u >= 0xD800 && u <= 0xDFFF &&
-                          !(u <= 0xDBFF && i + 1 < name.size() && name[i + 1] >= 0xDC00 && name[i + 1] <= 0xDFFF);
+        const bool lone =
+            u >= 0xD800 && u <= 0xDFFF && !(u <= 0xDBFF && i + 1 < name.size() && name[i + 1] >= 0xDC00 && name[i + 1] <= 0xDFFF);
         if (lone) AppendCodePoint(out, u), ++i;
         else AppendCodePoint(out, NextCodePoint(name, i));
     }
@@ -406,7 +407,8 @@ Status IniEditBatch::Commit() const {
         if (!ValidSection(section)) return MakeError("refused section name [" + section + "] for " + path_);
         for (const auto& [key, value] : keyValues)
             if (!ValidKey(key) || !ValidValue(value))
-                return MakeError(std::string("refused key ").append(key).append(" of [").append(section).append("] for ").append(path_));
+                return MakeError(
+                    std::string("refused key ").append(key).append(" of [").append(section).append("] for ").append(path_));
         anyKey = anyKey || !keyValues.empty();
     }
     if (!anyKey) return {};

@@ -43,8 +43,7 @@ private:
 };
 
 // One value, read as IniSnapshot::Read reads it; anything missing or unreadable gives "".
-std::string ReadIniString(const std::string& path, std::string_view section, std::string_view key,
-                          size_t bufferSize);
+std::string ReadIniString(const std::string& path, std::string_view section, std::string_view key, size_t bufferSize);
 
 // Writes of one file gathered and made with a single replacement of the file: the result
 // is the file that writing each Add in turn with WriteIniStrings would leave.
@@ -66,8 +65,7 @@ private:
 // Writes one key, creating the file, section or key as needed and replacing an existing
 // key where it stands; every other byte of the file stays as it was, and the file keeps
 // its encoding.
-Status WriteIniString(const std::string& path, std::string_view section, std::string_view key,
-                      std::string_view value);
+Status WriteIniString(const std::string& path, std::string_view section, std::string_view key, std::string_view value);
 
 // Several keys of one section in one file write; the result is the same as writing
 // them one by one in this order.

@@ -8,17 +8,17 @@ namespace zrv {
 
 // Field names are the settings-file keys.
 struct ProfileSettings {
-    std::array<int32_t, 6> K{};        // function code per UI button 0..5
+    std::array<int32_t, 6> K{};  // function code per UI button 0..5
     int32_t DPI_LEVEL = 0;
     int32_t WHEEL_STATUS = 0;
     int32_t MACRO_MODE2 = 0;
     std::array<uint8_t, 4> DPI_SET{};  // index into DpiTable per level
     std::array<uint8_t, 4> DPI_SET_EN{};
     uint8_t LED_STATUS = 0;
-    uint8_t DPI_SPEED = 0;             // pointer speed index, not the mouse's DPI
-    uint8_t WHEEL_SPEED = 0;           // scroll lines minus one
-    uint8_t USB_SPEED = 0;             // report-rate step, follows the mouse
-    int32_t FIRE_TIME = 0;             // auto-fire interval in ms
+    uint8_t DPI_SPEED = 0;    // pointer speed index, not the mouse's DPI
+    uint8_t WHEEL_SPEED = 0;  // scroll lines minus one
+    uint8_t USB_SPEED = 0;    // report-rate step, follows the mouse
+    int32_t FIRE_TIME = 0;    // auto-fire interval in ms
 
     bool operator==(const ProfileSettings&) const = default;
 };
@@ -35,8 +35,18 @@ struct DpiEntry {
     uint8_t code;
 };
 inline constexpr std::array<DpiEntry, 12> DpiTable{{
-    {200, 0x01}, {400, 0x02}, {600, 0x03}, {800, 0x04}, {1000, 0x05}, {1200, 0x06},
-    {1600, 0x07}, {2000, 0x09}, {2400, 0x0B}, {3200, 0x0D}, {4000, 0x0E}, {4800, 0x0F},
+    {200, 0x01},
+    {400, 0x02},
+    {600, 0x03},
+    {800, 0x04},
+    {1000, 0x05},
+    {1200, 0x06},
+    {1600, 0x07},
+    {2000, 0x09},
+    {2400, 0x0B},
+    {3200, 0x0D},
+    {4000, 0x0E},
+    {4800, 0x0F},
 }};
 
 // DPI_SPEED 9 and above share the last entry.

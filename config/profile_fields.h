@@ -31,14 +31,20 @@ namespace profile_field_detail {
 
 template <auto Member>
 constexpr ProfileField Scalar(std::string_view key, FieldRule rule, size_t buffer, bool fromFactory = true) {
-    return {key, rule, buffer, fromFactory,
+    return {key,
+            rule,
+            buffer,
+            fromFactory,
             [](const ProfileSettings& p) { return static_cast<int32_t>(p.*Member); },
             [](ProfileSettings& p, int32_t v) { p.*Member = static_cast<std::remove_cvref_t<decltype(p.*Member)>>(v); }};
 }
 
 template <auto Member, size_t I>
 constexpr ProfileField Entry(std::string_view key, FieldRule rule, size_t buffer) {
-    return {key, rule, buffer, true,
+    return {key,
+            rule,
+            buffer,
+            true,
             [](const ProfileSettings& p) { return static_cast<int32_t>((p.*Member)[I]); },
             [](ProfileSettings& p, int32_t v) {
                 (p.*Member)[I] = static_cast<typename std::remove_cvref_t<decltype(p.*Member)>::value_type>(v);

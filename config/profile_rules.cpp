@@ -1,7 +1,7 @@
 #include "config/profile_rules.h"
 
-#include "core/index.h"
 #include <algorithm>
+#include "core/index.h"
 
 namespace zrv {
 

@@ -14,7 +14,7 @@ namespace main_button {
 inline constexpr int kSave = 0;
 inline constexpr int kHideReverting = 2;  // hides to the tray, dropping unapplied edits
 inline constexpr int kApply = 3;
-inline constexpr int kFirstProfile = 4;   // profiles 1..5
+inline constexpr int kFirstProfile = 4;  // profiles 1..5
 inline constexpr int kLastProfile = 8;
 inline constexpr int kMainTab = 9;
 inline constexpr int kAdvancedTab = 10;
@@ -66,7 +66,7 @@ inline constexpr int kRepeatMode = 6;
 inline constexpr int kMacroMode = 7;
 inline constexpr int kFirstPointerSpeed = 8;  // DPI_SPEED 0..9
 inline constexpr int kLastPointerSpeed = 17;
-inline constexpr int kFirstWheelSpeed = 18;   // WHEEL_SPEED 0..9
+inline constexpr int kFirstWheelSpeed = 18;  // WHEEL_SPEED 0..9
 inline constexpr int kLastWheelSpeed = 27;
 inline constexpr int kFireSlider = 30;
 inline constexpr int kFireUp = 31;
@@ -89,8 +89,7 @@ inline constexpr int kMainLabelCount = main_button::kFirstUnlabelled;
 inline constexpr int kAdvancedLabelCount = kFirstPageLabel + kAdvancedButtonCount;
 inline constexpr int kColorLabelCount = kFirstPageLabel + kColorButtonCount;
 
-static_assert(main_button::kFirstFunctionNote + (main_button::kLastFunction - main_button::kFirstFunction) <
-              kMainButtonCount);
+static_assert(main_button::kFirstFunctionNote + (main_button::kLastFunction - main_button::kFirstFunction) < kMainButtonCount);
 static_assert(main_button::kLastDpiCell - main_button::kFirstDpiCell + 1 == 4 * 12);
 static_assert(main_button::kLastHitOnMainPage < kMainButtonCount && main_button::kLastHitOnMainPage < kNoElement);
 static_assert(color_button::kLamp < kColorButtonCount && color_button::kLastHit < kColorButtonCount);

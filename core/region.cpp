@@ -62,8 +62,7 @@ Region Region::FromRect(Rect r) {
 bool Region::Contains(int32_t x, int32_t y) const {
     auto band = std::upper_bound(bands_.begin(), bands_.end(), y, [](int32_t v, const Band& b) { return v < b.bottom; });
     if (band == bands_.end() || band->top > y) return false;
-    auto span = std::upper_bound(band->spans.begin(), band->spans.end(), x,
-                                 [](int32_t v, const Span& s) { return v < s.right; });
+    auto span = std::upper_bound(band->spans.begin(), band->spans.end(), x, [](int32_t v, const Span& s) { return v < s.right; });
     return span != band->spans.end() && span->left <= x;
 }
 

@@ -21,9 +21,10 @@ constexpr Texts kChinese{
     .autostartLabel = "登录桌面时在托盘中启动",
     .autostartFailed = "无法更改登录时的自动启动项。",
     .plugInFormat = "请插入【%s】USB鼠标",
-    .openFailedFormat = "已找到【%s】USB鼠标，但无法打开它的接口。\n"
-                        "请安装 udev 规则 data/70-zrv-vantix.rules（复制为 /etc/udev/rules.d/70-zrv-vantix.rules），"
-                        "然后重新插拔鼠标。",
+    .openFailedFormat =
+        "已找到【%s】USB鼠标，但无法打开它的接口。\n"
+        "请安装 udev 规则 data/70-zrv-vantix.rules（复制为 /etc/udev/rules.d/70-zrv-vantix.rules），"
+        "然后重新插拔鼠标。",
     .missingFile = "找不到配置文件",
     .badLayoutValue = "加载ini错误！",
     .macroOverflow = "Overflow!!!",
@@ -50,9 +51,10 @@ constexpr Texts kEnglish{
     .autostartLabel = "Start in the tray when I log in",
     .autostartFailed = "The autostart entry could not be changed.",
     .plugInFormat = "Please plug-in【%s】USB Mouse",
-    .openFailedFormat = "The【%s】USB Mouse was found, but its interfaces could not be opened.\n"
-                        "Install the udev rule data/70-zrv-vantix.rules as /etc/udev/rules.d/70-zrv-vantix.rules, "
-                        "then plug the mouse in again.",
+    .openFailedFormat =
+        "The【%s】USB Mouse was found, but its interfaces could not be opened.\n"
+        "Install the udev rule data/70-zrv-vantix.rules as /etc/udev/rules.d/70-zrv-vantix.rules, "
+        "then plug the mouse in again.",
     .missingFile = "找不到配置文件",
     .badLayoutValue = "加载ini错误！",
     .macroOverflow = "Overflow!!!",

@@ -22,18 +22,18 @@ struct Texts {
     const char* aboutMenu;
     const char* aboutTitle;
     const char* aboutText;
-    const char* autostartLabel;          // the About box's switch of the autostart entry
+    const char* autostartLabel;  // the About box's switch of the autostart entry
     const char* autostartFailed;
     // Start-up without a usable mouse; %s: the product name.
     const char* plugInFormat;
     const char* openFailedFormat;
     // Files.
-    const char* missingFile;         // a layout or macro file is missing
-    const char* badLayoutValue;      // a layout value has too many fields
-    const char* macroOverflow;       // a macro is full
-    const char* profileFileFilter;   // the file dialog of import and export
-    const char* exportFailedFormat;  // %s: the file
-    const char* importFailedFormat;  // %s: the file
+    const char* missingFile;               // a layout or macro file is missing
+    const char* badLayoutValue;            // a layout value has too many fields
+    const char* macroOverflow;             // a macro is full
+    const char* profileFileFilter;         // the file dialog of import and export
+    const char* exportFailedFormat;        // %s: the file
+    const char* importFailedFormat;        // %s: the file
     const char* settingsUnwritableFormat;  // %s: the settings file
     // Labels the advanced page paints from its state.
     const char* recordLabel;
@@ -44,15 +44,31 @@ struct Texts {
 };
 
 // Every text of a catalogue, for walking over all of them.
-inline constexpr std::array<const char* Texts::*, 24> kAllTexts{
-    &Texts::windowTitle,       &Texts::trayShow,           &Texts::trayExit,
-    &Texts::systemMenuMinimize, &Texts::systemMenuClose,   &Texts::aboutMenu,
-    &Texts::aboutTitle,        &Texts::aboutText,          &Texts::plugInFormat,
-    &Texts::openFailedFormat,  &Texts::missingFile,        &Texts::badLayoutValue,
-    &Texts::macroOverflow,     &Texts::profileFileFilter,  &Texts::exportFailedFormat,
-    &Texts::importFailedFormat, &Texts::settingsUnwritableFormat, &Texts::recordLabel,
-    &Texts::stopLabel,         &Texts::fireTimeUnit,       &Texts::downCountPrefix,
-    &Texts::upCountPrefix,     &Texts::autostartLabel,     &Texts::autostartFailed,
+inline constexpr std::array<const char * Texts::*, 24> kAllTexts{
+    &Texts::windowTitle,
+    &Texts::trayShow,
+    &Texts::trayExit,
+    &Texts::systemMenuMinimize,
+    &Texts::systemMenuClose,
+    &Texts::aboutMenu,
+    &Texts::aboutTitle,
+    &Texts::aboutText,
+    &Texts::plugInFormat,
+    &Texts::openFailedFormat,
+    &Texts::missingFile,
+    &Texts::badLayoutValue,
+    &Texts::macroOverflow,
+    &Texts::profileFileFilter,
+    &Texts::exportFailedFormat,
+    &Texts::importFailedFormat,
+    &Texts::settingsUnwritableFormat,
+    &Texts::recordLabel,
+    &Texts::stopLabel,
+    &Texts::fireTimeUnit,
+    &Texts::downCountPrefix,
+    &Texts::upCountPrefix,
+    &Texts::autostartLabel,
+    &Texts::autostartFailed,
 };
 
 const Texts& TextsOf(Language language);

@@ -1,7 +1,7 @@
 #include "device/apply.h"
 
-#include "core/index.h"
 #include "config/settings.h"
+#include "core/index.h"
 #include "device/protocol.h"
 #include "device/wire_tables.h"
 

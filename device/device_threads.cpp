@@ -4,10 +4,10 @@
 #include <chrono>
 
 #include "config/profile.h"
-#include "device/wire_tables.h"
 #include "config/settings.h"
 #include "core/function_codes.h"
 #include "device/protocol.h"
+#include "device/wire_tables.h"
 #include "macro/macro_table.h"
 
 namespace zrv {

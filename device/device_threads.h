@@ -38,9 +38,8 @@ struct HandOver {
     // Blocks until actionPending or stopRequested is set; false when stop is requested.
     bool WaitForSignal(const std::stop_token& stop) {
         std::unique_lock lock(mutex_);
-        return signalled_.wait(lock, stop, [this] {
-            return actionPending.load(std::memory_order_acquire) || stopRequested.load();
-        });
+        return signalled_.wait(lock, stop,
+                               [this] { return actionPending.load(std::memory_order_acquire) || stopRequested.load(); });
     }
 
 private:
@@ -54,7 +53,7 @@ struct DeviceThreadContext {
     LiveProfile& profile;
     HandOver& handOver;
     Clock& clock;
-    UiThread& ui;          // repaint requests, work for the window thread
+    UiThread& ui;        // repaint requests, work for the window thread
     Launcher& launcher;  // started programs
     std::string configPath;
     const std::atomic<int32_t>& curConfig;

@@ -9,8 +9,8 @@ namespace zrv {
 inline constexpr int kMaxInterfaceIndex = 100;
 
 struct DiscoveryResult {
-    bool found = false;       // an interface with the mouse's identifiers was seen
-    bool openedAny = false;   // at least one of the two handles opened
+    bool found = false;      // an interface with the mouse's identifiers was seen
+    bool openedAny = false;  // at least one of the two handles opened
 };
 
 // Scans at most 100 interfaces; stores handles, lengths and the device path in link.

@@ -40,9 +40,9 @@ bool SendPressButtons(DeviceLink& link) { return Send(link, {{1, 0x16}, {3, link
 
 bool SetDpiLevel(DeviceLink& link, int32_t currentLevel, int levelIndex, uint8_t dpiCode, uint8_t enableMask) {
     return Send(link, {{1, 0x09},
-                {2, static_cast<uint8_t>(0x40 + currentLevel)},
-                {3, static_cast<uint8_t>((dpiCode << 4) + 8 + levelIndex)},
-                {4, enableMask}});
+                       {2, static_cast<uint8_t>(0x40 + currentLevel)},
+                       {3, static_cast<uint8_t>((dpiCode << 4) + 8 + levelIndex)},
+                       {4, enableMask}});
 }
 
 bool SetButtonFunction(DeviceLink& link, uint8_t mouseButton, uint8_t mouseFunction) {

@@ -38,6 +38,8 @@ constexpr uint8_t DpiCode(uint8_t index) { return index < DpiTable.size() ? DpiT
 // LED_STATUS outside 0..3 comes only from a hand-edited file; it is sent as mode 0.
 constexpr uint8_t LedCode(uint8_t status) { return status < LedModeTable.size() ? LedModeTable[status] : 0; }
 // Event code of input report 6 for a UI button's press.
-constexpr uint8_t ButtonEventCode(int uiButton) { return static_cast<uint8_t>(0xF0 + DeviceButtonTable[static_cast<std::size_t>(uiButton)]); }
+constexpr uint8_t ButtonEventCode(int uiButton) {
+    return static_cast<uint8_t>(0xF0 + DeviceButtonTable[static_cast<std::size_t>(uiButton)]);
+}
 
 }  // namespace zrv

@@ -28,8 +28,7 @@ constexpr Lookup kLookup = [] {
 constexpr bool PairsAreOneToOne() {
     for (size_t i = 0; i < KeyCodeMap.size(); ++i)
         for (size_t j = i + 1; j < KeyCodeMap.size(); ++j)
-            if (KeyCodeMap[i].virtualKey == KeyCodeMap[j].virtualKey || KeyCodeMap[i].usage == KeyCodeMap[j].usage)
-                return false;
+            if (KeyCodeMap[i].virtualKey == KeyCodeMap[j].virtualKey || KeyCodeMap[i].usage == KeyCodeMap[j].usage) return false;
     return true;
 }
 static_assert(PairsAreOneToOne());

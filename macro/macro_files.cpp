@@ -1,10 +1,10 @@
 #include "macro/macro_files.h"
 
-#include "core/index.h"
 #include <algorithm>
 #include <filesystem>
 #include <utility>
 #include <vector>
+#include "core/index.h"
 
 #include "config/ini.h"
 #include "core/parse_int.h"
@@ -17,7 +17,7 @@ namespace {
 constexpr std::string_view kSection = "Macros";
 constexpr size_t kCountBuffer = 3;  // at most two digits are seen: "123" reads as 12
 constexpr size_t kValueBuffer = kMacroValueChars + 1;
-constexpr size_t kHeaderBytes = 44;    // name, repeatMode, repeatCount, eventCount
+constexpr size_t kHeaderBytes = 44;  // name, repeatMode, repeatCount, eventCount
 
 void AppendField(std::string& out, uint8_t byte) {
     out += static_cast<char>('0' + byte / 100);
@@ -134,21 +134,21 @@ int32_t InitialEventRow(const MacroTable& table) {
     return events > 0 ? 2 * events - 2 : 0;
 }
 
-int32_t MacroStartUp(MacroTable& table, const std::string& programFolder, Language language,
-                     std::string& macroFilePath, const MacroMessage& message) {
+int32_t MacroStartUp(MacroTable& table, const std::string& programFolder, Language language, std::string& macroFilePath,
+                     const MacroMessage& message) {
     return MacroStartUp(table, programFolder, programFolder, language, macroFilePath, message);
 }
 
-int32_t MacroStartUp(MacroTable& table, const std::string& userFolder, const std::string& presetFolder,
-                     Language language, std::string& macroFilePath, const MacroMessage& message) {
+int32_t MacroStartUp(MacroTable& table, const std::string& userFolder, const std::string& presetFolder, Language language,
+                     std::string& macroFilePath, const MacroMessage& message) {
     macroFilePath = MacroFilePathFor(userFolder, language);
     LoadUserMacros(table, macroFilePath, message);
     LoadPresetMacros(table, PresetMacroFilePath(presetFolder), message);
     return InitialEventRow(table);
 }
 
-Status ResetUserMacros(MacroTable& table, const std::string& skinFolder, const std::string& programFolder,
-                       Language language, const MacroMessage& message, const std::function<void()>& refresh) {
+Status ResetUserMacros(MacroTable& table, const std::string& skinFolder, const std::string& programFolder, Language language,
+                       const MacroMessage& message, const std::function<void()>& refresh) {
     LoadUserMacros(table, DefaultMacroFilePath(skinFolder, language), message);
     if (refresh) refresh();
     return SaveUserMacros(table, MacroFilePathFor(programFolder, language));

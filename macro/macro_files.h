@@ -39,16 +39,16 @@ int32_t InitialEventRow(const MacroTable& table);
 
 // Start-up: sets macroFilePath, loads the user and preset macros and returns the event
 // list's initial selected row.
-int32_t MacroStartUp(MacroTable& table, const std::string& programFolder, Language language,
-                     std::string& macroFilePath, const MacroMessage& message);
+int32_t MacroStartUp(MacroTable& table, const std::string& programFolder, Language language, std::string& macroFilePath,
+                     const MacroMessage& message);
 // The same with the user's macro files in userFolder and constMacro.dat in presetFolder.
-int32_t MacroStartUp(MacroTable& table, const std::string& userFolder, const std::string& presetFolder,
-                     Language language, std::string& macroFilePath, const MacroMessage& message);
+int32_t MacroStartUp(MacroTable& table, const std::string& userFolder, const std::string& presetFolder, Language language,
+                     std::string& macroFilePath, const MacroMessage& message);
 
 // Reset's macro step: the factory user macros of the language replace the user macros
 // (refresh then runs, for the advanced page if it is shown) and are stored in the
 // language's macro file.
-Status ResetUserMacros(MacroTable& table, const std::string& skinFolder, const std::string& programFolder,
-                       Language language, const MacroMessage& message, const std::function<void()>& refresh = {});
+Status ResetUserMacros(MacroTable& table, const std::string& skinFolder, const std::string& programFolder, Language language,
+                       const MacroMessage& message, const std::function<void()>& refresh = {});
 
 }  // namespace zrv

@@ -1,8 +1,8 @@
 #include "macro/macro_table.h"
 
-#include "core/index.h"
 #include <algorithm>
 #include <string>
+#include "core/index.h"
 
 #include "core/utf.h"
 
@@ -71,8 +71,7 @@ bool InsertEvent(Macro& macro, int position, uint8_t code, uint8_t action) {
     return true;
 }
 
-bool InsertEvent(MacroTable& table, int slot, int position, uint8_t code, uint8_t action,
-                 const MacroMessage& message) {
+bool InsertEvent(MacroTable& table, int slot, int position, uint8_t code, uint8_t action, const MacroMessage& message) {
     bool inserted = false;
     EditMacro(table, slot, [&](Macro& m) { inserted = InsertEvent(m, position, code, action); });
     // The message box is modal: never show it while holding the lock the player needs.

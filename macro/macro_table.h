@@ -27,9 +27,9 @@ struct Le16 {
 };
 
 inline constexpr int kMacroEventSlots = 255;
-inline constexpr int kMaxEditedEvents = 254;   // InsertEvent's limit
-inline constexpr int kMacroNameChars = 19;     // UTF-16 code units before the terminator
-inline constexpr uint16_t kNewEventDelay = 30; // milliseconds
+inline constexpr int kMaxEditedEvents = 254;    // InsertEvent's limit
+inline constexpr int kMacroNameChars = 19;      // UTF-16 code units before the terminator
+inline constexpr uint16_t kNewEventDelay = 30;  // milliseconds
 
 // One key or button event: code (HID keyboard usage, or 0xF0..0xF2 for the left, right,
 // middle button), action (1 down, 2 up) and the pause after it in milliseconds.
@@ -71,9 +71,9 @@ inline constexpr int kPresetMacroSlots = 13;
 // (SnapshotMacro), so a running macro never sees a half-made edit.
 struct MacroTable {
     std::array<Macro, kMacroSlots> slot{};  // not "slots": Qt defines that word
-    int16_t userCount = 0;    // 0..12
-    int16_t presetCount = 0;  // 0..13
-    int32_t currentMacro = 0;  // user macro shown on the advanced page
+    int16_t userCount = 0;                  // 0..12
+    int16_t presetCount = 0;                // 0..13
+    int32_t currentMacro = 0;               // user macro shown on the advanced page
     mutable std::mutex mutex;
 };
 
@@ -97,8 +97,7 @@ void SetEvent(Macro& macro, int index, const MacroEvent& event);
 // already holds 254 events is left unchanged and false is returned.
 bool InsertEvent(Macro& macro, int position, uint8_t code, uint8_t action);
 // The same on a table slot under its lock; on overflow shows "Overflow!!!" afterwards.
-bool InsertEvent(MacroTable& table, int slot, int position, uint8_t code, uint8_t action,
-                 const MacroMessage& message);
+bool InsertEvent(MacroTable& table, int slot, int position, uint8_t code, uint8_t action, const MacroMessage& message);
 void DeleteEvent(Macro& macro, int index);
 void DeleteEvent(MacroTable& table, int slot, int index);
 

@@ -20,8 +20,7 @@ public:
     // Modal, OK button only.
     virtual void MessageBox(const std::string& /*caption*/, const std::string& /*text*/) {}
     // The About box with one check box; the box's state when it was closed.
-    virtual bool AboutBox(const std::string& caption, const std::string& text, const std::string& /*checkLabel*/,
-                          bool checked) {
+    virtual bool AboutBox(const std::string& caption, const std::string& text, const std::string& /*checkLabel*/, bool checked) {
         MessageBox(caption, text);
         return checked;
     }

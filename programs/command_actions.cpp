@@ -26,11 +26,10 @@ std::optional<int> RunWithoutWindow(CommandLine& command, const std::string& pro
     case Action::List: {
         SkinLayout layout;
         const Language language = LanguageFromStored(ReadLanguage(paths.configPath));
-        bool loaded = LoadSkinLayout(paths.skinFolder, language, layout,
-                                     {[](std::string_view message) {
-                                          std::fprintf(stderr, "%.*s\n", static_cast<int>(message.size()), message.data());
-                                      },
-                                      [] {}});
+        bool loaded = LoadSkinLayout(
+            paths.skinFolder, language, layout,
+            {[](std::string_view message) { std::fprintf(stderr, "%.*s\n", static_cast<int>(message.size()), message.data()); },
+             [] {}});
         if (!loaded) return 1;
         std::fputs(ProfileTable(paths.configPath, ReadLanguage(paths.configPath), layout).c_str(), stdout);
         return 0;

@@ -7,11 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "app/main_window.h"
-#include "app/program_paths.h"
-#include "core/texts.h"
-#include "ports/clock.h"
-#include "ports/log.h"
 #include "adapters/qt/qt_canvas.h"
 #include "adapters/qt/qt_exit_signals.h"
 #include "adapters/qt/qt_host.h"
@@ -19,8 +14,13 @@
 #include "adapters/qt/qt_power_events.h"
 #include "adapters/qt/qt_single_instance.h"
 #include "adapters/qt/qt_window.h"
-#include "programs/main_window_client.h"
+#include "app/main_window.h"
+#include "app/program_paths.h"
+#include "core/texts.h"
+#include "ports/clock.h"
+#include "ports/log.h"
 #include "programs/command_actions.h"
+#include "programs/main_window_client.h"
 #include "programs/program_location.h"
 
 namespace zrv {
@@ -71,8 +71,7 @@ int RunDesktopProgram(int argc, char** argv, HidSystem& hid, SystemSettings& os,
     if (!instance.Start()) return 0;
     if (command.action == Action::Quit) return 0;
     if (command.action == Action::Export) return ExportStoredProfile(command, paths);
-    const bool inTray = command.action == Action::Profile || command.action == Action::Import ||
-                        command.action == Action::Hide;
+    const bool inTray = command.action == Action::Profile || command.action == Action::Import || command.action == Action::Hide;
     int exitCode = 0;
 
     {

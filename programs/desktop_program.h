@@ -3,8 +3,8 @@
 
 #include <functional>
 
-#include "ports/hid.h"
 #include "ports/desktop.h"
+#include "ports/hid.h"
 #include "ports/system_settings.h"
 
 namespace zrv {

@@ -24,20 +24,16 @@ int main(int argc, char** argv) {
     zrv::HidrawSystem hid;
     zrv::X11SystemSettings x11;
     std::unique_ptr<zrv::SystemSettings> desktop;
-    const zrv::PointerBackend backend =
-        zrv::PointerBackendOf(Variable("XDG_CURRENT_DESKTOP"), Variable("XDG_SESSION_TYPE"));
+    const zrv::PointerBackend backend = zrv::PointerBackendOf(Variable("XDG_CURRENT_DESKTOP"), Variable("XDG_SESSION_TYPE"));
     switch (backend) {
-    case zrv::PointerBackend::Gnome:
-        desktop = std::make_unique<zrv::GnomeSystemSettings>();
-        break;
+    case zrv::PointerBackend::Gnome: desktop = std::make_unique<zrv::GnomeSystemSettings>(); break;
     case zrv::PointerBackend::KdeWayland:
     case zrv::PointerBackend::KdeX11:
         desktop = std::make_unique<zrv::KdeSystemSettings>(
-            backend == zrv::PointerBackend::KdeWayland ? zrv::KdeSession::Wayland : zrv::KdeSession::X11, x11,
-            zrv::kVendorId, zrv::kProductId);
+            backend == zrv::PointerBackend::KdeWayland ? zrv::KdeSession::Wayland : zrv::KdeSession::X11, x11, zrv::kVendorId,
+            zrv::kProductId);
         break;
-    case zrv::PointerBackend::X11:
-        break;
+    case zrv::PointerBackend::X11: break;
     }
     return zrv::RunDesktopProgram(argc, argv, hid, desktop ? *desktop : static_cast<zrv::SystemSettings&>(x11));
 }

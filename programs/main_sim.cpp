@@ -18,10 +18,8 @@ int main(int argc, char** argv) {
     bool unplugged = false;
     int kept = 1;
     for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--unplugged") == 0)
-            unplugged = true;
-        else
-            argv[kept++] = argv[i];
+        if (std::strcmp(argv[i], "--unplugged") == 0) unplugged = true;
+        else argv[kept++] = argv[i];
     }
     argc = kept;
     argv[argc] = nullptr;

@@ -43,8 +43,7 @@ private:
 
 RecordingHidSystem::RecordingHidSystem(std::vector<Interface> interfaces) : interfaces_(std::move(interfaces)) {}
 
-std::vector<RecordingHidSystem::Interface> RecordingHidSystem::MouseInterfaces(uint16_t inputLength,
-                                                                               uint16_t featureLength) {
+std::vector<RecordingHidSystem::Interface> RecordingHidSystem::MouseInterfaces(uint16_t inputLength, uint16_t featureLength) {
     return {
         {"/dev/hidraw0", HidInterfaceInfo{0x046D, 0xC31C, 0x0001, 0x0006, 9, 0}, true},
         {"/dev/hidraw1", HidInterfaceInfo{0x18F8, 0x1286, 0xFF00, 0x0001, inputLength, 0}, true},

@@ -8,8 +8,7 @@ void PrintingHost::MessageBox(const std::string& caption, const std::string& tex
 }
 
 // The same line as the plain About box; unanswered, the switch stays as it is.
-bool PrintingHost::AboutBox(const std::string& caption, const std::string& text, const std::string& checkLabel,
-                            bool checked) {
+bool PrintingHost::AboutBox(const std::string& caption, const std::string& text, const std::string& checkLabel, bool checked) {
     out_.Line("MESSAGE " + text);
     return showMessages_ ? inner_.AboutBox(caption, text, checkLabel, checked) : checked;
 }

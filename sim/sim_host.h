@@ -14,8 +14,7 @@ public:
 
     void SetWindowTitle(const std::string& title) override { inner_.SetWindowTitle(title); }
     void MessageBox(const std::string& caption, const std::string& text) override;
-    bool AboutBox(const std::string& caption, const std::string& text, const std::string& checkLabel,
-                  bool checked) override;
+    bool AboutBox(const std::string& caption, const std::string& text, const std::string& checkLabel, bool checked) override;
     void AddTrayIcon(const std::string& tip) override;
     void DeleteTrayIcon() override;
     void SetTrayNotifySink(std::function<void(TrayNotify)> sink) override;

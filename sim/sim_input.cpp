@@ -17,8 +17,7 @@ std::optional<SimCommand> ParseSimCommand(std::string_view line) {
     if (word == "TRAY") {
         SimCommand command{SimCommand::Kind::TrayClick, {}};
         std::string rest;
-        if (!(words >> word) || word != "CLICK" || !(words >> command.trayCommand) || words >> rest)
-            return std::nullopt;
+        if (!(words >> word) || word != "CLICK" || !(words >> command.trayCommand) || words >> rest) return std::nullopt;
         return command;
     }
     if (word != "INPUT") return std::nullopt;

@@ -8,8 +8,7 @@ namespace zrv {
 
 class SimSystemSettings : public RecordingSystemSettings {
 public:
-    explicit SimSystemSettings(SimOutput& out)
-        : RecordingSystemSettings([&out](const std::string& line) { out.Line(line); }) {}
+    explicit SimSystemSettings(SimOutput& out) : RecordingSystemSettings([&out](const std::string& line) { out.Line(line); }) {}
 };
 
 }  // namespace zrv

@@ -16,8 +16,7 @@ namespace zrv {
 // here. A surface spans 0..INT32_MAX-1 at most, so a value pushed to a limit lands no pixel
 // a true sum would not: a start past the right stays past it, a negative extent stays empty.
 constexpr int32_t Saturate32(int64_t v) {
-    return static_cast<int32_t>(
-        std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
+    return static_cast<int32_t>(std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
 }
 
 // A text's start centred in an extent of `outer` from `start`, for a text `inner` long.

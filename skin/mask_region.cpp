@@ -9,13 +9,10 @@ Region BuildMaskRegion(const SkinImage& mask) {
         std::vector<Region::Span> spans;
         int32_t x = 0;
         while (x < mask.width) {
-            while (x < mask.width && IsMaskBackground(uint8_t(line[x] >> 16), uint8_t(line[x] >> 8), uint8_t(line[x])))
-                ++x;
+            while (x < mask.width && IsMaskBackground(uint8_t(line[x] >> 16), uint8_t(line[x] >> 8), uint8_t(line[x]))) ++x;
             if (x == mask.width) break;
             const int32_t start = x;
-            while (x < mask.width &&
-                   !IsMaskBackground(uint8_t(line[x] >> 16), uint8_t(line[x] >> 8), uint8_t(line[x])))
-                ++x;
+            while (x < mask.width && !IsMaskBackground(uint8_t(line[x] >> 16), uint8_t(line[x] >> 8), uint8_t(line[x]))) ++x;
             spans.push_back({start, x});
         }
         region.AppendRow(y, std::move(spans));

@@ -22,8 +22,8 @@ MenuResource EnglishContextMenu() {
 
 MenuResource ChineseContextMenu() {
     return {Sub("插入菜单", {Sub("项前插入    ", {Sub("左键    ", {Item("向下    ", 32817), Item("向上", 32818)}),
-                                                   Sub("右键", {Item("向下    ", 32820), Item("向上", 32821)}),
-                                                   Sub("中键", {Item("向下    ", 32823), Item("向上", 32824)})}),
+                                                  Sub("右键", {Item("向下    ", 32820), Item("向上", 32821)}),
+                                                  Sub("中键", {Item("向下    ", 32823), Item("向上", 32824)})}),
                              Sub("项后插入", {Sub("左键   ", {Item("向下  ", 32829), Item("向上", 32830)}),
                                               Sub("右键   ", {Item("向下   ", 32831), Item("向上", 32832)}),
                                               Sub("中键   ", {Item("向下   ", 32833), Item("向上", 32834)})}),
@@ -34,10 +34,10 @@ MenuResource ChineseContextMenu() {
 MenuResource TrayMenu(Language language) {
     const Texts& texts = TextsOf(language);
     if (language == Language::Chinese)
-        return {Sub("托盘菜单", {Item(texts.trayShow, tray_command::kShowChinese),
-                                 Item(texts.trayExit, tray_command::kExitChinese)})};
-    return {Sub("Menu_Tray", {Item(texts.trayShow, tray_command::kShowEnglish),
-                              Item(texts.trayExit, tray_command::kExitEnglish)})};
+        return {Sub("托盘菜单",
+                    {Item(texts.trayShow, tray_command::kShowChinese), Item(texts.trayExit, tray_command::kExitChinese)})};
+    return {
+        Sub("Menu_Tray", {Item(texts.trayShow, tray_command::kShowEnglish), Item(texts.trayExit, tray_command::kExitEnglish)})};
 }
 
 int32_t CountItems(const std::vector<MenuEntry>& items) {

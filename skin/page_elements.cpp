@@ -7,8 +7,7 @@
 
 namespace zrv {
 
-void PaintMainElements(const PageSurfaces& surfaces, Canvas& backBuffer, const PaintInputs& inputs,
-                       const SkinLayout& layout) {
+void PaintMainElements(const PageSurfaces& surfaces, Canvas& backBuffer, const PaintInputs& inputs, const SkinLayout& layout) {
     const ProfileSettings& p = inputs.profile;
     const auto& buttons = layout.MainButtons;
     if (p.DPI_LEVEL >= 0 && p.DPI_LEVEL < kDpiLevelCount)
@@ -47,19 +46,17 @@ void PaintAdvancedElements(const PageSurfaces& surfaces, Canvas& backBuffer, con
 
     const SkinButton& slider = buttons[kFireSlider];
     const int32_t fill = SliderWidth(slider.width, p.FIRE_TIME);
-    if (surfaces.down && fill > 0)
-        backBuffer.CopyElementState(*surfaces.down, {slider.x, slider.y, fill, slider.height});
+    if (surfaces.down && fill > 0) backBuffer.CopyElementState(*surfaces.down, {slider.x, slider.y, fill, slider.height});
 
     if (p.MACRO_MODE2 != 0) CopyElement(backBuffer, surfaces.down, buttons[kMacroMode]);
     if (inputs.currentMacroRepeatMode == 1) CopyElement(backBuffer, surfaces.down, buttons[kRepeatMode]);
 }
 
-void PaintColorElements(const PageSurfaces& surfaces, Canvas& backBuffer, const PaintInputs& inputs,
-                        const SkinLayout& layout, const ImageSource& images) {
+void PaintColorElements(const PageSurfaces& surfaces, Canvas& backBuffer, const PaintInputs& inputs, const SkinLayout& layout,
+                        const ImageSource& images) {
     const auto& buttons = layout.ColorButtons;
     if (inputs.profile.LED_STATUS <= color_button::kLastLedMode)
-        CopyElement(backBuffer, surfaces.down,
-                    At(buttons, color_button::kFirstLedMode + inputs.profile.LED_STATUS));
+        CopyElement(backBuffer, surfaces.down, At(buttons, color_button::kFirstLedMode + inputs.profile.LED_STATUS));
 
     const SkinButton& lamp = buttons[color_button::kLamp];
     if (inputs.ledPreviewDark != 0) {

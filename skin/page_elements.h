@@ -5,12 +5,10 @@
 
 namespace zrv {
 
-void PaintMainElements(const PageSurfaces& surfaces, Canvas& backBuffer, const PaintInputs& inputs,
-                       const SkinLayout& layout);
-void PaintAdvancedElements(const PageSurfaces& surfaces, Canvas& backBuffer, const PaintInputs& inputs,
-                           const SkinLayout& layout);
-void PaintColorElements(const PageSurfaces& surfaces, Canvas& backBuffer, const PaintInputs& inputs,
-                        const SkinLayout& layout, const ImageSource& images);
+void PaintMainElements(const PageSurfaces& surfaces, Canvas& backBuffer, const PaintInputs& inputs, const SkinLayout& layout);
+void PaintAdvancedElements(const PageSurfaces& surfaces, Canvas& backBuffer, const PaintInputs& inputs, const SkinLayout& layout);
+void PaintColorElements(const PageSurfaces& surfaces, Canvas& backBuffer, const PaintInputs& inputs, const SkinLayout& layout,
+                        const ImageSource& images);
 
 // Width of the FIRE_TIME slider fill: width × FIRE_TIME / 300 in unsigned 32-bit.
 constexpr int32_t SliderWidth(int32_t elementWidth, int32_t fireTime) {

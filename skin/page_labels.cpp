@@ -9,8 +9,8 @@ namespace {
 void DrawCentred(Canvas& backBuffer, const SkinButton& element, const std::string& text, Rgb color) {
     if (text.empty()) return;
     const Size size = backBuffer.MeasureText(text);
-    backBuffer.DrawText(CentredStart(element.x, element.width, size.width),
-                        CentredStart(element.y, element.height, size.height), text, color);
+    backBuffer.DrawText(CentredStart(element.x, element.width, size.width), CentredStart(element.y, element.height, size.height),
+                        text, color);
 }
 
 // Name shown for a button's function code: the user macro's name for a user macro.
@@ -41,8 +41,7 @@ void ReplaceAdvancedLabel(const PaintInputs& inputs, int j, std::string& label) 
 }  // namespace
 
 void PaintLabels(Canvas& backBuffer, const PaintInputs& inputs, SkinLayout& layout, int count) {
-    const int page = inputs.currentPage == kAdvancedPage || inputs.currentPage == kColorPage ? inputs.currentPage
-                                                                                             : kMainPage;
+    const int page = inputs.currentPage == kAdvancedPage || inputs.currentPage == kColorPage ? inputs.currentPage : kMainPage;
     backBuffer.SetControlFont(inputs.language);
 
     for (int k = 0; k < count; ++k) {

@@ -12,8 +12,7 @@ int PageOf(const PaintInputs& inputs) {
 // The hover index when it names an element of a table of `count` entries.
 template <size_t N>
 const SkinButton* Hovered(const std::array<SkinButton, N>& table, int hover) {
-    return hover >= 0 && hover < static_cast<int>(N) && hover != kNoElement ? &table[static_cast<size_t>(hover)]
-                                                                            : nullptr;
+    return hover >= 0 && hover < static_cast<int>(N) && hover != kNoElement ? &table[static_cast<size_t>(hover)] : nullptr;
 }
 
 }  // namespace
@@ -37,20 +36,18 @@ int TabIndex(int page) {
 void PaintPage(const ImageSource& images, Canvas& backBuffer, const PaintInputs& inputs, SkinLayout& layout) {
     const int page = PageOf(inputs);
     const StateImageNames& names = kPageImages[page];
-    PageSurfaces surfaces{images.LoadSkinImage(names.normal), images.LoadSkinImage(names.over),
-                          images.LoadSkinImage(names.down)};
+    PageSurfaces surfaces{images.LoadSkinImage(names.normal), images.LoadSkinImage(names.over), images.LoadSkinImage(names.down)};
 
     backBuffer.Begin(inputs.maskSize);
-    if (surfaces.normal)
-        backBuffer.CopyElementState(*surfaces.normal, {0, 0, inputs.maskSize.width, inputs.maskSize.height});
+    if (surfaces.normal) backBuffer.CopyElementState(*surfaces.normal, {0, 0, inputs.maskSize.width, inputs.maskSize.height});
     PaintPageElements(surfaces, backBuffer, inputs, layout, images);
     PaintCommonElements(surfaces, backBuffer, inputs, layout, TabIndex(page));
     PaintLabels(backBuffer, inputs, layout, LabelCount(page));
     backBuffer.End();
 }
 
-void PaintPageElements(const PageSurfaces& surfaces, Canvas& backBuffer, const PaintInputs& inputs,
-                       const SkinLayout& layout, const ImageSource& images) {
+void PaintPageElements(const PageSurfaces& surfaces, Canvas& backBuffer, const PaintInputs& inputs, const SkinLayout& layout,
+                       const ImageSource& images) {
     const int page = PageOf(inputs);
     const SkinButton* hovered = nullptr;
     int hover = kNoElement;
@@ -71,7 +68,8 @@ void PaintPageElements(const PageSurfaces& surfaces, Canvas& backBuffer, const P
     if (hovered) {
         // The slider never shows pressed: its fill comes from the slider rule alone.
         if (inputs.buttonPressed) {
-            if (!(page == kAdvancedPage && hover == advanced_button::kFireSlider)) CopyElement(backBuffer, surfaces.down, *hovered);
+            if (!(page == kAdvancedPage && hover == advanced_button::kFireSlider))
+                CopyElement(backBuffer, surfaces.down, *hovered);
         } else {
             CopyElement(backBuffer, surfaces.over, *hovered);
         }
@@ -84,8 +82,8 @@ void PaintPageElements(const PageSurfaces& surfaces, Canvas& backBuffer, const P
     }
 }
 
-void PaintCommonElements(const PageSurfaces& surfaces, Canvas& backBuffer, const PaintInputs& inputs,
-                         const SkinLayout& layout, int tabIndex) {
+void PaintCommonElements(const PageSurfaces& surfaces, Canvas& backBuffer, const PaintInputs& inputs, const SkinLayout& layout,
+                         int tabIndex) {
     for (int i = 0; i < main_button::kCommonCount; ++i) {
         const SkinButton& element = layout.MainButtons[static_cast<size_t>(i)];
         // One rule per condition, in the order they take precedence; bodies repeat on purpose.

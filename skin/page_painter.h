@@ -43,12 +43,12 @@ void PaintPage(const ImageSource& images, Canvas& backBuffer, const PaintInputs&
 
 // The hover copy and the page's own rules (later copies cover earlier ones). The color
 // page's lamp loads its two extra images from `images` only when it needs them.
-void PaintPageElements(const PageSurfaces& surfaces, Canvas& backBuffer, const PaintInputs& inputs,
-                       const SkinLayout& layout, const ImageSource& images);
+void PaintPageElements(const PageSurfaces& surfaces, Canvas& backBuffer, const PaintInputs& inputs, const SkinLayout& layout,
+                       const ImageSource& images);
 
 // The elements on every page: for each, the first rule that holds makes at most one copy.
-void PaintCommonElements(const PageSurfaces& surfaces, Canvas& backBuffer, const PaintInputs& inputs,
-                         const SkinLayout& layout, int tabIndex);
+void PaintCommonElements(const PageSurfaces& surfaces, Canvas& backBuffer, const PaintInputs& inputs, const SkinLayout& layout,
+                         int tabIndex);
 
 // Labels k = 0..count-1 in the control font of the language.
 void PaintLabels(Canvas& backBuffer, const PaintInputs& inputs, SkinLayout& layout, int count);

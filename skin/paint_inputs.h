@@ -16,28 +16,28 @@ namespace zrv {
 enum Page : int { kMainPage = 0, kAdvancedPage = 1, kColorPage = 2 };
 
 struct PaintInputs {
-    int currentPage = kMainPage;   // CurrentPage; other values paint the main page
-    int mainHover = kNoElement;    // HoverIndex of MainButtons; 255 or out of the table: none
+    int currentPage = kMainPage;  // CurrentPage; other values paint the main page
+    int mainHover = kNoElement;   // HoverIndex of MainButtons; 255 or out of the table: none
     int advancedHover = kNoElement;
     int colorHover = kNoElement;
-    bool buttonPressed = false;    // ButtonPressed
+    bool buttonPressed = false;  // ButtonPressed
 
-    ProfileSettings profile;       // snapshot of the live profile
-    int32_t currentProfile = 0;    // CurConfig (1..5; 0 when the settings file names none)
+    ProfileSettings profile;                   // snapshot of the live profile
+    int32_t currentProfile = 0;                // CurConfig (1..5; 0 when the settings file names none)
     std::array<uint8_t, 4> appliedDpiCodes{};  // device DPI code last applied per level
 
-    bool recordingActive = false;  // RecordingActive
-    int32_t downCount = 0;         // DownCount
-    int32_t upCount = 0;           // UpCount
-    uint8_t currentMacroRepeatMode = 0;  // repeatMode of macro CurrentMacro
+    bool recordingActive = false;                               // RecordingActive
+    int32_t downCount = 0;                                      // DownCount
+    int32_t upCount = 0;                                        // UpCount
+    uint8_t currentMacroRepeatMode = 0;                         // repeatMode of macro CurrentMacro
     std::array<std::string, kUserMacroCount> userMacroNames{};  // UTF-8 names of user macros 0..11
 
-    uint8_t ledPreviewDark = 0;    // LedPreviewDark: nonzero shows the grey lamp
-    uint8_t ledPreviewColor = 0;   // LedPreviewColor 0..3
+    uint8_t ledPreviewDark = 0;   // LedPreviewDark: nonzero shows the grey lamp
+    uint8_t ledPreviewColor = 0;  // LedPreviewColor 0..3
 
     Language language = Language::Chinese;
     int32_t storedLanguage = 0;  // VER_SEL: 0 and 1 show their language element down
-    Size maskSize;                 // MaskSize: the painted area
+    Size maskSize;               // MaskSize: the painted area
 };
 
 }  // namespace zrv

@@ -90,13 +90,11 @@ std::string SubMenuRowText(const PopupTexts& texts, int parentRow, int row) {
 }
 
 int WarningHit(Point p, const std::array<SkinButton, kWarningButtonCount>& buttons) {
-    const std::pair<int, int> hits[] = {{warning_button::kConfirm, kWarningConfirm},
-                                        {warning_button::kCancel, kWarningCancel}};
+    const std::pair<int, int> hits[] = {{warning_button::kConfirm, kWarningConfirm}, {warning_button::kCancel, kWarningCancel}};
     for (const auto& [element, hit] : hits) {
         const SkinButton& b = buttons[static_cast<size_t>(element)];
         // In 64 bits: a hand-edited rectangle near the 32-bit limits must not wrap around.
-        if (p.x >= b.x && p.x <= int64_t{b.x} + b.width - 1 && p.y >= b.y && p.y <= int64_t{b.y} + b.height - 1)
-            return hit;
+        if (p.x >= b.x && p.x <= int64_t{b.x} + b.width - 1 && p.y >= b.y && p.y <= int64_t{b.y} + b.height - 1) return hit;
     }
     return kNoRow;
 }
@@ -104,7 +102,8 @@ int WarningHit(Point p, const std::array<SkinButton, kWarningButtonCount>& butto
 void PaintList(const ImageSource& images, const StateImageNames& names, Canvas& canvas, const ListPaint& list) {
     const PopupGeometry& g = list.geometry;
     canvas.Begin({g.itemWidth, g.visibleHeight});
-    if (const auto normal = images.LoadSkinImage(names.normal)) canvas.CopyElementState(*normal, {0, 0, g.itemWidth, g.visibleHeight});
+    if (const auto normal = images.LoadSkinImage(names.normal))
+        canvas.CopyElementState(*normal, {0, 0, g.itemWidth, g.visibleHeight});
     if (list.hoverRow != kNoRow) {
         if (const auto state = images.LoadSkinImage(list.pressed ? names.down : names.over))
             canvas.CopyElementState(*state, {0, (list.hoverRow - 1) * g.rowHeight, g.itemWidth, g.rowHeight});

@@ -25,7 +25,7 @@ inline constexpr int kSubMenuMaskRows = 12;  // "advanced menu_mask.jpg" holds 1
 inline constexpr int kMenuHitRows = 12;      // rows tested under the pointer in the function list
 inline constexpr Size kMenuWindowSize{300, 300};
 inline constexpr Size kSubMenuWindowSize{300, 400};
-inline constexpr int kMacroListRow = 9;      // the function list's row of the user macros
+inline constexpr int kMacroListRow = 9;  // the function list's row of the user macros
 
 struct PopupGeometry {
     int32_t itemWidth = 0;

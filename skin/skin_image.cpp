@@ -24,7 +24,8 @@ std::shared_ptr<const SkinImage> CachedImageSource::LoadSkinImage(std::string_vi
         Unreadable(path, error.message());
         return nullptr;
     }
-    if (auto it = cache_.find(path); it != cache_.end() && !it->second.missing && it->second.modified == modified && it->second.size == size)
+    if (auto it = cache_.find(path);
+        it != cache_.end() && !it->second.missing && it->second.modified == modified && it->second.size == size)
         return it->second.image;
 
     ++decodeCount_;

@@ -31,9 +31,7 @@ struct SkinImage {
     Size GetSize() const { return {width, height}; }
 };
 
-constexpr uint32_t PackPixel(Rgb c) {
-    return 0xFF000000u | (uint32_t{c.r} << 16) | (uint32_t{c.g} << 8) | uint32_t{c.b};
-}
+constexpr uint32_t PackPixel(Rgb c) { return 0xFF000000u | (uint32_t{c.r} << 16) | (uint32_t{c.g} << 8) | uint32_t{c.b}; }
 
 // Where skin images come from. A missing or undecodable file gives null and no message;
 // the caller paints on without that layer.
@@ -92,8 +90,7 @@ inline constexpr StateImageNames kPageImages[3] = {
     {"color_normal_pink.jpg", "color_over_red.jpg", "color_down_purple.jpg"},
 };
 inline constexpr StateImageNames kMenuImages{"menu_normal.jpg", "menu_over.jpg", "menu_down.jpg"};
-inline constexpr StateImageNames kSubMenuImages{"advanced menu_normal.jpg", "advanced menu_over.jpg",
-                                                "advanced menu_down.jpg"};
+inline constexpr StateImageNames kSubMenuImages{"advanced menu_normal.jpg", "advanced menu_over.jpg", "advanced menu_down.jpg"};
 inline constexpr StateImageNames kWarningImages{"warning_normal.jpg", "warning_over.jpg", ""};
 
 }  // namespace zrv

@@ -46,8 +46,7 @@ void Store(SkinRect& rect, const SkinFields& f) {
 }
 
 template <size_t N>
-bool ReadButtons(const std::string& path, std::array<SkinButton, N>& table, Language language,
-                 const SkinLoadActions& actions) {
+bool ReadButtons(const std::string& path, std::array<SkinButton, N>& table, Language language, const SkinLoadActions& actions) {
     for (size_t i = 0; i < N; ++i) {
         auto fields = ReadSkinEntry(path, "BUTTONPOS", static_cast<int>(i), language, actions);
         if (!fields) return false;
@@ -79,8 +78,8 @@ SkinFields SplitSkinValue(std::string_view value, bool& tooManyCommas) {
     return fields;
 }
 
-std::optional<SkinFields> ReadSkinEntry(const std::string& filePath, std::string_view section, int index,
-                                        Language language, const SkinLoadActions& actions) {
+std::optional<SkinFields> ReadSkinEntry(const std::string& filePath, std::string_view section, int index, Language language,
+                                        const SkinLoadActions& actions) {
     const std::string key = std::to_string(index);
     if (!LayoutFileExists(filePath)) {
         LogWarning(LogArea::Skin, "the skin layout file " + filePath + " is missing");
@@ -100,8 +99,7 @@ std::string SkinLayoutPath(const std::string& skinFolder, const SkinLayoutFile& 
     return skinFolder + "/" + std::string(language == Language::Chinese ? file.chinese : file.english);
 }
 
-bool LoadSkinLayout(const std::string& skinFolder, Language language, SkinLayout& layout,
-                    const SkinLoadActions& actions) {
+bool LoadSkinLayout(const std::string& skinFolder, Language language, SkinLayout& layout, const SkinLoadActions& actions) {
     const std::string main = SkinLayoutPath(skinFolder, kSkinMainFile, language);
     if (!ReadButtons(main, layout.MainButtons, language, actions)) return false;
     layout.FunctionNames[0].clear();
@@ -111,8 +109,7 @@ bool LoadSkinLayout(const std::string& skinFolder, Language language, SkinLayout
         layout.FunctionNames[static_cast<size_t>(code)] = (*fields)[0];
     }
 
-    if (!ReadButtons(SkinLayoutPath(skinFolder, kSkinColorFile, language), layout.ColorButtons, language, actions))
-        return false;
+    if (!ReadButtons(SkinLayoutPath(skinFolder, kSkinColorFile, language), layout.ColorButtons, language, actions)) return false;
 
     const std::string advanced = SkinLayoutPath(skinFolder, kSkinAdvancedFile, language);
     if (!ReadButtons(advanced, layout.AdvancedButtons, language, actions)) return false;

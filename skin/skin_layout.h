@@ -15,7 +15,6 @@
 
 namespace zrv {
 
-
 struct SkinLayout {
     std::array<SkinButton, kMainButtonCount> MainButtons{};
     std::array<SkinButton, kColorButtonCount> ColorButtons{};
@@ -47,8 +46,8 @@ SkinFields SplitSkinValue(std::string_view value, bool& tooManyCommas);
 // Reads key `index` of `section`. A missing file (or a path of 260 characters or more)
 // shows the missing-file message of the language, ends the program and gives nothing;
 // more than six commas shows the bad-value message and the fields are still given.
-std::optional<SkinFields> ReadSkinEntry(const std::string& filePath, std::string_view section, int index,
-                                        Language language, const SkinLoadActions& actions);
+std::optional<SkinFields> ReadSkinEntry(const std::string& filePath, std::string_view section, int index, Language language,
+                                        const SkinLoadActions& actions);
 
 struct SkinLayoutFile {
     std::string_view chinese;  // relative to the skin folder
@@ -65,7 +64,6 @@ std::string SkinLayoutPath(const std::string& skinFolder, const SkinLayoutFile& 
 // Reads the four files of the language in the order main, color, advanced, warning and
 // overwrites every entry; a missing key leaves an empty entry. Returns false when a file
 // was missing (the actions have run and the load stopped there).
-bool LoadSkinLayout(const std::string& skinFolder, Language language, SkinLayout& layout,
-                    const SkinLoadActions& actions);
+bool LoadSkinLayout(const std::string& skinFolder, Language language, SkinLayout& layout, const SkinLoadActions& actions);
 
 }  // namespace zrv

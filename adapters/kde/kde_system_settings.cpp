@@ -58,9 +58,8 @@ struct KdeSystemSettings::Bus {
     // The reply's value (unboxed), or nullptr: a failed call (logged) or a reply without one.
     GVariant* Call(const std::string& path, const char* method, GVariant* arguments) const {
         GError* error = nullptr;
-        GVariant* reply = g_dbus_connection_call_sync(connection, kKwin, path.c_str(), kProperties, method, arguments,
-                                                      nullptr, G_DBUS_CALL_FLAGS_NO_AUTO_START, kTimeoutMs, nullptr,
-                                                      &error);
+        GVariant* reply = g_dbus_connection_call_sync(connection, kKwin, path.c_str(), kProperties, method, arguments, nullptr,
+                                                      G_DBUS_CALL_FLAGS_NO_AUTO_START, kTimeoutMs, nullptr, &error);
         if (!reply) {
             LogWarning(LogArea::App, std::string("KWin: ") + method + " " + path + ": " + error->message);
             g_error_free(error);
@@ -95,14 +94,12 @@ struct KdeSystemSettings::Bus {
                 guint32 v = 0, p = 0;
                 gboolean pointer = FALSE, accelerates = FALSE;
                 double accel = 0;
-                const bool complete = g_variant_lookup(all, "vendor", "u", &v) &&
-                                      g_variant_lookup(all, "product", "u", &p) &&
+                const bool complete = g_variant_lookup(all, "vendor", "u", &v) && g_variant_lookup(all, "product", "u", &p) &&
                                       g_variant_lookup(all, "pointer", "b", &pointer) &&
                                       g_variant_lookup(all, "supportsPointerAcceleration", "b", &accelerates) &&
                                       g_variant_lookup(all, "pointerAcceleration", "d", &accel);
                 g_variant_unref(all);
-                if (complete && v == vendor && p == product && pointer && accelerates)
-                    devices.push_back({list[i], accel});
+                if (complete && v == vendor && p == product && pointer && accelerates) devices.push_back({list[i], accel});
             }
             g_free(list);
         }
@@ -112,8 +109,8 @@ struct KdeSystemSettings::Bus {
 
     void SetAccel(const std::string& sysName, double accel) const {
         const std::string path = std::string(kManagerPath) + "/" + sysName;
-        GVariant* done = Call(path, "Set",
-                              g_variant_new("(ssv)", kDeviceInterface, "pointerAcceleration", g_variant_new_double(accel)));
+        GVariant* done =
+            Call(path, "Set", g_variant_new("(ssv)", kDeviceInterface, "pointerAcceleration", g_variant_new_double(accel)));
         if (done) g_variant_unref(done);
     }
 };
@@ -127,14 +124,12 @@ KdeSystemSettings::~KdeSystemSettings() = default;
 KdeSystemSettings::Bus* KdeSystemSettings::OpenBus() {
     if (bus_) return bus_.get();
     GError* error = nullptr;
-    GDBusConnection* connection =
-        busAddress_.empty()
-            ? g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &error)
-            : g_dbus_connection_new_for_address_sync(
-                  busAddress_.c_str(),
-                  GDBusConnectionFlags(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
-                                       G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
-                  nullptr, nullptr, &error);
+    GDBusConnection* connection = busAddress_.empty() ? g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &error)
+                                                      : g_dbus_connection_new_for_address_sync(
+                                                            busAddress_.c_str(),
+                                                            GDBusConnectionFlags(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
+                                                                                 G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
+                                                            nullptr, nullptr, &error);
     if (!connection) {
         LogWarning(LogArea::App, std::string("no session bus: ") + error->message);
         g_error_free(error);

@@ -25,8 +25,7 @@ class KdeSystemSettings : public SystemSettings {
 public:
     // x11: the X server's pointer (X11 sessions) and the scroll lines. busAddress: the
     // session bus when empty. vendor, product: the mouse whose KWin devices are set.
-    KdeSystemSettings(KdeSession session, SystemSettings& x11, uint16_t vendor, uint16_t product,
-                      std::string busAddress = {});
+    KdeSystemSettings(KdeSession session, SystemSettings& x11, uint16_t vendor, uint16_t product, std::string busAddress = {});
     ~KdeSystemSettings() override;
 
     bool GetPointerSpeed(int& speed) override;

@@ -109,8 +109,7 @@ std::optional<HidDescriptorCaps> ParseHidReportDescriptor(std::span<const uint8_
                 --depth;
                 if (depth == 0 && tlc == Tlc::Inside) tlc = Tlc::After;
                 break;
-            default:
-                break;  // reserved main tags are ignored, as the kernel does
+            default: break;  // reserved main tags are ignored, as the kernel does
             }
             haveUsage = false;  // local items last until the next main item
             break;
@@ -121,12 +120,8 @@ std::optional<HidDescriptorCaps> ParseHidReportDescriptor(std::span<const uint8_
                 if (data > 0xFFFF) return std::nullopt;
                 globals.usagePage = data;
                 break;
-            case kReportSize:
-                globals.reportSize = data;
-                break;
-            case kReportCount:
-                globals.reportCount = data;
-                break;
+            case kReportSize: globals.reportSize = data; break;
+            case kReportCount: globals.reportCount = data; break;
             case kReportId:
                 if (data == 0 || data > 0xFF) return std::nullopt;
                 globals.reportId = data;
@@ -139,8 +134,7 @@ std::optional<HidDescriptorCaps> ParseHidReportDescriptor(std::span<const uint8_
                 if (stackDepth == 0) return std::nullopt;
                 globals = stack[--stackDepth];
                 break;
-            default:
-                break;
+            default: break;
             }
             break;
         case kLocal:
@@ -150,8 +144,7 @@ std::optional<HidDescriptorCaps> ParseHidReportDescriptor(std::span<const uint8_
                 firstUsage = data;
             }
             break;
-        default:
-            return std::nullopt;
+        default: return std::nullopt;
         }
     }
 

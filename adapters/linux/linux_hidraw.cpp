@@ -166,8 +166,7 @@ HidrawSystem::~HidrawSystem() {
 std::vector<std::string> HidrawSystem::ListInterfaces() {
     std::vector<unsigned> numbers;
     std::error_code ec;
-    for (std::filesystem::directory_iterator it(sysfsRoot_ + "/class/hidraw", ec), end; !ec && it != end;
-         it.increment(ec)) {
+    for (std::filesystem::directory_iterator it(sysfsRoot_ + "/class/hidraw", ec), end; !ec && it != end; it.increment(ec)) {
         if (const auto number = NodeNumber(it->path().filename().string())) numbers.push_back(*number);
     }
     std::sort(numbers.begin(), numbers.end());
@@ -190,8 +189,8 @@ std::optional<HidInterfaceInfo> HidrawSystem::QueryInterface(const std::string& 
     if (!id) return std::nullopt;
     const auto descriptor = ReadSmallFile(device + "report_descriptor", kMaxDescriptorSize);
     if (!descriptor) return std::nullopt;
-    const auto caps = ParseHidReportDescriptor(
-        std::span(reinterpret_cast<const uint8_t*>(descriptor->data()), descriptor->size()));
+    const auto caps =
+        ParseHidReportDescriptor(std::span(reinterpret_cast<const uint8_t*>(descriptor->data()), descriptor->size()));
     if (!caps) return std::nullopt;
 
     HidInterfaceInfo info;
@@ -208,8 +207,8 @@ std::unique_ptr<HidHandle> HidrawSystem::Open(const std::string& path, HidAccess
     const auto info = QueryInterface(path);
     if (!info) return nullptr;
     if (info->inputReportLength > kHidrawMaxReportLength || info->featureReportLength > kHidrawMaxReportLength) {
-        LogWarning(LogArea::Device, path + " is not opened: its reports are longer than " +
-                                        std::to_string(kHidrawMaxReportLength) + " bytes");
+        LogWarning(LogArea::Device,
+                   path + " is not opened: its reports are longer than " + std::to_string(kHidrawMaxReportLength) + " bytes");
         return nullptr;
     }
     // HIDIOCSFEATURE does not look at the open mode, so write access alone is enough to send.
@@ -265,7 +264,7 @@ void HidrawSystem::WatchLoop(UniqueFd inotifyFd) {
             DeviceNotification notification;
             notification.kind = DeviceNotification::Kind::DeviceInterface;
             notification.event = (event->mask & (IN_CREATE | IN_MOVED_TO)) ? DeviceNotification::Event::Arrival
-                                                                          : DeviceNotification::Event::Removal;
+                                                                           : DeviceNotification::Event::Removal;
             notification.path = devRoot_ + "/" + event->name;
             if (sink_) sink_(notification);
         }

@@ -88,9 +88,7 @@ void QtCanvas::SetControlFont(Language language) {
     if (painter_) painter_->setFont(font_);
 }
 
-Size QtCanvas::MeasureText(std::string_view text) {
-    return {metrics_->horizontalAdvance(ToQString(text)), metrics_->height()};
-}
+Size QtCanvas::MeasureText(std::string_view text) { return {metrics_->horizontalAdvance(ToQString(text)), metrics_->height()}; }
 
 void QtCanvas::DrawText(int32_t x, int32_t y, std::string_view text, Rgb color) {
     if (text.empty() || image_.isNull()) return;
@@ -115,8 +113,8 @@ std::optional<SkinImage> DecodeSkinImageFile(const std::string& path) {
     image.height = decoded.height();
     image.pixels.resize(static_cast<size_t>(image.width) * static_cast<size_t>(image.height));
     for (int y = 0; y < image.height; ++y)
-        std::memcpy(image.pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(image.width),
-                    decoded.constScanLine(y), static_cast<size_t>(image.width) * sizeof(uint32_t));
+        std::memcpy(image.pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(image.width), decoded.constScanLine(y),
+                    static_cast<size_t>(image.width) * sizeof(uint32_t));
     return image;
 }
 

@@ -24,8 +24,7 @@ void OnExitSignal(int) {
 
 }  // namespace
 
-QtExitSignals::QtExitSignals(std::function<void()> onSignal, QObject* parent)
-    : QObject(parent), onSignal_(std::move(onSignal)) {
+QtExitSignals::QtExitSignals(std::function<void()> onSignal, QObject* parent) : QObject(parent), onSignal_(std::move(onSignal)) {
     int fds[2];
     if (g_writeFd >= 0 || pipe2(fds, O_CLOEXEC | O_NONBLOCK) != 0) return;
     g_writeFd = fds[1];

@@ -1,21 +1,21 @@
 #include "adapters/qt/qt_host.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QCursor>
-#include <QEventLoop>
 #include <QDesktopServices>
+#include <QEventLoop>
 #include <QFileDialog>
+#include <QIcon>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QUrl>
-#include <QIcon>
 #include <QMenu>
-#include <QCheckBox>
 #include <QMessageBox>
 #include <QPixmap>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QSystemTrayIcon>
+#include <QUrl>
 #ifdef ZRV_HAVE_DBUS
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
@@ -92,8 +92,7 @@ void QtHost::MessageBox(const std::string& caption, const std::string& text) {
     box.exec();
 }
 
-bool QtHost::AboutBox(const std::string& caption, const std::string& text, const std::string& checkLabel,
-                      bool checked) {
+bool QtHost::AboutBox(const std::string& caption, const std::string& text, const std::string& checkLabel, bool checked) {
     QMessageBox box(QMessageBox::NoIcon, Q(caption), Q(text), QMessageBox::Ok);
     auto* check = new QCheckBox(Q(checkLabel));  // owned by the box
     check->setChecked(checked);
@@ -111,8 +110,9 @@ void QtHost::AddTrayIcon(const std::string& tip) {
     tray_->setToolTip(Q(tip));
     // Queued, as a tray message would be: what the program does (show a menu, exit and
     // delete the icon) happens after the icon's own event handling has returned.
-    connect(tray_.get(), &QSystemTrayIcon::activated, this,
-            [this](QSystemTrayIcon::ActivationReason reason) { OnTrayActivated(reason); }, Qt::QueuedConnection);
+    connect(
+        tray_.get(), &QSystemTrayIcon::activated, this,
+        [this](QSystemTrayIcon::ActivationReason reason) { OnTrayActivated(reason); }, Qt::QueuedConnection);
     tray_->show();
 }
 
@@ -187,8 +187,7 @@ void QtHost::RequestRepaint() {
 }
 
 void QtHost::PostToWindowThread(std::function<void()> fn) {
-    if (QCoreApplication* app = QCoreApplication::instance())
-        QMetaObject::invokeMethod(app, std::move(fn), Qt::QueuedConnection);
+    if (QCoreApplication* app = QCoreApplication::instance()) QMetaObject::invokeMethod(app, std::move(fn), Qt::QueuedConnection);
 }
 
 void QtHost::StartCalculator() {
@@ -242,8 +241,8 @@ std::optional<std::string> QtHost::ChooseFile(const FileDialogRequest& request) 
 void QtHost::CreateMacroControls(const MacroControlRects& rects) {
     DestroyMacroControls();
     for (size_t i = 0; i < rects.size(); ++i) {
-        QWidget* control = i < 2 ? static_cast<QWidget*>(new QLineEdit(window_.get()))
-                                 : static_cast<QWidget*>(new QListWidget(window_.get()));
+        QWidget* control =
+            i < 2 ? static_cast<QWidget*>(new QLineEdit(window_.get())) : static_cast<QWidget*>(new QListWidget(window_.get()));
         const SkinRect& r = rects[i];
         control->setGeometry(r.left, r.top, r.right - r.left, r.bottom - r.top);
         control->setFont(controlFont_);

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "ports/desktop.h"
 #include "adapters/qt/qt_popups.h"
+#include "ports/desktop.h"
 
 class QStyle;
 class QSystemTrayIcon;
@@ -31,8 +31,7 @@ public:
 
     void SetWindowTitle(const std::string& title) override;
     void MessageBox(const std::string& caption, const std::string& text) override;
-    bool AboutBox(const std::string& caption, const std::string& text, const std::string& checkLabel,
-                  bool checked) override;
+    bool AboutBox(const std::string& caption, const std::string& text, const std::string& checkLabel, bool checked) override;
     void AddTrayIcon(const std::string& tip) override;
     void DeleteTrayIcon() override;
     void SetTrayNotifySink(std::function<void(TrayNotify)> sink) override { traySink_ = std::move(sink); }

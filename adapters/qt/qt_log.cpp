@@ -17,11 +17,11 @@ Q_LOGGING_CATEGORY(AppLog, "zrv.app", QtCriticalMsg)
 
 const QLoggingCategory& LogCategory(LogArea area) {
     switch (area) {
-        case LogArea::Config: return ConfigLog();
-        case LogArea::Macro: return MacroLog();
-        case LogArea::Skin: return SkinLog();
-        case LogArea::Device: return DeviceLog();
-        case LogArea::App: break;
+    case LogArea::Config: return ConfigLog();
+    case LogArea::Macro: return MacroLog();
+    case LogArea::Skin: return SkinLog();
+    case LogArea::Device: return DeviceLog();
+    case LogArea::App: break;
     }
     return AppLog();
 }
@@ -30,10 +30,8 @@ void QtLogSink(LogArea area, LogLevel level, std::string_view message) {
     const QLoggingCategory& category = LogCategory(area);
     const QString text = QString::fromUtf8(message.data(), static_cast<qsizetype>(message.size()));
     // The macros test the category first: a disabled one costs no formatting.
-    if (level == LogLevel::Warning)
-        qCWarning(category).noquote() << text;
-    else
-        qCDebug(category).noquote() << text;
+    if (level == LogLevel::Warning) qCWarning(category).noquote() << text;
+    else qCDebug(category).noquote() << text;
 }
 
 }  // namespace zrv

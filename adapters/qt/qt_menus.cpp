@@ -25,18 +25,14 @@ public:
         if (r.width > 0 && r.height > 0) painter_.fillRect(QRect(r.x, r.y, r.width, r.height), ToQColor(color));
     }
     void SetControlFont(Language) override {}
-    Size MeasureText(std::string_view text) override {
-        return {metrics_.horizontalAdvance(Text(text)), metrics_.height()};
-    }
+    Size MeasureText(std::string_view text) override { return {metrics_.horizontalAdvance(Text(text)), metrics_.height()}; }
     void DrawText(int32_t x, int32_t y, std::string_view text, Rgb color) override {
         painter_.setPen(ToQColor(color));
         painter_.drawText(QPoint(x, y + metrics_.ascent()), Text(text));
     }
 
 private:
-    static QString Text(std::string_view text) {
-        return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-    }
+    static QString Text(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
     QPainter& painter_;
     QFontMetrics metrics_;
@@ -68,10 +64,8 @@ int QtMenuStyle::pixelMetric(PixelMetric metric, const QStyleOption* option, con
     case PM_MenuHMargin:
     case PM_MenuVMargin:
     case PM_MenuDesktopFrameWidth:
-    case PM_MenuTearoffHeight:
-        return 0;
-    default:
-        return QProxyStyle::pixelMetric(metric, option, widget);
+    case PM_MenuTearoffHeight: return 0;
+    default: return QProxyStyle::pixelMetric(metric, option, widget);
     }
 }
 

@@ -35,8 +35,7 @@ void PreparePopup(QWidget& popup) {
 
 }  // namespace
 
-QtFunctionMenu::QtFunctionMenu(const ImageSource& images, FunctionMenuRequest request, PopupMemory& memory,
-                               QWidget* parent)
+QtFunctionMenu::QtFunctionMenu(const ImageSource& images, FunctionMenuRequest request, PopupMemory& memory, QWidget* parent)
     : QWidget(parent, kPopupFlags), images_(images), request_(std::move(request)), memory_(memory) {
     PreparePopup(*this);
     setWindowTitle(QStringLiteral("MainMenuDlg"));
@@ -104,12 +103,7 @@ void QtFunctionMenu::CloseAfterChoice() {
 
 QtSubMenu::QtSubMenu(const ImageSource& images, int parentRow, QtFunctionMenu& menu, const FunctionMenuRequest& request,
                      PopupMemory& memory)
-    : QWidget(&menu, kPopupFlags),
-      images_(images),
-      parentRow_(parentRow),
-      menu_(menu),
-      request_(request),
-      memory_(memory) {
+    : QWidget(&menu, kPopupFlags), images_(images), parentRow_(parentRow), menu_(menu), request_(request), memory_(memory) {
     PreparePopup(*this);
     rows_ = SubMenuRowCount(parentRow, static_cast<int>(request.texts.userMacroNames.size()));
     geometry_ = SubMenuGeometry(MaskSizeOf(images_, kSubMenuMaskImage), rows_);

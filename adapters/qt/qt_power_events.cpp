@@ -6,14 +6,13 @@
 
 namespace zrv {
 
-QtPowerEvents::QtPowerEvents(std::function<void()> onResume, QObject* parent)
-    : QObject(parent), onResume_(std::move(onResume)) {
+QtPowerEvents::QtPowerEvents(std::function<void()> onResume, QObject* parent) : QObject(parent), onResume_(std::move(onResume)) {
 #ifdef ZRV_HAVE_DBUS
     QDBusConnection bus = QDBusConnection::systemBus();
     if (bus.isConnected())
         subscribed_ = bus.connect(QStringLiteral("org.freedesktop.login1"), QStringLiteral("/org/freedesktop/login1"),
-                                  QStringLiteral("org.freedesktop.login1.Manager"), QStringLiteral("PrepareForSleep"),
-                                  this, SLOT(PrepareForSleep(bool)));
+                                  QStringLiteral("org.freedesktop.login1.Manager"), QStringLiteral("PrepareForSleep"), this,
+                                  SLOT(PrepareForSleep(bool)));
 #endif
 }
 

@@ -29,7 +29,7 @@ bool OnlyThisUserWrites(const QString& folder) {
 
 // The other end of a local socket runs as this user.
 bool PeerIsThisUser(qintptr socket) {
-    ucred peer {};
+    ucred peer{};
     socklen_t size = sizeof peer;
     return socket >= 0 && getsockopt(static_cast<int>(socket), SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 &&
            peer.uid == geteuid();
@@ -47,8 +47,7 @@ QString QSingleInstance::BasePath(const QString& name) {
     return folder + QLatin1Char('/') + name + QLatin1Char('-') + uid;
 }
 
-QSingleInstance::QSingleInstance(const QString& name, QObject* parent)
-    : QObject(parent), base_(BasePath(name)) {
+QSingleInstance::QSingleInstance(const QString& name, QObject* parent) : QObject(parent), base_(BasePath(name)) {
     connect(&server_, &QLocalServer::newConnection, this, &QSingleInstance::Accept);
 }
 
@@ -73,7 +72,8 @@ bool QSingleInstance::Start() {
     if (flock(lockFd_, LOCK_EX | LOCK_NB) == 0) {
         // The lock proves any socket file left behind belongs to an instance that is gone.
         QLocalServer::removeServer(base_);
-        if (!Listen()) LogWarning(LogArea::App, "the single-instance socket cannot be had; a second start will not show this one");
+        if (!Listen())
+            LogWarning(LogArea::App, "the single-instance socket cannot be had; a second start will not show this one");
         return true;
     }
     close(lockFd_);
@@ -118,10 +118,8 @@ void QSingleInstance::Accept() {
         auto check = [this, socket] {
             if (!socket->canReadLine()) return;
             const QByteArray line = socket->readLine();
-            if (line == kShowRequest)
-                Q_EMIT showRequested();
-            else
-                Q_EMIT requestReceived(line.chopped(1));
+            if (line == kShowRequest) Q_EMIT showRequested();
+            else Q_EMIT requestReceived(line.chopped(1));
         };
         connect(socket, &QLocalSocket::readyRead, this, check);
         check();

@@ -138,10 +138,8 @@ void QtWindow::ShowSystemMenu(const QPoint& globalPos) {
 // program it only hides.
 void QtWindow::closeEvent(QCloseEvent* event) {
     event->ignore();
-    if (main_ && main_->Active())
-        main_->OnClose();
-    else
-        hide();
+    if (main_ && main_->Active()) main_->OnClose();
+    else hide();
 }
 
 }  // namespace zrv

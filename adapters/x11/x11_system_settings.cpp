@@ -29,8 +29,7 @@ bool SetAccelSpeed(Display* display, int device, Atom property, Atom floatAtom, 
     int format = 0;
     unsigned long items = 0, after = 0;
     unsigned char* data = nullptr;
-    if (XIGetProperty(display, device, property, 0, 1, False, AnyPropertyType, &type, &format, &items, &after,
-                      &data) != Success)
+    if (XIGetProperty(display, device, property, 0, 1, False, AnyPropertyType, &type, &format, &items, &after, &data) != Success)
         return false;
     const bool present = type == floatAtom && format == 32 && items >= 1;
     if (data) XFree(data);
@@ -38,8 +37,7 @@ bool SetAccelSpeed(Display* display, int device, Atom property, Atom floatAtom, 
     // Format-32 properties travel as longs in Xlib.
     long word = 0;
     std::memcpy(&word, &value, sizeof value);
-    XIChangeProperty(display, device, property, floatAtom, 32, PropModeReplace,
-                     reinterpret_cast<unsigned char*>(&word), 1);
+    XIChangeProperty(display, device, property, floatAtom, 32, PropModeReplace, reinterpret_cast<unsigned char*>(&word), 1);
     return true;
 }
 
@@ -75,9 +73,7 @@ void X11SystemSettings::SetPointerSpeed(int speed) {
         const Atom property = XInternAtom(d.display, "libinput Accel Speed", True);
         const Atom floatAtom = XInternAtom(d.display, "FLOAT", True);
         int count = 0;
-        XIDeviceInfo* devices = property != None && floatAtom != None
-                                    ? XIQueryDevice(d.display, XIAllDevices, &count)
-                                    : nullptr;
+        XIDeviceInfo* devices = property != None && floatAtom != None ? XIQueryDevice(d.display, XIAllDevices, &count) : nullptr;
         for (int i = 0; i < count; ++i) {
             if (devices[i].use != XISlavePointer) continue;
             anyWithout |= !SetAccelSpeed(d.display, devices[i].deviceid, property, floatAtom,

@@ -92,9 +92,9 @@ TEST_F(AboutBoxTest, TheCheckBoxSwitchesTheEntry) {
     About();
     EXPECT_FALSE(fs::exists(path_));
     const std::string box = "ABOUT About ZRV_Vantix | ZRV_Vantix Version 1.0 | ";
-    EXPECT_EQ(desktop_.Take(), (std::vector<std::string>{box + "[ ] Start in the tray when I log in",
-                                                         box + "[x] Start in the tray when I log in",
-                                                         box + "[x] Start in the tray when I log in"}));
+    EXPECT_EQ(desktop_.Take(),
+              (std::vector<std::string>{box + "[ ] Start in the tray when I log in", box + "[x] Start in the tray when I log in",
+                                        box + "[x] Start in the tray when I log in"}));
 }
 
 TEST_F(AboutBoxTest, ClosedUnchangedTheFolderIsNotTouched) {
@@ -107,9 +107,9 @@ TEST_F(AboutBoxTest, AFailedSwitchIsShownInTheInterfaceLanguage) {
     state_.language = Language::Chinese;
     desktop_.aboutChecked = true;
     About();
-    EXPECT_EQ(desktop_.Take(), (std::vector<std::string>{
-                                   "ABOUT About ZRV_Vantix | ZRV_Vantix Version 1.0 | [ ] 登录桌面时在托盘中启动",
-                                   "MESSAGE About ZRV_Vantix | 无法更改登录时的自动启动项。"}));
+    EXPECT_EQ(desktop_.Take(),
+              (std::vector<std::string>{"ABOUT About ZRV_Vantix | ZRV_Vantix Version 1.0 | [ ] 登录桌面时在托盘中启动",
+                                        "MESSAGE About ZRV_Vantix | 无法更改登录时的自动启动项。"}));
 }
 
 }  // namespace

@@ -38,9 +38,12 @@ TEST(CommandLineTest, EveryActionParsesAndSurvivesTheSocketLine) {
 
 TEST(CommandLineTest, BadArgumentsAndLinesAreRefused) {
     const std::vector<std::vector<std::string>> bad = {
-        {"--profile", "0"}, {"--profile", "6"}, {"--profile", "2x"}, {"--profile", "-1"}, {"--profile"},
-        {"--import"},       {"--import="},      {"--show=1"},        {"--show", "--quit"}, {"-p"},
-        {"file.ini"},       {"--"},
+        {"--profile", "0"},   {"--profile", "6"},
+        {"--profile", "2x"},  {"--profile", "-1"},
+        {"--profile"},        {"--import"},
+        {"--import="},        {"--show=1"},
+        {"--show", "--quit"}, {"-p"},
+        {"file.ini"},         {"--"},
     };
     for (const auto& args : bad) {
         SCOPED_TRACE(args.front());

@@ -33,8 +33,7 @@ TEST(DesktopSessionTest, TheSessionsVariablesPickTheBackend) {
         {":", "x11", PointerBackend::X11},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(PointerBackendOf(c.currentDesktop, c.sessionType), c.backend)
-            << c.currentDesktop << " / " << c.sessionType;
+        EXPECT_EQ(PointerBackendOf(c.currentDesktop, c.sessionType), c.backend) << c.currentDesktop << " / " << c.sessionType;
 }
 
 }  // namespace

@@ -20,8 +20,7 @@ public:
     std::vector<std::string> Take() {
         std::vector<std::string> lines = RecordingDesktop::Take();
         std::erase_if(lines, [](const std::string& line) {
-            return line == "REPAINT" || line.starts_with("TITLE ") || line.starts_with("SHAPE ") ||
-                   line.starts_with("FONT ");
+            return line == "REPAINT" || line.starts_with("TITLE ") || line.starts_with("SHAPE ") || line.starts_with("FONT ");
         });
         return lines;
     }
@@ -53,9 +52,7 @@ protected:
             ASSERT_TRUE(SaveProfile(state_.configPath, n, p));
         }
     }
-    void TearDown() override {
-        preview_.Stop();
-    }
+    void TearDown() override { preview_.Stop(); }
 
     const SkinButton& Main(int i) const { return state_.layout.MainButtons[static_cast<size_t>(i)]; }
     const SkinButton& Advanced(int i) const { return state_.layout.AdvancedButtons[static_cast<size_t>(i)]; }
@@ -105,8 +102,15 @@ TEST(HitTestTest, InclusiveLastIndexAndHalfOpenRectangles) {
         int expected;
     };
     const Case cases[] = {
-        {{10, 10}, 3, 0},   {{14, 14}, 3, 0},    {{15, 15}, 3, 1},   {{29, 29}, 3, 1}, {{30, 30}, 3, kNoElement},
-        {{9, 10}, 3, kNoElement}, {{100, 100}, 3, 3}, {{100, 100}, 2, kNoElement}, {{101, 100}, 3, kNoElement},
+        {{10, 10}, 3, 0},
+        {{14, 14}, 3, 0},
+        {{15, 15}, 3, 1},
+        {{29, 29}, 3, 1},
+        {{30, 30}, 3, kNoElement},
+        {{9, 10}, 3, kNoElement},
+        {{100, 100}, 3, 3},
+        {{100, 100}, 2, kNoElement},
+        {{101, 100}, 3, kNoElement},
         {{0, 0}, 3, kNoElement},  // the empty entry 2 at (0, 0) is never hit
     };
     for (const Case& c : cases) {
@@ -182,8 +186,7 @@ TEST_F(DispatchTest, DpiLevelEnableToggle) {
         {{1, 1, 1, 1}, 0, 2, {1, 1, 0, 1}, 0},  // another level than the current
         {{1, 1, 1, 1}, 1, 1, {1, 0, 1, 1}, 2},  // the current one: the next enabled level upwards
         {{1, 0, 0, 1}, 3, 3, {1, 0, 0, 0}, 0},  // wrapping from 3 to 0
-        {{0, 1, 0, 1}, 1, 1, {0, 0, 0, 1}, 3},
-        {{0, 0, 1, 0}, 2, 2, {0, 0, 1, 0}, 2},  // the last enabled level stays enabled
+        {{0, 1, 0, 1}, 1, 1, {0, 0, 0, 1}, 3}, {{0, 0, 1, 0}, 2, 2, {0, 0, 1, 0}, 2},  // the last enabled level stays enabled
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.toggled);
@@ -223,8 +226,7 @@ TEST_F(DispatchTest, AFailedSaveIsSaidInTheInterfaceLanguage) {
     Click(Center(Main(15)));
     EXPECT_EQ(host_.Effects(),
               (std::vector<std::string>{"SAVE DIALOG All Files (*.ini) ini",
-                                        "MESSAGE ZRV_Vantix | The profile could not be saved to " + unwritable +
-                                            ".export."}));
+                                        "MESSAGE ZRV_Vantix | The profile could not be saved to " + unwritable + ".export."}));
 }
 
 TEST_F(DispatchTest, ReleaseTable) {
@@ -327,12 +329,8 @@ TEST_F(DispatchTest, PageSwitchingCreatesAndDestroysTheMacroControls) {
         std::vector<std::string> effects;
     };
     const Case cases[] = {
-        {10, kAdvancedPage, {"CREATE CONTROLS"}},
-        {9, kMainPage, {"DESTROY CONTROLS"}},
-        {11, kColorPage, {}},
-        {10, kAdvancedPage, {"CREATE CONTROLS"}},
-        {11, kColorPage, {"DESTROY CONTROLS"}},
-        {9, kMainPage, {}},
+        {10, kAdvancedPage, {"CREATE CONTROLS"}}, {9, kMainPage, {"DESTROY CONTROLS"}},   {11, kColorPage, {}},
+        {10, kAdvancedPage, {"CREATE CONTROLS"}}, {11, kColorPage, {"DESTROY CONTROLS"}}, {9, kMainPage, {}},
         {10, kAdvancedPage, {"CREATE CONTROLS"}},  // coming back creates them again
     };
     for (const Case& c : cases) {
@@ -385,16 +383,11 @@ TEST_F(DispatchTest, AdvancedPagePressTable) {
         int32_t after;
     };
     const Case cases[] = {
-        {7, &ProfileSettings::MACRO_MODE2, nullptr, 0, 1},
-        {7, &ProfileSettings::MACRO_MODE2, nullptr, 5, 0},
-        {8, nullptr, &ProfileSettings::DPI_SPEED, 4, 0},
-        {17, nullptr, &ProfileSettings::DPI_SPEED, 4, 9},
-        {18, nullptr, &ProfileSettings::WHEEL_SPEED, 2, 0},
-        {27, nullptr, &ProfileSettings::WHEEL_SPEED, 2, 9},
-        {31, &ProfileSettings::FIRE_TIME, nullptr, 299, 300},
-        {31, &ProfileSettings::FIRE_TIME, nullptr, 300, 300},
-        {32, &ProfileSettings::FIRE_TIME, nullptr, 1, 0},
-        {32, &ProfileSettings::FIRE_TIME, nullptr, 0, 0},
+        {7, &ProfileSettings::MACRO_MODE2, nullptr, 0, 1},    {7, &ProfileSettings::MACRO_MODE2, nullptr, 5, 0},
+        {8, nullptr, &ProfileSettings::DPI_SPEED, 4, 0},      {17, nullptr, &ProfileSettings::DPI_SPEED, 4, 9},
+        {18, nullptr, &ProfileSettings::WHEEL_SPEED, 2, 0},   {27, nullptr, &ProfileSettings::WHEEL_SPEED, 2, 9},
+        {31, &ProfileSettings::FIRE_TIME, nullptr, 299, 300}, {31, &ProfileSettings::FIRE_TIME, nullptr, 300, 300},
+        {32, &ProfileSettings::FIRE_TIME, nullptr, 1, 0},     {32, &ProfileSettings::FIRE_TIME, nullptr, 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.entry);
@@ -567,8 +560,7 @@ TEST_F(DispatchTest, FailedExportAndImportSaySoAndChangeNothing) {
         Click(Center(Main(15)));  // export
         const auto exported = host_.Effects();
         ASSERT_EQ(exported.size(), 2u);
-        EXPECT_EQ(exported[1].rfind(std::string("MESSAGE ZRV_Vantix | ") + c.exportMessage + c.file, 0), 0u)
-            << exported[1];
+        EXPECT_EQ(exported[1].rfind(std::string("MESSAGE ZRV_Vantix | ") + c.exportMessage + c.file, 0), 0u) << exported[1];
         // The target is as it was: missing, or the folder it is.
         EXPECT_EQ(std::filesystem::exists(c.file), c.file == aFolder);
         if (c.file == aFolder) {
@@ -578,8 +570,7 @@ TEST_F(DispatchTest, FailedExportAndImportSaySoAndChangeNothing) {
         Click(Center(Main(14)));  // import
         const auto imported = host_.Effects();
         ASSERT_EQ(imported.size(), 2u);
-        EXPECT_EQ(imported[1].rfind(std::string("MESSAGE ZRV_Vantix | ") + c.importMessage + c.file, 0), 0u)
-            << imported[1];
+        EXPECT_EQ(imported[1].rfind(std::string("MESSAGE ZRV_Vantix | ") + c.importMessage + c.file, 0), 0u) << imported[1];
         EXPECT_EQ(Profile(), edited);  // the live profile is kept
     }
 }
@@ -591,8 +582,8 @@ TEST_F(DispatchTest, KeysAndSystemCommands) {
     dispatch_.OnSystemCommand(kSysCommandMinimize);
     dispatch_.OnSystemCommand(kSysCommandClose);
     dispatch_.OnSystemCommand(0xF120);
-    EXPECT_EQ(host_.Effects(), (std::vector<std::string>{"MESSAGE About ZRV_Vantix | ZRV_Vantix Version 1.0",
-                                                         "MINIMIZE", "HIDE TO TRAY"}));
+    EXPECT_EQ(host_.Effects(),
+              (std::vector<std::string>{"MESSAGE About ZRV_Vantix | ZRV_Vantix Version 1.0", "MINIMIZE", "HIDE TO TRAY"}));
 }
 
 }  // namespace

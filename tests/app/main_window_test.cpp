@@ -76,9 +76,7 @@ protected:
         state_.programFolder = folder_.Path().string();
         state_.programName = "ZRV_Vantix";
     }
-    void TearDown() override {
-        window_.reset();
-    }
+    void TearDown() override { window_.reset(); }
 
     std::string ConfigPath() const { return (folder_.Path() / "config.ini").string(); }
 
@@ -109,11 +107,21 @@ protected:
 };
 
 const std::vector<std::string> kFactoryApply = {
-    "FEATURE 07 10 01 01 00 00 00 00", "FEATURE 07 10 02 02 00 00 00 00", "FEATURE 07 10 03 03 00 00 00 00",
-    "FEATURE 07 10 05 05 00 00 00 00", "FEATURE 07 10 04 04 00 00 00 00", "FEATURE 07 10 06 06 00 00 00 00",
-    "FEATURE 07 11 00 00 00 00 00 00", "FEATURE 07 09 40 58 0F 00 00 00", "FEATURE 07 09 40 79 0F 00 00 00",
-    "FEATURE 07 09 40 BA 0F 00 00 00", "FEATURE 07 09 40 EB 0F 00 00 00", "FEATURE 07 13 7F 10 0F 00 00 00",
-    "REPAINT",                         "POINTER 8",                       "WHEEL 3",
+    "FEATURE 07 10 01 01 00 00 00 00",
+    "FEATURE 07 10 02 02 00 00 00 00",
+    "FEATURE 07 10 03 03 00 00 00 00",
+    "FEATURE 07 10 05 05 00 00 00 00",
+    "FEATURE 07 10 04 04 00 00 00 00",
+    "FEATURE 07 10 06 06 00 00 00 00",
+    "FEATURE 07 11 00 00 00 00 00 00",
+    "FEATURE 07 09 40 58 0F 00 00 00",
+    "FEATURE 07 09 40 79 0F 00 00 00",
+    "FEATURE 07 09 40 BA 0F 00 00 00",
+    "FEATURE 07 09 40 EB 0F 00 00 00",
+    "FEATURE 07 13 7F 10 0F 00 00 00",
+    "REPAINT",
+    "POINTER 8",
+    "WHEEL 3",
     "FEATURE 07 12 00 06 00 00 00 00",
 };
 
@@ -126,9 +134,7 @@ std::vector<std::string> Concat(std::initializer_list<std::vector<std::string>> 
 TEST_F(MainWindowTest, StartupAppliesTheProfileThenAddsTheTrayIcon) {
     WriteConfig(1, 0, FactoryProfile);
     ASSERT_TRUE(Start(RecordingHidSystem::MouseInterfaces()));
-    EXPECT_EQ(log_.Take(), Concat({{"TITLE Norvane.电竞游戏鼠标", "SLEEP 5"},
-                                   kFactoryApply,
-                                   {"TRAY ADD Norvane.电竞游戏鼠标"}}));
+    EXPECT_EQ(log_.Take(), Concat({{"TITLE Norvane.电竞游戏鼠标", "SLEEP 5"}, kFactoryApply, {"TRAY ADD Norvane.电竞游戏鼠标"}}));
     EXPECT_TRUE(state_.link.connected);
     EXPECT_EQ(state_.curConfig, 1);
     EXPECT_EQ(state_.configPath, ConfigPath());
@@ -157,9 +163,9 @@ TEST_F(MainWindowTest, MissingMouseShowsThePlugInPromptAndEnds) {
         interfaces.resize(1);  // only the unrelated keyboard
         EXPECT_FALSE(Start(interfaces));
         // No tray icon was ever added, HostExit has no handle to go to, the speed is reset.
-        EXPECT_EQ(log_.Take(), (std::vector<std::string>{std::string("TITLE ") + c.title,
-                                                         std::string("MESSAGE ZRV_Vantix | ") + c.message,
-                                                         "TRAY DELETE", "POINTER 10", "DESTROY"}));
+        EXPECT_EQ(log_.Take(),
+                  (std::vector<std::string>{std::string("TITLE ") + c.title, std::string("MESSAGE ZRV_Vantix | ") + c.message,
+                                            "TRAY DELETE", "POINTER 10", "DESTROY"}));
         EXPECT_FALSE(state_.link.connected);
         window_.reset();
     }
@@ -199,10 +205,9 @@ TEST_F(MainWindowTest, OnlyTheMouseLeavingEndsTheProgram) {
         SCOPED_TRACE(c.name);
         window_->OnDeviceChange(c.notification);
         if (c.ends)
-            EXPECT_EQ(log_.Take(), (std::vector<std::string>{"TRAY DELETE", "FEATURE 07 20 00 00 00 00 00 00",
-                                                             "POINTER 10", "DESTROY"}));
-        else
-            EXPECT_TRUE(log_.Take().empty());
+            EXPECT_EQ(log_.Take(),
+                      (std::vector<std::string>{"TRAY DELETE", "FEATURE 07 20 00 00 00 00 00 00", "POINTER 10", "DESTROY"}));
+        else EXPECT_TRUE(log_.Take().empty());
         EXPECT_EQ(state_.link.connected, !c.ends);
     }
     // The exit routine runs once, whatever comes after it.
@@ -231,10 +236,9 @@ TEST_F(MainWindowTest, HostExitIsTheLastReportEvenWhileAMacroPlays) {
     window_->ExitSequence();
     window_.reset();
     // The macro's keys are let go before the mouse is told the program is gone.
-    EXPECT_EQ(log_.Take(), (std::vector<std::string>{
-                               "FEATURE 07 15 04 00 00 00 00 00", "TRAY DELETE", "FEATURE 07 16 04 FF 00 00 00 00",
-                               "FEATURE 07 15 00 00 00 00 00 00", "FEATURE 07 20 00 00 00 00 00 00",
-                               "POINTER 10", "DESTROY"}));
+    EXPECT_EQ(log_.Take(), (std::vector<std::string>{"FEATURE 07 15 04 00 00 00 00 00", "TRAY DELETE",
+                                                     "FEATURE 07 16 04 FF 00 00 00 00", "FEATURE 07 15 00 00 00 00 00 00",
+                                                     "FEATURE 07 20 00 00 00 00 00 00", "POINTER 10", "DESTROY"}));
 }
 
 TEST_F(MainWindowTest, PowerEventResendsTheAppliedProfileAndWritesNothing) {
@@ -307,14 +311,12 @@ TEST_F(MainWindowTest, WithoutConfigFileStartsInChineseOnProfileZero) {
     ASSERT_TRUE(Start(RecordingHidSystem::MouseInterfaces()));
     EXPECT_EQ(log_.Take(),
               (std::vector<std::string>{
-                  "TITLE Norvane.电竞游戏鼠标", "SLEEP 5", "FEATURE 07 10 01 00 00 00 00 00",
-                  "FEATURE 07 10 02 00 00 00 00 00", "FEATURE 07 10 03 00 00 00 00 00",
-                  "FEATURE 07 10 05 00 00 00 00 00", "FEATURE 07 10 04 00 00 00 00 00",
-                  "FEATURE 07 10 06 00 00 00 00 00", "FEATURE 07 11 00 00 00 00 00 00",
-                  "FEATURE 07 09 40 18 00 00 00 00", "FEATURE 07 09 40 19 00 00 00 00",
-                  "FEATURE 07 09 40 1A 00 00 00 00", "FEATURE 07 09 40 1B 00 00 00 00",
-                  "FEATURE 07 13 7F 10 00 00 00 00", "REPAINT", "POINTER 1", "WHEEL 1",
-                  "FEATURE 07 12 00 00 00 00 00 00", "TRAY ADD Norvane.电竞游戏鼠标"}));
+                  "TITLE Norvane.电竞游戏鼠标", "SLEEP 5", "FEATURE 07 10 01 00 00 00 00 00", "FEATURE 07 10 02 00 00 00 00 00",
+                  "FEATURE 07 10 03 00 00 00 00 00", "FEATURE 07 10 05 00 00 00 00 00", "FEATURE 07 10 04 00 00 00 00 00",
+                  "FEATURE 07 10 06 00 00 00 00 00", "FEATURE 07 11 00 00 00 00 00 00", "FEATURE 07 09 40 18 00 00 00 00",
+                  "FEATURE 07 09 40 19 00 00 00 00", "FEATURE 07 09 40 1A 00 00 00 00", "FEATURE 07 09 40 1B 00 00 00 00",
+                  "FEATURE 07 13 7F 10 00 00 00 00", "REPAINT", "POINTER 1", "WHEEL 1", "FEATURE 07 12 00 00 00 00 00 00",
+                  "TRAY ADD Norvane.电竞游戏鼠标"}));
     EXPECT_EQ(state_.curConfig, 0);
     EXPECT_EQ(state_.language, Language::Chinese);
     // The apply created the file with the current and the last-applied sections.
@@ -324,8 +326,7 @@ TEST_F(MainWindowTest, WithoutConfigFileStartsInChineseOnProfileZero) {
 }
 
 TEST_F(MainWindowTest, TrayMenuOfTheLanguageShowsTheWindowOrExits) {
-    const std::vector<std::string> exitLines = {"TRAY DELETE", "FEATURE 07 20 00 00 00 00 00 00", "POINTER 10",
-                                                "DESTROY"};
+    const std::vector<std::string> exitLines = {"TRAY DELETE", "FEATURE 07 20 00 00 00 00 00 00", "POINTER 10", "DESTROY"};
     struct Case {
         int language;
         std::optional<int32_t> answer;
@@ -334,10 +335,9 @@ TEST_F(MainWindowTest, TrayMenuOfTheLanguageShowsTheWindowOrExits) {
     const std::string english = R"(TRAY MENU 32801 "Show Window" 32800 "Exit Driver")";
     const std::string chinese = R"(TRAY MENU 32837 "显示窗口   " 32838 "关闭驱动")";
     const Case cases[] = {
-        {1, 32801, {"SHOW"}},   {1, 32800, exitLines}, {1, std::nullopt, {}},
-        {0, 32837, {"SHOW"}},   {0, 32838, exitLines},
-        {1, 32838, exitLines},  // both languages' commands are handled
-        {1, 32780, {}},         // a context menu command is no tray command
+        {1, 32801, {"SHOW"}}, {1, 32800, exitLines}, {1, std::nullopt, {}},
+        {0, 32837, {"SHOW"}}, {0, 32838, exitLines}, {1, 32838, exitLines},  // both languages' commands are handled
+        {1, 32780, {}},                                                      // a context menu command is no tray command
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.language) + " " + std::to_string(c.answer.value_or(0)));
@@ -395,8 +395,7 @@ TEST_F(MainWindowTest, EveryCloseHidesToTheTrayAndTheIconIsAddedOnce) {
     EXPECT_FALSE(window_->Exited());
     // The icon is still the one added at start: the exit removes it once.
     window_->ExitSequence();
-    EXPECT_EQ(log_.Take(), (std::vector<std::string>{"TRAY DELETE", "FEATURE 07 20 00 00 00 00 00 00", "POINTER 10",
-                                                     "DESTROY"}));
+    EXPECT_EQ(log_.Take(), (std::vector<std::string>{"TRAY DELETE", "FEATURE 07 20 00 00 00 00 00 00", "POINTER 10", "DESTROY"}));
 }
 
 TEST_F(MainWindowTest, StartUpLoadsBothMenusOfTheLanguage) {
@@ -433,8 +432,7 @@ TEST_F(MainWindowTest, AFailedSaveIsSaidOnlyWhenTheUserAskedForIt) {
     window_->Input().OnMouseMove(p);
     window_->Input().OnButtonDown(p);
     window_->Input().OnButtonUp(p);
-    EXPECT_EQ(Messages(log_.Take()),
-              std::vector<std::string>{"MESSAGE ZRV_Vantix | 无法写入设置文件 " + ConfigPath() + "。"});
+    EXPECT_EQ(Messages(log_.Take()), std::vector<std::string>{"MESSAGE ZRV_Vantix | 无法写入设置文件 " + ConfigPath() + "。"});
 }
 
 TEST_F(MainWindowTest, StartupRemovesTheTemporaryFilesOfKilledWrites) {

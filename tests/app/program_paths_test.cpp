@@ -77,14 +77,13 @@ TEST(ProgramPathsTest, PortableWhenTheProgramFolderCanBeWrittenAndHoldsConfigOrN
         {"read-only folder with config", withConfig, false, data, home + "/zrv-vantix", data},
         {"installed", bare, true, data, home + "/zrv-vantix", data},
         {"fresh writable folder, nothing installed", bare, true, root.File("none"), bare, bare},
-        {"no installed data: shipped files beside the program", withConfig, false, root.File("none"),
-         home + "/zrv-vantix", withConfig},
+        {"no installed data: shipped files beside the program", withConfig, false, root.File("none"), home + "/zrv-vantix",
+         withConfig},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const ProgramPaths paths = ResolvePaths({c.program, c.installed, home, [&](const std::string& folder) {
-                                                     return folder == c.program && c.writable;
-                                                 }});
+        const ProgramPaths paths = ResolvePaths(
+            {c.program, c.installed, home, [&](const std::string& folder) { return folder == c.program && c.writable; }});
         EXPECT_EQ(paths.userFolder, c.user);
         EXPECT_EQ(paths.dataFolder, c.dataFolder);
         EXPECT_EQ(paths.configPath, c.user + "/config.ini");

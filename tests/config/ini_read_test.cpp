@@ -54,9 +54,18 @@ const ReadCase kReadCases[] = {
     {"UTF-16LE with BOM", Utf16File(u"[A]\r\nk=六\r\n"), "A", "k", 5, "六"},
     {"UTF-16LE names ignore case", Utf16File(u"[a]\r\nK=9\r\n"), "A", "k", 5, "9"},
     {"UTF-16LE odd byte count", Utf16File(u"[A]\r\nk=7\r\n") + "\x01", "A", "k", 5, "7"},
-    {"UTF-16LE lone surrogate", Utf16File(u"[A]\nk=1\xD800" u"2\n"), "A", "k", 10, "1\uFFFD2"},
-    {"value ends at NUL", "[A]\nk=12\0" "34\n"s, "A", "k", 10, "12"},
-    {"invalid UTF-8 becomes U+FFFD", "[A]\nk=\xFF" "1\n", "A", "k", 10, "\uFFFD1"},
+    {"UTF-16LE lone surrogate",
+     Utf16File(u"[A]\nk=1\xD800"
+               u"2\n"),
+     "A", "k", 10, "1\uFFFD2"},
+    {"value ends at NUL",
+     "[A]\nk=12\0"
+     "34\n"s,
+     "A", "k", 10, "12"},
+    {"invalid UTF-8 becomes U+FFFD",
+     "[A]\nk=\xFF"
+     "1\n",
+     "A", "k", 10, "\uFFFD1"},
     {"cut UTF-8 sequence at end", "[A]\nk=1\xE4", "A", "k", 10, "1\uFFFD"},
     {"invalid UTF-8 name matches only U+FFFD", "[A\xA0]\nk=1\n[A\uFFFD]\nk=2\n", "A\xA0", "k", 5, "2"},
     {"U+FFFD name skips invalid UTF-8", "[A\xA0]\nk=1\n[A\uFFFD]\nk=2\n", "A\uFFFD", "k", 5, "2"},
@@ -107,7 +116,8 @@ TEST(IniFromBytes, ReadsAsTheFile) {
     const std::string path = std::string(ZRV_SOURCE_DIR) + "/data/config.ini";
     const std::string bytes = test::ReadBytes(path);
     const IniSnapshot file(path);
-    for (const auto& [section, key] : {std::pair{"Init", "CurConfig"}, {"Config1", "K0"}, {"Config5", "FIRE_TIME"}, {"None", "x"}}) {
+    for (const auto& [section, key] :
+         {std::pair{"Init", "CurConfig"}, {"Config1", "K0"}, {"Config5", "FIRE_TIME"}, {"None", "x"}}) {
         EXPECT_EQ(IniSnapshot::FromBytes(bytes).Read(section, key, 260), file.Read(section, key, 260)) << section;
         EXPECT_EQ(IniSnapshot::FromBytes(bytes, section).Read(section, key, 260), file.Read(section, key, 260));
     }

@@ -39,10 +39,8 @@ const WriteCase kWriteCases[] = {
      "; top\r\n[S]\r\nk=9\r\nz=2\r\n"},
     {"replace keeps key spelling and spacing", "[s]\n  K0 = 1   \n", "S", "k0", "-5", "[s]\n  K0 = -5\n"},
     {"replace the last line without newline", "[S]\nk=1", "S", "k", "22", "[S]\nk=22"},
-    {"new key after last non-blank line of section", "[A]\nx=1\n\n[B]\ny=2\n", "A", "k", "5",
-     "[A]\nx=1\nk=5\n\n[B]\ny=2\n"},
-    {"new key after a trailing comment", "[A]\nx=1\n; note\n\n\n[B]\n", "A", "k", "5",
-     "[A]\nx=1\n; note\nk=5\n\n\n[B]\n"},
+    {"new key after last non-blank line of section", "[A]\nx=1\n\n[B]\ny=2\n", "A", "k", "5", "[A]\nx=1\nk=5\n\n[B]\ny=2\n"},
+    {"new key after a trailing comment", "[A]\nx=1\n; note\n\n\n[B]\n", "A", "k", "5", "[A]\nx=1\n; note\nk=5\n\n\n[B]\n"},
     {"new key in empty section", "[A]\n[B]\n", "A", "k", "5", "[A]\nk=5\n[B]\n"},
     {"new key in last section without final newline", "[A]\nx=1", "A", "k", "5", "[A]\nx=1\nk=5\n"},
     {"new section after a last line without newline", "[A]\nx=1", "B", "k", "5", "[A]\nx=1\n[B]\nk=5\n"},
@@ -111,8 +109,12 @@ TEST(IniEditBatch, OneReplacementEqualsTheWritesInTurn) {
         {"Config6", {{"K0", "9"}}},
         {"Empty", {}},
     };
-    const std::string starts[] = {kNoFile, "", "[Init]\r\nCurConfig=1\r\n; note\r\n[Config3]\r\nK0=5\r\n", "[B]\nk=0",
-                                  "\xEF\xBB\xBF[Config6]\nK0=0\n", Utf16File(u"[Config3]\r\nK0=中\r\n")};
+    const std::string starts[] = {kNoFile,
+                                  "",
+                                  "[Init]\r\nCurConfig=1\r\n; note\r\n[Config3]\r\nK0=5\r\n",
+                                  "[B]\nk=0",
+                                  "\xEF\xBB\xBF[Config6]\nK0=0\n",
+                                  Utf16File(u"[Config3]\r\nK0=中\r\n")};
     for (const std::string& start : starts) {
         TempFolder folder;
         const std::string one = folder.File("one.ini");
@@ -144,8 +146,10 @@ TEST(IniWrite, RefusesTextThatWouldNotReadBack) {
         std::string value;
     };
     const Case cases[] = {
-        {"A", "k", "1\r\n[B]"}, {"A", "k", std::string("1\0", 2)}, {"A]", "k", "1"}, {"A\n", "k", "1"},
-        {"A", "", "1"},         {"A", "k=j", "1"},                  {"A", "[k", "1"}, {"A", ";k", "1"},
+        {"A", "k", "1\r\n[B]"}, {"A", "k", std::string("1\0", 2)},
+        {"A]", "k", "1"},       {"A\n", "k", "1"},
+        {"A", "", "1"},         {"A", "k=j", "1"},
+        {"A", "[k", "1"},       {"A", ";k", "1"},
         {"A", " k", "1"},       {" A", "k", "1"},
     };
     TempFolder folder;

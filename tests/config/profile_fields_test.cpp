@@ -26,15 +26,15 @@ std::vector<std::string> Keys(const auto& order) {
 
 TEST(ProfileFields, WriteAndReadOrdersOfTheFileFormat) {
     EXPECT_EQ(Keys(kProfileFields),
-              (std::vector<std::string>{"K0", "K1", "K2", "K3", "K4", "K5", "DPI_LEVEL", "WHEEL_STATUS", "MACRO_MODE2",
-                                        "DPI_SET0", "DPI_SET_EN0", "DPI_SET1", "DPI_SET_EN1", "DPI_SET2", "DPI_SET_EN2",
-                                        "DPI_SET3", "DPI_SET_EN3", "LED_STATUS", "DPI_SPEED", "WHEEL_SPEED", "USB_SPEED",
-                                        "FIRE_TIME"}));
+              (std::vector<std::string>{"K0",          "K1",           "K2",          "K3",       "K4",          "K5",
+                                        "DPI_LEVEL",   "WHEEL_STATUS", "MACRO_MODE2", "DPI_SET0", "DPI_SET_EN0", "DPI_SET1",
+                                        "DPI_SET_EN1", "DPI_SET2",     "DPI_SET_EN2", "DPI_SET3", "DPI_SET_EN3", "LED_STATUS",
+                                        "DPI_SPEED",   "WHEEL_SPEED",  "USB_SPEED",   "FIRE_TIME"}));
     EXPECT_EQ(Keys(kProfileReadOrder),
-              (std::vector<std::string>{"K0", "K1", "K2", "K3", "K4", "K5", "WHEEL_STATUS", "MACRO_MODE2", "DPI_LEVEL",
-                                        "DPI_SET0", "DPI_SET_EN0", "DPI_SET1", "DPI_SET_EN1", "DPI_SET2", "DPI_SET_EN2",
-                                        "DPI_SET3", "DPI_SET_EN3", "LED_STATUS", "DPI_SPEED", "WHEEL_SPEED", "USB_SPEED",
-                                        "FIRE_TIME"}));
+              (std::vector<std::string>{"K0",           "K1",          "K2",          "K3",       "K4",          "K5",
+                                        "WHEEL_STATUS", "MACRO_MODE2", "DPI_LEVEL",   "DPI_SET0", "DPI_SET_EN0", "DPI_SET1",
+                                        "DPI_SET_EN1",  "DPI_SET2",    "DPI_SET_EN2", "DPI_SET3", "DPI_SET_EN3", "LED_STATUS",
+                                        "DPI_SPEED",    "WHEEL_SPEED", "USB_SPEED",   "FIRE_TIME"}));
 }
 
 TEST(ProfileFields, EachKeyReachesItsOwnMember) {

@@ -24,7 +24,7 @@ TEST(ProfileRules, SettingAButtonKeepsAPrimaryClick) {
         {{2, 3, 3, 5, 4, 1}, 5, 21, {2, 3, 3, 5, 4, 1}},   // button 5 gets it back itself
         {{1, 2, 3, 5, 1, 6}, 0, 41, {41, 2, 3, 5, 1, 6}},  // another button still has it
         {{0, 0, 0, 0, 0, 0}, 2, 3, {0, 0, 3, 1, 0, 0}},
-        {{1, 2, 3, 5, 4, 6}, 6, 9, {1, 2, 3, 5, 4, 6}},    // no such button
+        {{1, 2, 3, 5, 4, 6}, 6, 9, {1, 2, 3, 5, 4, 6}},  // no such button
         {{1, 2, 3, 5, 4, 6}, -1, 9, {1, 2, 3, 5, 4, 6}},
     };
     for (const Case& c : cases) {
@@ -68,8 +68,7 @@ TEST(ProfileRules, DpiEnableToggle) {
         {{1, 1, 1, 1}, 1, 1, {1, 0, 1, 1}, 2},  // current: next enabled one up
         {{1, 0, 0, 1}, 1, 3, {1, 0, 0, 0}, 1},  // level 3 is not current (1 names a disabled level)
         {{1, 1, 0, 1}, 3, 3, {1, 1, 0, 0}, 0},  // 3 wraps to 0
-        {{0, 1, 0, 1}, 3, 3, {0, 1, 0, 0}, 1},
-        {{1, 1, 0, 0}, 1, 1, {1, 0, 0, 0}, 0},
+        {{0, 1, 0, 1}, 3, 3, {0, 1, 0, 0}, 1}, {{1, 1, 0, 0}, 1, 1, {1, 0, 0, 0}, 0},
         {{0, 0, 1, 0}, 2, 2, {0, 0, 1, 0}, 2},  // the last one stays enabled and current
         {{1, 1, 1, 1}, 0, 4, {1, 1, 1, 1}, 0},  // no such level
     };
@@ -117,8 +116,8 @@ TEST(ProfileRules, DpiGridCell) {
         std::array<uint8_t, 4> after;
     };
     const Case cases[] = {
-        {0, {0, 9, 9, 9}}, {11, {11, 9, 9, 9}}, {12, {9, 0, 9, 9}},   {30, {9, 9, 6, 9}},
-        {47, {9, 9, 9, 11}}, {48, {9, 9, 9, 9}}, {-1, {9, 9, 9, 9}},
+        {0, {0, 9, 9, 9}},   {11, {11, 9, 9, 9}}, {12, {9, 0, 9, 9}}, {30, {9, 9, 6, 9}},
+        {47, {9, 9, 9, 11}}, {48, {9, 9, 9, 9}},  {-1, {9, 9, 9, 9}},
     };
     for (const Case& c : cases) {
         ProfileSettings p;
@@ -135,10 +134,10 @@ TEST(ProfileRules, FireTimeSlider) {
         int32_t fireTime;
     };
     const Case cases[] = {
-        {0, 201, 0},    {1, 201, 1},     {100, 201, 149}, {67, 201, 100},
-        {200, 201, 298},  // the right edge is outside the slider: never 300
-        {150, 300, 150}, {299, 300, 299}, {1, 1000, 0},   {999, 1000, 299},
-        {-5, 201, 0},     {500, 201, 298}, {10, 0, 0},     {10, -3, 0},
+        {0, 201, 0},     {1, 201, 1},     {100, 201, 149}, {67, 201, 100},   {200, 201, 298},  // the right edge is outside the
+                                                                                               // slider: never 300
+        {150, 300, 150}, {299, 300, 299}, {1, 1000, 0},    {999, 1000, 299}, {-5, 201, 0},    {500, 201, 298},
+        {10, 0, 0},      {10, -3, 0},
     };
     for (const Case& c : cases) EXPECT_EQ(FireTimeFromSlider(c.offset, c.width), c.fireTime) << c.offset << '/' << c.width;
 }
@@ -150,8 +149,8 @@ TEST(ProfileRules, FireTimeSteps) {
         int32_t after;
     };
     const Case cases[] = {
-        {50, 1, 51}, {50, -1, 49}, {300, 1, 300}, {0, -1, 0}, {299, 1, 300}, {1, -1, 0},
-        {1234, 1, 300}, {-7, -1, 0}, {INT32_MAX, 1, 300}, {INT32_MIN, -1, 0},
+        {50, 1, 51}, {50, -1, 49},   {300, 1, 300}, {0, -1, 0},          {299, 1, 300},
+        {1, -1, 0},  {1234, 1, 300}, {-7, -1, 0},   {INT32_MAX, 1, 300}, {INT32_MIN, -1, 0},
     };
     for (const Case& c : cases) EXPECT_EQ(StepFireTime(c.before, c.step), c.after) << c.before << ' ' << c.step;
 }

@@ -11,7 +11,7 @@ TEST(Profile, DpiCodesAndValues) {
         int dpi;
         uint8_t code;
     };
-    const Case cases[] = {{0, 200, 0x01}, {4, 1000, 0x05}, {6, 1600, 0x07}, {7, 2000, 0x09},
+    const Case cases[] = {{0, 200, 0x01},  {4, 1000, 0x05}, {6, 1600, 0x07},  {7, 2000, 0x09},
                           {8, 2400, 0x0B}, {9, 3200, 0x0D}, {10, 4000, 0x0E}, {11, 4800, 0x0F}};
     for (const Case& c : cases) {
         EXPECT_EQ(DpiValue(c.index), c.dpi) << int(c.index);
@@ -19,7 +19,8 @@ TEST(Profile, DpiCodesAndValues) {
         EXPECT_EQ(DpiValueOfCode(c.code), c.dpi) << int(c.code);
     }
     // Codes never sent, and none applied yet, show as 200.
-    for (const uint8_t code : std::initializer_list<uint8_t>{0x00, 0x08, 0x0A, 0x0C, 0x10, 0xFF}) EXPECT_EQ(DpiValueOfCode(code), 200) << int(code);
+    for (const uint8_t code : std::initializer_list<uint8_t>{0x00, 0x08, 0x0A, 0x0C, 0x10, 0xFF})
+        EXPECT_EQ(DpiValueOfCode(code), 200) << int(code);
 }
 
 TEST(Profile, OperatingSystemTables) {

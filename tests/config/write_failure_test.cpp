@@ -100,8 +100,7 @@ TEST_F(WriteFailure, RefusedNamesAreErrorsTooAndWriteNothing) {
 TEST_F(WriteFailure, ResetRunsEveryStepAndReturnsTheFailure) {
     int hooks = 0;
     ProfileSettings live;
-    const Status reset =
-        ResetToFactory(folder.File("missing/config.ini"), 1, 0, live, {[&] { ++hooks; }, [&] { ++hooks; }});
+    const Status reset = ResetToFactory(folder.File("missing/config.ini"), 1, 0, live, {[&] { ++hooks; }, [&] { ++hooks; }});
     EXPECT_FALSE(reset);
     EXPECT_EQ(hooks, 2);
     EXPECT_EQ(Lines().size(), 5u);  // profiles 1..5

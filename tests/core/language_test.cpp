@@ -12,8 +12,8 @@ TEST(Language, StoredZeroIsChineseEveryOtherNumberEnglish) {
         int32_t stored;
         Language language;
     };
-    const Case cases[] = {{0, Language::Chinese},   {1, Language::English},         {2, Language::English},
-                          {-1, Language::English},  {255, Language::English},       {INT32_MIN, Language::English},
+    const Case cases[] = {{0, Language::Chinese},        {1, Language::English},   {2, Language::English},
+                          {-1, Language::English},       {255, Language::English}, {INT32_MIN, Language::English},
                           {INT32_MAX, Language::English}};
     for (const Case& c : cases) EXPECT_EQ(LanguageFromStored(c.stored), c.language) << c.stored;
 }

@@ -10,8 +10,8 @@ namespace {
 
 struct Case {
     std::string text;
-    int32_t wraps;    // ParseIntLikeWtoi
-    int32_t clamps;   // ParseIntLikeWtoiClamped
+    int32_t wraps;   // ParseIntLikeWtoi
+    int32_t clamps;  // ParseIntLikeWtoiClamped
 };
 
 // The two rules read the same text and differ only beyond 32 bits.

@@ -17,8 +17,8 @@ TEST(PointerSpeedTest, AccelerationsRoundToTheNearestSpeed) {
         int speed;
     };
     // GNOME and KDE store any value of -1..1; each side of 0 has its own step.
-    const Case cases[] = {{0.0, 10}, {-1.0, 1}, {1.0, 20}, {-0.05, 10}, {-0.06, 9}, {0.04, 10},
-                          {0.06, 11}, {-3.0, 1}, {7.5, 20}, {NAN, 10}};
+    const Case cases[] = {{0.0, 10},  {-1.0, 1},  {1.0, 20}, {-0.05, 10}, {-0.06, 9},
+                          {0.04, 10}, {0.06, 11}, {-3.0, 1}, {7.5, 20},   {NAN, 10}};
     for (const Case& c : cases) EXPECT_EQ(PointerSpeedOfAccel(c.accel), c.speed) << c.accel;
 }
 

@@ -75,9 +75,9 @@ TEST(Texts, TheDesignsOwnWordsByteForByte) {
 TEST(Texts, OneFormTextsAreTheSameInBothLanguages) {
     const auto oneForm = [](const char* Texts::*text) {
         for (const char* Texts::*same :
-             {&Texts::systemMenuMinimize, &Texts::systemMenuClose, &Texts::aboutMenu, &Texts::aboutTitle,
-              &Texts::aboutText, &Texts::missingFile, &Texts::badLayoutValue, &Texts::macroOverflow,
-              &Texts::profileFileFilter, &Texts::fireTimeUnit, &Texts::downCountPrefix, &Texts::upCountPrefix})
+             {&Texts::systemMenuMinimize, &Texts::systemMenuClose, &Texts::aboutMenu, &Texts::aboutTitle, &Texts::aboutText,
+              &Texts::missingFile, &Texts::badLayoutValue, &Texts::macroOverflow, &Texts::profileFileFilter, &Texts::fireTimeUnit,
+              &Texts::downCountPrefix, &Texts::upCountPrefix})
             if (text == same) return true;
         return false;
     };
@@ -86,10 +86,8 @@ TEST(Texts, OneFormTextsAreTheSameInBothLanguages) {
     for (size_t i = 0; i < kAllTexts.size(); ++i) {
         const std::string_view zh = chinese.*kAllTexts[i];
         const std::string_view en = english.*kAllTexts[i];
-        if (oneForm(kAllTexts[i]))
-            EXPECT_EQ(zh, en) << "text " << i;
-        else
-            EXPECT_NE(zh, en) << "text " << i;
+        if (oneForm(kAllTexts[i])) EXPECT_EQ(zh, en) << "text " << i;
+        else EXPECT_NE(zh, en) << "text " << i;
     }
 }
 

@@ -16,13 +16,19 @@ struct Case {
 const Case kCases[] = {
     {"ASCII", "Macro 1", u"Macro 1"},
     {"two, three and four bytes", "\u00E9中\U0001F600", u"\u00E9中\U0001F600"},
-    {"lone continuation byte", "a\x80" "b", u"a\uFFFDb"},
+    {"lone continuation byte",
+     "a\x80"
+     "b",
+     u"a\uFFFDb"},
     {"bad lead bytes", "\xC0\xC1\xF5\xFF", u"\uFFFD\uFFFD\uFFFD\uFFFD"},
     {"overlong form", "\xC0\xAF", u"\uFFFD\uFFFD"},
     {"encoded surrogate", "\xED\xA0\x80", u"\uFFFD\uFFFD\uFFFD"},
     {"above U+10FFFF", "\xF4\x90\x80\x80", u"\uFFFD\uFFFD\uFFFD\uFFFD"},
     {"cut short at the end", "1\xE4\xB8", u"1\uFFFD\uFFFD"},
-    {"bad continuation moves one byte", "\xE4" "A", u"\uFFFDA"},
+    {"bad continuation moves one byte",
+     "\xE4"
+     "A",
+     u"\uFFFDA"},
 };
 
 TEST(Utf, Utf8ToUtf16ReplacesEachBadByte) {
@@ -37,7 +43,9 @@ TEST(Utf, RepairedUtf8IsTheSameTextAsUtf16) {
 }
 
 TEST(Utf, LoneSurrogatesOfUtf16BecomeReplacementCharacters) {
-    EXPECT_EQ(Utf16ToUtf8(u"a\xD800" u"b"), "a\uFFFDb");
+    EXPECT_EQ(Utf16ToUtf8(u"a\xD800"
+                          u"b"),
+              "a\uFFFDb");
     EXPECT_EQ(Utf16ToUtf8(u"\xDC00\xD83D"), "\uFFFD\uFFFD");
     EXPECT_EQ(Utf16ToUtf8(u"\xD83D\xDE00"), "\U0001F600");
 }

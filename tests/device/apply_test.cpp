@@ -10,8 +10,8 @@
 #include "device/discovery.h"
 #include "sim/recording_hid.h"
 #include "sim/recording_system_settings.h"
-#include "tests/support/temp_folder.h"
 #include "tests/config/replace_counter.h"
+#include "tests/support/temp_folder.h"
 
 namespace zrv {
 namespace {
@@ -44,11 +44,21 @@ struct ApplyFixture : ::testing::Test {
 TEST_F(ApplyFixture, FactoryProfileSendsTheThirteenReportsInOrder) {
     EXPECT_TRUE(ApplyProfile(FactoryProfile, Context()));
     const std::vector<std::string> expected{
-        "FEATURE 07 10 01 01 00 00 00 00", "FEATURE 07 10 02 02 00 00 00 00", "FEATURE 07 10 03 03 00 00 00 00",
-        "FEATURE 07 10 05 05 00 00 00 00", "FEATURE 07 10 04 04 00 00 00 00", "FEATURE 07 10 06 06 00 00 00 00",
-        "FEATURE 07 11 00 00 00 00 00 00", "FEATURE 07 09 40 58 0F 00 00 00", "FEATURE 07 09 40 79 0F 00 00 00",
-        "FEATURE 07 09 40 BA 0F 00 00 00", "FEATURE 07 09 40 EB 0F 00 00 00", "FEATURE 07 13 7F 10 0F 00 00 00",
-        "REPAINT",                         "POINTER 8",                       "WHEEL 3",
+        "FEATURE 07 10 01 01 00 00 00 00",
+        "FEATURE 07 10 02 02 00 00 00 00",
+        "FEATURE 07 10 03 03 00 00 00 00",
+        "FEATURE 07 10 05 05 00 00 00 00",
+        "FEATURE 07 10 04 04 00 00 00 00",
+        "FEATURE 07 10 06 06 00 00 00 00",
+        "FEATURE 07 11 00 00 00 00 00 00",
+        "FEATURE 07 09 40 58 0F 00 00 00",
+        "FEATURE 07 09 40 79 0F 00 00 00",
+        "FEATURE 07 09 40 BA 0F 00 00 00",
+        "FEATURE 07 09 40 EB 0F 00 00 00",
+        "FEATURE 07 13 7F 10 0F 00 00 00",
+        "REPAINT",
+        "POINTER 8",
+        "WHEEL 3",
         "FEATURE 07 12 00 06 00 00 00 00",
     };
     EXPECT_EQ(log, expected);

@@ -117,9 +117,8 @@ const std::vector<uint8_t> kRelease{0x06, 0xF5, 0x80};
 class DeviceThreadsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir_ = std::filesystem::temp_directory_path() /
-               ("zrv_threads_" + std::to_string(::getpid()) + "_" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir_ = std::filesystem::temp_directory_path() / ("zrv_threads_" + std::to_string(::getpid()) + "_" +
+                                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::create_directories(dir_);
         configPath_ = (dir_ / "config.ini").string();
         Discover(link_, hid_);
@@ -145,8 +144,8 @@ protected:
     }
 
     void Start(Clock& clock) {
-        threads_ = std::make_unique<DeviceThreads>(DeviceThreadContext{
-            link_, applied_, profile_, handOver_, clock, host_, host_, configPath_, curConfig_, &macros_});
+        threads_ = std::make_unique<DeviceThreads>(
+            DeviceThreadContext{link_, applied_, profile_, handOver_, clock, host_, host_, configPath_, curConfig_, &macros_});
     }
     void Start() { Start(clock_); }
 
@@ -339,8 +338,8 @@ TEST_F(DeviceThreadsTest, PresetFunction38PlaysRecord20OnceWhateverItsSettings) 
     SetEvent(preset, 1, {0xF0, 2, 20});
     Start();
     Feed({{0x06, 0xF1, 0x01}});
-    EXPECT_EQ(Lines(), (std::vector<std::string>{"07 16 00 FE 00 00 00 00", "07 16 00 FF 00 00 00 00",
-                                                 kReleaseButtons, kReleaseKeys}));
+    EXPECT_EQ(Lines(),
+              (std::vector<std::string>{"07 16 00 FE 00 00 00 00", "07 16 00 FF 00 00 00 00", kReleaseButtons, kReleaseKeys}));
 }
 
 TEST_F(DeviceThreadsTest, ProgramsAndConsumerKeys) {
@@ -432,7 +431,7 @@ TEST_F(DeviceThreadsTest, ReaderWaitsForAHandleAndEndsWithoutOne) {
 // pauses put them; a later wake-up still leaves the event it sends its full 15 ms.
 TEST_F(DeviceThreadsTest, OnlyAClearlyLateWakeUpMovesTheFollowingEvents) {
     struct Case {
-        microseconds late;  // of the wake-up after the first event
+        microseconds late;   // of the wake-up after the first event
         microseconds third;  // the third event's time after the first's
     };
     const Case cases[] = {
@@ -469,7 +468,8 @@ TEST_F(DeviceThreadsTest, SmallLatenessOnEveryPauseDoesNotDrift) {
     Macro& m = macros_.slot[0];
     m.eventCount = kEvents;
     for (int e = 0; e < kEvents; ++e)
-        SetEvent(m, e, {static_cast<uint8_t>(4 + e / 2), static_cast<uint8_t>(e % 2 + 1), static_cast<uint16_t>(e % 3 == 0 ? 0 : 20)});
+        SetEvent(m, e,
+                 {static_cast<uint8_t>(4 + e / 2), static_cast<uint8_t>(e % 2 + 1), static_cast<uint16_t>(e % 3 == 0 ? 0 : 20)});
     clock_.onSleep = [&] {
         if (ReportCount() < kEvents) clock_.Overshoot(700us);
     };

@@ -70,10 +70,7 @@ TEST(Discover, ReportsLongerThanTheBuffersAreRefused) {
 }
 
 TEST(Discover, TwoMiceStopAsSoonAsBothKindsAreSet) {
-    RecordingHidSystem hid{{{"/a/1", Mouse(0xFF00)},
-                            {"/a/2", Mouse(0xFF00)},
-                            {"/a/3", Mouse(0xFF01)},
-                            {"/a/4", Mouse(0xFF01)}}};
+    RecordingHidSystem hid{{{"/a/1", Mouse(0xFF00)}, {"/a/2", Mouse(0xFF00)}, {"/a/3", Mouse(0xFF01)}, {"/a/4", Mouse(0xFF01)}}};
     DeviceLink link;
     Discover(link, hid);
     ASSERT_EQ(hid.opened.size(), 3u);

@@ -47,7 +47,12 @@ TEST(Protocol, CommandsAreByteExactAndKeepWhatThePreviousReportLeft) {
         {"fire 8", [](DeviceLink& l) { SetFireInterval(l, 8); }, "07 12 00 01 00 00 00 00"},
         {"fire 4000", [](DeviceLink& l) { SetFireInterval(l, 4000); }, "07 12 01 F4 00 00 00 00"},
         {"dpi none enabled", [](DeviceLink& l) { SetDpiLevel(l, 0, 0, 0x01, 0x00); }, "07 09 40 18 00 00 00 00"},
-        {"host exit", [](DeviceLink& l) { SetLighting(l, 0); HostExit(l); }, "07 20 00 00 00 00 00 00"},
+        {"host exit",
+         [](DeviceLink& l) {
+             SetLighting(l, 0);
+             HostExit(l);
+         },
+         "07 20 00 00 00 00 00 00"},
     };
     Linked m;
     for (const auto& c : cases) {
@@ -88,18 +93,14 @@ TEST(Protocol, KeySlots) {
         const char* expected;
     };
     const Step steps[] = {
-        {0x04, 1, "07 15 04 00 00 00 00 00"},
-        {0x05, 1, "07 15 04 05 00 00 00 00"},
+        {0x04, 1, "07 15 04 00 00 00 00 00"}, {0x05, 1, "07 15 04 05 00 00 00 00"},
         {0x04, 1, "07 15 04 05 04 00 00 00"},  // the same key twice takes two slots
         {0x04, 2, "07 15 05 04 00 00 00 00"},  // one release frees the first
         {0x09, 2, "07 15 05 04 00 00 00 00"},  // not held: resent unchanged
-        {0x06, 1, "07 15 05 04 06 00 00 00"},
-        {0x07, 1, "07 15 05 04 06 07 00 00"},
-        {0x08, 1, "07 15 05 04 06 07 08 00"},
-        {0x0A, 1, "07 15 05 04 06 07 08 0A"},
-        {0x0B, 1, "07 15 05 04 06 07 08 0A"},  // a seventh key is dropped
-        {0x0A, 2, "07 15 05 04 06 07 08 00"},
-        {0x05, 3, "07 15 05 04 06 07 08 00"},  // an unknown action changes nothing
+        {0x06, 1, "07 15 05 04 06 00 00 00"}, {0x07, 1, "07 15 05 04 06 07 00 00"},
+        {0x08, 1, "07 15 05 04 06 07 08 00"}, {0x0A, 1, "07 15 05 04 06 07 08 0A"},
+        {0x0B, 1, "07 15 05 04 06 07 08 0A"},                                        // a seventh key is dropped
+        {0x0A, 2, "07 15 05 04 06 07 08 00"}, {0x05, 3, "07 15 05 04 06 07 08 00"},  // an unknown action changes nothing
     };
     Linked m;
     for (const auto& s : steps) {
@@ -115,8 +116,7 @@ TEST(Protocol, ButtonStateIsActiveLowAndLeavesByte2) {
         uint8_t state;
     };
     const Step steps[] = {
-        {0xF0, 1, 0xFE}, {0xF2, 1, 0xFA}, {0xF1, 1, 0xF8}, {0xF0, 2, 0xF9},
-        {0xF3, 1, 0xF9},  // a mouse code without a button
+        {0xF0, 1, 0xFE}, {0xF2, 1, 0xFA}, {0xF1, 1, 0xF8}, {0xF0, 2, 0xF9}, {0xF3, 1, 0xF9},  // a mouse code without a button
         {0xF1, 7, 0xF9}, {0xF1, 2, 0xFB}, {0xF2, 2, 0xFF},
     };
     Linked m;
@@ -141,8 +141,8 @@ TEST(Protocol, ReleaseAllReleasesButtonsThenKeys) {
     ASSERT_EQ(lines.size(), before + 2);
     EXPECT_EQ(lines[before], "07 16 04 FF 00 00 00 00");
     EXPECT_EQ(lines[before + 1], "07 15 00 00 00 00 00 00");
-    EXPECT_EQ(clock.sleeps, (std::vector<std::chrono::milliseconds>{std::chrono::milliseconds(10),
-                                                                     std::chrono::milliseconds(10)}));
+    EXPECT_EQ(clock.sleeps,
+              (std::vector<std::chrono::milliseconds>{std::chrono::milliseconds(10), std::chrono::milliseconds(10)}));
 }
 
 }  // namespace
@@ -165,8 +165,8 @@ TEST(Protocol, AReportThatDoesNotReachTheMouseIsReportedAndLogged) {
     EXPECT_FALSE(SetLighting(m.link, 2));
     EXPECT_FALSE(SendMacroEvent(m.link, 0x04, 1));
     SetLogSink(nullptr);
-    EXPECT_EQ(g_logged, (std::vector<std::string>{"feature report command 0x13 was not sent",
-                                                  "feature report command 0x15 was not sent"}));
+    EXPECT_EQ(g_logged,
+              (std::vector<std::string>{"feature report command 0x13 was not sent", "feature report command 0x15 was not sent"}));
     DeviceLink closed;
     EXPECT_FALSE(HostExit(closed));  // no interface open: nothing to send
 }

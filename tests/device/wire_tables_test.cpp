@@ -13,11 +13,11 @@ TEST(WireTables, FunctionCodeMapsToTheMouseFunctionAndTheFollowingFlags) {
         bool cyclesRate;
     };
     const Case cases[] = {
-        {0, 0, false, false},    {1, 1, false, false},    {5, 5, false, false},   {6, 6, true, false},
-        {7, 0, false, false},    {10, 0, false, false},   {11, 7, false, false},  {13, 9, false, false},
-        {14, 10, false, true},   {15, 11, true, false},   {16, 12, true, false},  {17, 13, false, false},
-        {18, 0, false, false},   {20, 0, false, false},   {21, 0, false, false},  {39, 0, false, false},
-        {41, 0, false, false},   {52, 0, false, false},   {53, 0, false, false},  {1000, 0, false, false},
+        {0, 0, false, false},     {1, 1, false, false},       {5, 5, false, false},       {6, 6, true, false},
+        {7, 0, false, false},     {10, 0, false, false},      {11, 7, false, false},      {13, 9, false, false},
+        {14, 10, false, true},    {15, 11, true, false},      {16, 12, true, false},      {17, 13, false, false},
+        {18, 0, false, false},    {20, 0, false, false},      {21, 0, false, false},      {39, 0, false, false},
+        {41, 0, false, false},    {52, 0, false, false},      {53, 0, false, false},      {1000, 0, false, false},
         {-1, 0xFF, false, false}, {-256, 0x00, false, false}, {-250, 0x06, false, false},
     };
     for (const Case& c : cases) {
@@ -49,9 +49,7 @@ TEST(FunctionCodes, TheDeviceMappingFollowsTheRanges) {
         case FunctionKind::MouseButton:
         case FunctionKind::DpiSwitch: EXPECT_EQ(sent, code) << code; break;
         case FunctionKind::BuiltIn: EXPECT_EQ(sent, code - kBuiltInCodeShift) << code; break;
-        case FunctionKind::Unassigned:
-            EXPECT_EQ(sent, code < 0 ? static_cast<uint8_t>(code) : 0) << code;
-            break;
+        case FunctionKind::Unassigned: EXPECT_EQ(sent, code < 0 ? static_cast<uint8_t>(code) : 0) << code; break;
         default: EXPECT_EQ(sent, 0) << code; break;  // the computer acts; the mouse only reports
         }
         EXPECT_EQ(FollowsDpiLevel(code), IsDpiLevelCode(code)) << code;

@@ -136,15 +136,13 @@ std::optional<std::string> ChildProcess::WaitForFirstLine(std::chrono::milliseco
 
 std::optional<int> ChildProcess::WaitForExit(std::chrono::milliseconds timeout) {
     const auto deadline = Clock::now() + timeout;
-    while (Clock::now() < deadline && ReadSome(std::chrono::milliseconds(100))) {
-    }
+    while (Clock::now() < deadline && ReadSome(std::chrono::milliseconds(100))) {}
     while (pid_ > 0 && Clock::now() < deadline) {
         int status = 0;
         const pid_t done = waitpid(pid_, &status, WNOHANG);
         if (done == pid_) {
             pid_ = -1;
-            while (ReadSome(std::chrono::milliseconds(0))) {
-            }
+            while (ReadSome(std::chrono::milliseconds(0))) {}
             return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(10));

@@ -12,8 +12,8 @@ namespace zrv::e2e {
 class ChildProcess {
 public:
     // env replaces the environment; cwd is the working folder.
-    ChildProcess(const std::string& executable, const std::vector<std::string>& args,
-                 const std::vector<std::string>& env, const std::string& cwd);
+    ChildProcess(const std::string& executable, const std::vector<std::string>& args, const std::vector<std::string>& env,
+                 const std::string& cwd);
     ~ChildProcess();  // kills a child that is still running
 
     bool Started() const { return pid_ > 0; }

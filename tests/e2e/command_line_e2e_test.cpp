@@ -114,8 +114,13 @@ TEST(CommandLineE2eTest, ErrorsEndWithAMessageAndNonZeroStatus) {
         int status;
     };
     const Case cases[] = {
-        {{"--profile", "6"}, 2},   {{"--profile", "x"}, 2}, {{"--profile"}, 2},       {{"--nope"}, 2},
-        {{"--show", "--hide"}, 2}, {{"stray"}, 2},          {{"--import", "/no/such.ini"}, 1},
+        {{"--profile", "6"}, 2},
+        {{"--profile", "x"}, 2},
+        {{"--profile"}, 2},
+        {{"--nope"}, 2},
+        {{"--show", "--hide"}, 2},
+        {{"stray"}, 2},
+        {{"--import", "/no/such.ini"}, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args.front());

@@ -18,11 +18,21 @@ inline const std::string kEnglishFactoryConfig = std::string("[Init]\nCurConfig=
 // The apply of kFactoryConfig1 with its level-0 DPI report (the fourth from the end of the
 // features) given.
 inline std::vector<std::string> FactoryApplyWithLevel0(const std::string& level0) {
-    return {"FEATURE 07 10 01 01 00 00 00 00", "FEATURE 07 10 02 02 00 00 00 00", "FEATURE 07 10 03 03 00 00 00 00",
-            "FEATURE 07 10 05 05 00 00 00 00", "FEATURE 07 10 04 04 00 00 00 00", "FEATURE 07 10 06 06 00 00 00 00",
-            "FEATURE 07 11 00 00 00 00 00 00", level0,                            "FEATURE 07 09 40 79 0F 00 00 00",
-            "FEATURE 07 09 40 BA 0F 00 00 00", "FEATURE 07 09 40 EB 0F 00 00 00", "FEATURE 07 13 7F 10 0F 00 00 00",
-            "POINTER 8",                       "WHEEL 3",                         "FEATURE 07 12 00 06 00 00 00 00"};
+    return {"FEATURE 07 10 01 01 00 00 00 00",
+            "FEATURE 07 10 02 02 00 00 00 00",
+            "FEATURE 07 10 03 03 00 00 00 00",
+            "FEATURE 07 10 05 05 00 00 00 00",
+            "FEATURE 07 10 04 04 00 00 00 00",
+            "FEATURE 07 10 06 06 00 00 00 00",
+            "FEATURE 07 11 00 00 00 00 00 00",
+            level0,
+            "FEATURE 07 09 40 79 0F 00 00 00",
+            "FEATURE 07 09 40 BA 0F 00 00 00",
+            "FEATURE 07 09 40 EB 0F 00 00 00",
+            "FEATURE 07 13 7F 10 0F 00 00 00",
+            "POINTER 8",
+            "WHEEL 3",
+            "FEATURE 07 12 00 06 00 00 00 00"};
 }
 inline const std::vector<std::string> kFactoryApply = FactoryApplyWithLevel0("FEATURE 07 09 40 58 0F 00 00 00");
 

@@ -22,7 +22,8 @@ constexpr auto kTimeout = 20s;
 // UI button 3 (the mouse's button 5) plays user macro 1.
 std::string Config(int macroMode2) {
     return "[Init]\nCurConfig=1\nVER_SEL=0\n[Config1]\nK0=1\nK1=2\nK2=3\nK3=41\nK4=4\nK5=6\nDPI_LEVEL=0\n"
-           "WHEEL_STATUS=0\nMACRO_MODE2=" + std::to_string(macroMode2) +
+           "WHEEL_STATUS=0\nMACRO_MODE2=" +
+           std::to_string(macroMode2) +
            "\nDPI_SET0=4\nDPI_SET_EN0=1\nDPI_SET1=6\nDPI_SET_EN1=1\nDPI_SET2=8\nDPI_SET_EN2=1\nDPI_SET3=10\n"
            "DPI_SET_EN3=1\nLED_STATUS=0\nDPI_SPEED=4\nWHEEL_SPEED=2\nUSB_SPEED=2\nFIRE_TIME=50\n";
 }
@@ -50,17 +51,26 @@ std::string MacroFile(int repeatCount, int keyUpPause = 20) {
 }
 
 const std::vector<std::string> kApply = {
-    "FEATURE 07 10 01 01 00 00 00 00", "FEATURE 07 10 02 02 00 00 00 00", "FEATURE 07 10 03 03 00 00 00 00",
-    "FEATURE 07 10 05 00 00 00 00 00", "FEATURE 07 10 04 04 00 00 00 00", "FEATURE 07 10 06 06 00 00 00 00",
-    "FEATURE 07 11 00 00 00 00 00 00", "FEATURE 07 09 40 58 0F 00 00 00", "FEATURE 07 09 40 79 0F 00 00 00",
-    "FEATURE 07 09 40 BA 0F 00 00 00", "FEATURE 07 09 40 EB 0F 00 00 00", "FEATURE 07 13 7F 10 0F 00 00 00",
-    "POINTER 8",                       "WHEEL 3",                         "FEATURE 07 12 00 06 00 00 00 00",
+    "FEATURE 07 10 01 01 00 00 00 00",
+    "FEATURE 07 10 02 02 00 00 00 00",
+    "FEATURE 07 10 03 03 00 00 00 00",
+    "FEATURE 07 10 05 00 00 00 00 00",
+    "FEATURE 07 10 04 04 00 00 00 00",
+    "FEATURE 07 10 06 06 00 00 00 00",
+    "FEATURE 07 11 00 00 00 00 00 00",
+    "FEATURE 07 09 40 58 0F 00 00 00",
+    "FEATURE 07 09 40 79 0F 00 00 00",
+    "FEATURE 07 09 40 BA 0F 00 00 00",
+    "FEATURE 07 09 40 EB 0F 00 00 00",
+    "FEATURE 07 13 7F 10 0F 00 00 00",
+    "POINTER 8",
+    "WHEEL 3",
+    "FEATURE 07 12 00 06 00 00 00 00",
     "TRAY ADD Norvane.电竞游戏鼠标",
 };
 const std::vector<std::string> kPass = {"FEATURE 07 15 04 00 00 00 00 00", "FEATURE 07 15 00 00 00 00 00 00",
                                         "FEATURE 07 16 00 FF 00 00 00 00", "FEATURE 07 15 00 00 00 00 00 00"};
-const std::vector<std::string> kUnplugEnd = {"TRAY DELETE", "FEATURE 07 20 00 00 00 00 00 00", "POINTER 10",
-                                             "EXIT"};
+const std::vector<std::string> kUnplugEnd = {"TRAY DELETE", "FEATURE 07 20 00 00 00 00 00 00", "POINTER 10", "EXIT"};
 
 void PrepareFolder(const ProgramFolder& folder, int macroMode2, int repeatCount, int keyUpPause = 20) {
     folder.WriteConfig(Config(macroMode2));

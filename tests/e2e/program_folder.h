@@ -50,8 +50,7 @@ public:
     std::unique_ptr<ChildProcess> Start(const std::vector<std::string>& args = {},
                                         const std::vector<std::string>& extraEnv = {}) const {
         std::vector<std::string> env = {"QT_QPA_PLATFORM=offscreen", "XDG_RUNTIME_DIR=" + (root_ / "run").string(),
-                                        "TMPDIR=" + (root_ / "run").string(),
-                                        "XDG_CONFIG_HOME=" + (root_ / "config").string()};
+                                        "TMPDIR=" + (root_ / "run").string(), "XDG_CONFIG_HOME=" + (root_ / "config").string()};
         for (const auto& extra : extraEnv) {
             const std::string name = extra.substr(0, extra.find('=') + 1);
             std::erase_if(env, [&](const std::string& e) { return e.rfind(name, 0) == 0; });

@@ -25,7 +25,7 @@ bool MousePresent() {
 
 // Runs a helper program to its end and returns its output lines.
 std::vector<std::string> RunHelper(const std::string& program, const std::vector<std::string>& args,
-                             const std::vector<std::string>& env) {
+                                   const std::vector<std::string>& env) {
     ChildProcess child(program, args, env, "/");
     child.WaitForExit(10s);
     return child.Lines();
@@ -39,8 +39,8 @@ TEST(RealProgramTest, WithoutTheMouseTheNamedPromptEndsTheProgram) {
     const std::string config = "[Init]\nCurConfig=2\nVER_SEL=1\n";
     folder.WriteConfig(config);
 
-    ChildProcess xvfb("/usr/bin/Xvfb", {"-displayfd", "1", "-nolisten", "tcp", "-screen", "0", "640x480x24"},
-                      EnvironmentWith({}), "/");
+    ChildProcess xvfb("/usr/bin/Xvfb", {"-displayfd", "1", "-nolisten", "tcp", "-screen", "0", "640x480x24"}, EnvironmentWith({}),
+                      "/");
     const auto display = xvfb.WaitForFirstLine(20s);
     ASSERT_TRUE(display) << "Xvfb did not start";
     const std::string displayVar = "DISPLAY=:" + *display;
@@ -48,8 +48,8 @@ TEST(RealProgramTest, WithoutTheMouseTheNamedPromptEndsTheProgram) {
     auto program = folder.Start({}, {"QT_QPA_PLATFORM=xcb", displayVar});
     // The prompt's caption is the executable's own name.
     std::vector<std::string> windows;
-    for (auto deadline = std::chrono::steady_clock::now() + 20s;
-         windows.empty() && std::chrono::steady_clock::now() < deadline; std::this_thread::sleep_for(100ms))
+    for (auto deadline = std::chrono::steady_clock::now() + 20s; windows.empty() && std::chrono::steady_clock::now() < deadline;
+         std::this_thread::sleep_for(100ms))
         windows = RunHelper("/usr/bin/xdotool", {"search", "--name", "^ZRV_Vantix$"}, EnvironmentWith({displayVar}));
     ASSERT_FALSE(windows.empty()) << "no prompt appeared";
 

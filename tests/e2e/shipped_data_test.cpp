@@ -37,8 +37,8 @@ struct GeneratedFolder : testing::Test {
     const fs::path& out = temp.Path();
 
     void Run(const std::string& tool, const std::vector<std::string>& args) {
-        ChildProcess child(std::string(ZRV_BIN_DIR) + "/" + tool, args,
-                           EnvironmentWith({"QT_QPA_PLATFORM=offscreen"}), out.string());
+        ChildProcess child(std::string(ZRV_BIN_DIR) + "/" + tool, args, EnvironmentWith({"QT_QPA_PLATFORM=offscreen"}),
+                           out.string());
         ASSERT_TRUE(child.Started());
         EXPECT_EQ(child.WaitForExit(60s), 0);
     }

@@ -22,8 +22,7 @@ using namespace std::chrono_literals;
 
 constexpr auto kTimeout = 20s;
 
-const std::vector<std::string> kUnplugEnd = {"TRAY DELETE", "FEATURE 07 20 00 00 00 00 00 00", "POINTER 10",
-                                             "EXIT"};
+const std::vector<std::string> kUnplugEnd = {"TRAY DELETE", "FEATURE 07 20 00 00 00 00 00 00", "POINTER 10", "EXIT"};
 
 std::vector<std::string> Concat(std::initializer_list<std::vector<std::string>> parts) {
     std::vector<std::string> all;
@@ -133,13 +132,11 @@ TEST(SimProgramTest, AloneWithoutConfigFileStartsInChineseOnProfileZero) {
     EXPECT_EQ(program->WaitForExit(kTimeout), 0);
     EXPECT_EQ(program->Lines(),
               Concat({{"MESSAGE 找不到配置文件", "MESSAGE 找不到配置文件",  // the two macro files
-                       "FEATURE 07 10 01 00 00 00 00 00", "FEATURE 07 10 02 00 00 00 00 00",
-                       "FEATURE 07 10 03 00 00 00 00 00", "FEATURE 07 10 05 00 00 00 00 00",
-                       "FEATURE 07 10 04 00 00 00 00 00", "FEATURE 07 10 06 00 00 00 00 00",
-                       "FEATURE 07 11 00 00 00 00 00 00", "FEATURE 07 09 40 18 00 00 00 00",
-                       "FEATURE 07 09 40 19 00 00 00 00", "FEATURE 07 09 40 1A 00 00 00 00",
-                       "FEATURE 07 09 40 1B 00 00 00 00", "FEATURE 07 13 7F 10 00 00 00 00", "POINTER 1",
-                       "WHEEL 1", "FEATURE 07 12 00 00 00 00 00 00", "TRAY ADD Norvane.电竞游戏鼠标"},
+                       "FEATURE 07 10 01 00 00 00 00 00", "FEATURE 07 10 02 00 00 00 00 00", "FEATURE 07 10 03 00 00 00 00 00",
+                       "FEATURE 07 10 05 00 00 00 00 00", "FEATURE 07 10 04 00 00 00 00 00", "FEATURE 07 10 06 00 00 00 00 00",
+                       "FEATURE 07 11 00 00 00 00 00 00", "FEATURE 07 09 40 18 00 00 00 00", "FEATURE 07 09 40 19 00 00 00 00",
+                       "FEATURE 07 09 40 1A 00 00 00 00", "FEATURE 07 09 40 1B 00 00 00 00", "FEATURE 07 13 7F 10 00 00 00 00",
+                       "POINTER 1", "WHEEL 1", "FEATURE 07 12 00 00 00 00 00 00", "TRAY ADD Norvane.电竞游戏鼠标"},
                       kUnplugEnd}));
     // The apply created the file beside the executable.
     const std::string config = ReadFile(folder.Config());

@@ -75,9 +75,7 @@ public:
         XSendEvent(display_, w, False, NoEventMask, &event);
         XFlush(display_);
     }
-    bool TrayOwned() {
-        return XGetSelectionOwner(display_, XInternAtom(display_, "_NET_SYSTEM_TRAY_S0", False)) != None;
-    }
+    bool TrayOwned() { return XGetSelectionOwner(display_, XInternAtom(display_, "_NET_SYSTEM_TRAY_S0", False)) != None; }
     // The screen's pixels, row by row.
     std::vector<Pixel> Screen(int& width, int& height) {
         XWindowAttributes a;
@@ -90,8 +88,8 @@ public:
         for (int y = 0; y < height; ++y)
             for (int x = 0; x < width; ++x) {
                 const unsigned long p = XGetPixel(image, x, y);
-                pixels.push_back({static_cast<int>((p >> 16) & 0xFF), static_cast<int>((p >> 8) & 0xFF),
-                                  static_cast<int>(p & 0xFF)});
+                pixels.push_back(
+                    {static_cast<int>((p >> 16) & 0xFF), static_cast<int>((p >> 8) & 0xFF), static_cast<int>(p & 0xFF)});
             }
         XDestroyImage(image);
         return pixels;
@@ -105,8 +103,7 @@ private:
             XFree(hint.res_name);
             XFree(hint.res_class);
             XWindowAttributes a;
-            if (ours && (depth > 1) == embedded && XGetWindowAttributes(display_, w, &a) &&
-                a.map_state == IsViewable)
+            if (ours && (depth > 1) == embedded && XGetWindowAttributes(display_, w, &a) && a.map_state == IsViewable)
                 found.push_back(w);
         }
         Window root, parent;
@@ -151,8 +148,8 @@ TEST(TrayE2eTest, RightClickOpensTheSkinnedMenuAndExitDriverEndsTheProgram) {
 
     ProgramFolder folder("ZRV_Vantix-sim", true);
     folder.WriteConfig(kEnglishFactoryConfig);
-    ChildProcess xvfb("/usr/bin/Xvfb", {"-displayfd", "1", "-nolisten", "tcp", "-screen", "0", "800x600x24"},
-                      EnvironmentWith({}), "/");
+    ChildProcess xvfb("/usr/bin/Xvfb", {"-displayfd", "1", "-nolisten", "tcp", "-screen", "0", "800x600x24"}, EnvironmentWith({}),
+                      "/");
     const auto number = xvfb.WaitForFirstLine(kTimeout);
     ASSERT_TRUE(number) << "Xvfb did not start";
     const std::string display = "DISPLAY=:" + *number;
@@ -160,8 +157,9 @@ TEST(TrayE2eTest, RightClickOpensTheSkinnedMenuAndExitDriverEndsTheProgram) {
     ASSERT_TRUE(x.Open());
 
     // A panel at the top right holding an XEmbed tray; no StatusNotifier host is reachable.
-    ChildProcess trayer("/usr/bin/trayer", {"--edge", "top", "--align", "right", "--widthtype", "pixel", "--width",
-                                            "100", "--heighttype", "pixel", "--height", "24"},
+    ChildProcess trayer("/usr/bin/trayer",
+                        {"--edge", "top", "--align", "right", "--widthtype", "pixel", "--width", "100", "--heighttype", "pixel",
+                         "--height", "24"},
                         EnvironmentWith({display}), "/");
     ASSERT_TRUE(WaitUntil([&] { return x.TrayOwned(); })) << "trayer did not take the tray";
 
@@ -180,8 +178,8 @@ TEST(TrayE2eTest, RightClickOpensTheSkinnedMenuAndExitDriverEndsTheProgram) {
     // A right-click on the icon opens the program's own menu at the pointer.
     const auto icon = x.Geometry(x.ProgramWindows(true).front());
     ASSERT_TRUE(icon);
-    Xdotool({"mousemove", "--sync", std::to_string(icon->x + icon->width / 2),
-             std::to_string(icon->y + icon->height / 2), "click", "3"},
+    Xdotool({"mousemove", "--sync", std::to_string(icon->x + icon->width / 2), std::to_string(icon->y + icon->height / 2),
+             "click", "3"},
             display);
     ASSERT_TRUE(program->WaitForLine(R"(TRAY MENU 32801 "Show Window" 32800 "Exit Driver")", kTimeout));
 

@@ -42,8 +42,8 @@ TEST(WindowE2eTest, PressOnADpiStepAndReleaseOverApplySendsTheNewStep) {
 
     ProgramFolder folder("ZRV_Vantix-sim", true);
     folder.WriteConfig(kEnglishFactoryConfig);
-    ChildProcess xvfb("/usr/bin/Xvfb", {"-displayfd", "1", "-nolisten", "tcp", "-screen", "0", "800x600x24"},
-                      EnvironmentWith({}), "/");
+    ChildProcess xvfb("/usr/bin/Xvfb", {"-displayfd", "1", "-nolisten", "tcp", "-screen", "0", "800x600x24"}, EnvironmentWith({}),
+                      "/");
     const auto number = xvfb.WaitForFirstLine(kTimeout);
     ASSERT_TRUE(number) << "Xvfb did not start";
     const std::string display = "DISPLAY=:" + *number;
@@ -59,10 +59,9 @@ TEST(WindowE2eTest, PressOnADpiStepAndReleaseOverApplySendsTheNewStep) {
     // The window opens at the screen's top-left corner, so client and screen pixels agree.
     const auto [cellX, cellY] = Centre(66 + 5);  // level 0, sixth step: 1200 DPI, code 06
     const auto [applyX, applyY] = Centre(3);
-    Xdotool({"mousemove", "--sync", std::to_string(cellX), std::to_string(cellY), "sleep", "0.2", "mousedown", "1",
-         "sleep", "0.2", "mousemove", "--sync", std::to_string(applyX), std::to_string(applyY), "sleep", "0.2",
-         "mouseup", "1"},
-        display);
+    Xdotool({"mousemove", "--sync", std::to_string(cellX), std::to_string(cellY), "sleep", "0.2", "mousedown", "1", "sleep",
+             "0.2", "mousemove", "--sync", std::to_string(applyX), std::to_string(applyY), "sleep", "0.2", "mouseup", "1"},
+            display);
 
     const std::string newStep = "FEATURE 07 09 40 68 0F 00 00 00";
     ASSERT_TRUE(program->WaitForLine(newStep, kTimeout)) << "no apply with the new step";
@@ -72,8 +71,7 @@ TEST(WindowE2eTest, PressOnADpiStepAndReleaseOverApplySendsTheNewStep) {
     std::vector<std::string> expected = FactoryApplyWithLevel0("FEATURE 07 09 40 58 0F 00 00 00");
     expected.push_back("TRAY ADD Halvex Gaming Mouse");
     for (const std::string& line : FactoryApplyWithLevel0(newStep)) expected.push_back(line);
-    for (const char* line : {"TRAY DELETE", "FEATURE 07 20 00 00 00 00 00 00", "POINTER 10", "EXIT"})
-        expected.push_back(line);
+    for (const char* line : {"TRAY DELETE", "FEATURE 07 20 00 00 00 00 00 00", "POINTER 10", "EXIT"}) expected.push_back(line);
     EXPECT_EQ(program->Lines(), expected);
     // The apply stored the new step in the profile's own slot.
     EXPECT_NE(ReadFile(folder.Config()).find("DPI_SET0=5"), std::string::npos);

@@ -45,8 +45,9 @@ Macro Sample(const std::string& name, int events, int seed) {
     const uint8_t codes[] = {4, 29, 30, 39, 40, 50, 52, 57, 58, 69, 98, 104, 224, 229, 231, 240, 241, 242};
     for (int k = 0; k < events; ++k) {
         m.eventCount = static_cast<uint8_t>(k + 1);
-        SetEvent(m, k, {codes[(k + seed) % std::size(codes)], static_cast<uint8_t>(k % 2 + 1),
-                        static_cast<uint16_t>((k * 7919 + seed) % 65536)});
+        SetEvent(m, k,
+                 {codes[(k + seed) % std::size(codes)], static_cast<uint8_t>(k % 2 + 1),
+                  static_cast<uint16_t>((k * 7919 + seed) % 65536)});
     }
     return m;
 }
@@ -111,13 +112,45 @@ TEST_F(MacroFiles, ShortAndDamagedValuesReadAsZero) {
         {"", Macro{}},
         {std::string(3192, '0'), Macro{}},
         {"065", expected},
-        {"06", [] { Macro m; m.name[0] = 6; return m; }()},           // a cut field reads its digits
-        {"0x5065", [] { Macro m; m.name[1] = 65; return m; }()},       // "0x5" reads 0
-        {"-01", [] { Macro m; m.name[0] = 255; return m; }()},         // low 8 bits of -1
-        {"999", [] { Macro m; m.name[0] = 999 & 0xFF; return m; }()},
+        {"06",
+         [] {
+             Macro m;
+             m.name[0] = 6;
+             return m;
+         }()},  // a cut field reads its digits
+        {"0x5065",
+         [] {
+             Macro m;
+             m.name[1] = 65;
+             return m;
+         }()},  // "0x5" reads 0
+        {"-01",
+         [] {
+             Macro m;
+             m.name[0] = 255;
+             return m;
+         }()},  // low 8 bits of -1
+        {"999",
+         [] {
+             Macro m;
+             m.name[0] = 999 & 0xFF;
+             return m;
+         }()},
         // Fields count characters, not bytes: "Ã©" is one character.
-        {"0\xC3\xA9" "0065", [] { Macro m; m.name[1] = 65; return m; }()},
-        {"\xE5\xA4\x8D" "12065", [] { Macro m; m.name[1] = 65; return m; }()},  // "12" after a non-digit reads 0
+        {"0\xC3\xA9"
+         "0065",
+         [] {
+             Macro m;
+             m.name[1] = 65;
+             return m;
+         }()},
+        {"\xE5\xA4\x8D"
+         "12065",
+         [] {
+             Macro m;
+             m.name[1] = 65;
+             return m;
+         }()},  // "12" after a non-digit reads 0
         {std::string(43 * 3, '0') + "001065", firstEvent},
     };
     for (const auto& c : cases) EXPECT_EQ(DecodeMacro(c.value), c.macro) << c.value.substr(0, 20);
@@ -130,9 +163,9 @@ TEST_F(MacroFiles, MacroNumIsReadThroughATwoCharacterBuffer) {
         int32_t currentMacro;
     };
     const Case cases[] = {
-        {"0", 0, 0}, {"3", 3, 2}, {"123", 12, 11}, {"12", 12, 11},
-        {"99", 12, 11},  // more than the region: the surplus is not read
-        {"-5", 0, 0}, {"x1", 0, 0}, {"", 0, 0},
+        {"0", 0, 0},    {"3", 3, 2},    {"123", 12, 11},
+        {"12", 12, 11}, {"99", 12, 11},  // more than the region: the surplus is not read
+        {"-5", 0, 0},   {"x1", 0, 0},   {"", 0, 0},
     };
     for (const auto& c : cases) {
         MacroTable table;
@@ -153,7 +186,7 @@ TEST_F(MacroFiles, MacroNumIsReadThroughATwoCharacterBuffer) {
         if (c.userCount == 12) {
             EXPECT_EQ(table.slot[5], Macro{});  // missing keys give zero slots
         }
-        EXPECT_EQ(table.slot[kBlankSlot], Macro{}) << c.macroNum;          // never past the region
+        EXPECT_EQ(table.slot[kBlankSlot], Macro{}) << c.macroNum;  // never past the region
     }
     EXPECT_TRUE(messages_.empty());
 }

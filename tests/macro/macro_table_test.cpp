@@ -75,10 +75,12 @@ TEST(InsertEvent, OverflowOnATableSlotShowsTheMessageOnce) {
     MacroTable table;
     table.slot[3] = WithEvents(254);
     std::vector<std::string> messages;
-    EXPECT_FALSE(InsertEvent(table, 3, 0, 4, 1, [&](MacroProblem p) { messages.push_back(MacroProblemText(p, Language::English)); }));
+    EXPECT_FALSE(
+        InsertEvent(table, 3, 0, 4, 1, [&](MacroProblem p) { messages.push_back(MacroProblemText(p, Language::English)); }));
     EXPECT_EQ(messages, std::vector<std::string>{"Overflow!!!"});
     EXPECT_EQ(table.slot[3].eventCount, 254);
-    EXPECT_TRUE(InsertEvent(table, 4, 0, 4, 1, [&](MacroProblem p) { messages.push_back(MacroProblemText(p, Language::English)); }));
+    EXPECT_TRUE(
+        InsertEvent(table, 4, 0, 4, 1, [&](MacroProblem p) { messages.push_back(MacroProblemText(p, Language::English)); }));
     EXPECT_EQ(messages.size(), 1u);
 }
 
@@ -89,13 +91,9 @@ TEST(DeleteEvent, EdgesOfTheList) {
         std::vector<int> keptFrom;  // original index of each remaining event
     };
     const Case cases[] = {
-        {0, 0, {}},
-        {1, 0, {}},
-        {3, 0, {1, 2}},
-        {3, 1, {0, 2}},
-        {3, 2, {0, 1}},
-        {3, 7, {0, 1}},  // beyond the list: only the count drops
-        {254, 0, {}},    // checked by count below
+        {0, 0, {}},     {1, 0, {}},     {3, 0, {1, 2}},
+        {3, 1, {0, 2}}, {3, 2, {0, 1}}, {3, 7, {0, 1}},  // beyond the list: only the count drops
+        {254, 0, {}},                                    // checked by count below
     };
     for (const auto& c : cases) {
         const Macro before = WithEvents(c.count);

@@ -123,8 +123,7 @@ TEST(HostileLayout, PagesPaintTheTrueRectanglesAndTextPlaces) {
                     const int64_t besideX = int64_t{b.x} + 5;  // function names on the main page
                     const bool besideLabel = op.text == "name";
                     ExpectTextAxis(besideLabel ? besideX : centredX, op.rect.x, width, kSurface.width, op.text + " x");
-                    ExpectTextAxis(int64_t{b.y} + (int64_t{b.height} - 14) / 2, op.rect.y, 14, kSurface.height,
-                                   op.text + " y");
+                    ExpectTextAxis(int64_t{b.y} + (int64_t{b.height} - 14) / 2, op.rect.y, 14, kSurface.height, op.text + " y");
                 }
                 if (page == kMainPage) {
                     EXPECT_FALSE(canvas.Of(PaintOp::kFill).empty());
@@ -165,7 +164,11 @@ TEST(HostileLayout, PopupsPaintAtTheExtremeMaskSizes) {
             for (const auto& [g, rows] : lists) {
                 for (int hover = 1; hover <= rows; ++hover) {
                     RecordingCanvas canvas;
-                    ListPaint list{g, rows, hover, hover % 2 == 0, std::vector<std::string>(static_cast<size_t>(rows), "row"),
+                    ListPaint list{g,
+                                   rows,
+                                   hover,
+                                   hover % 2 == 0,
+                                   std::vector<std::string>(static_cast<size_t>(rows), "row"),
                                    Language::English};
                     PaintList(images, kMenuImages, canvas, list);
                     const auto texts = canvas.Of(PaintOp::kText);

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <climits>
 #include <random>
-#include <vector>
 #include <set>
 #include <utility>
+#include <vector>
 
 #include "skin/mask_region.h"
 
@@ -30,8 +30,8 @@ TEST(MaskPixel, AllThreeComponentsAboveHundredAreBackground) {
         bool background;
     };
     const Case cases[] = {
-        {{101, 101, 101}, true}, {{100, 255, 255}, false}, {{255, 255, 100}, false},
-        {{255, 100, 255}, false}, {{255, 255, 255}, true}, {{0, 0, 0}, false},
+        {{101, 101, 101}, true},  {{100, 255, 255}, false}, {{255, 255, 100}, false},
+        {{255, 100, 255}, false}, {{255, 255, 255}, true},  {{0, 0, 0}, false},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(IsMaskBackground(c.color.r, c.color.g, c.color.b), c.background)
@@ -155,7 +155,7 @@ TEST(MaskRegion, RepaintRegionCutsInsideAndAddsOutside) {
     // right edge, the macro list lies wholly outside.
     const Region shape = Region::FromRect({0, 0, 20, 20});
     SkinLayout layout;
-    layout.NameBoxRect = {2, 2, 6, 4};       // 4×2 inside
+    layout.NameBoxRect = {2, 2, 6, 4};        // 4×2 inside
     layout.EventListRect = {15, 10, 25, 12};  // 10×2: 5 inside, 5 outside per row
     layout.MacroListRect = {30, 30, 33, 31};
     const Region repaint = BuildRepaintRegion(shape, layout);

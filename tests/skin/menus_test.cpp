@@ -57,19 +57,17 @@ std::vector<MenuItemRecord> RecordsOf(const OwnerDrawMenu& menu) {
 
 TEST(MenusTest, ContextMenuRecordsDepthFirstInBothLanguages) {
     const std::vector<MenuItemRecord> english = {
-        {"MENU_CN", kSub},     {"Add Forward", kSub},  {"Left Button", kSub}, {"Down ", 32802},
-        {"Up", 32803},         {"Right Button", kSub}, {"Down", 32804},       {"Up", 32805},
-        {"Mid Button", kSub},  {"Down", 32806},        {"Up", 32807},         {"Add Backward", kSub},
-        {"Left Button", kSub}, {"Down ", 32809},       {"Up", 32810},         {"Right Button", kSub},
-        {"Down", 32811},       {"Up", 32812},          {"Mid Button", kSub},  {"Down", 32813},
-        {"Up", 32814},         {"Modify Delay", 32780}, {"Delete", 32781}};
+        {"MENU_CN", kSub},      {"Add Forward", kSub},   {"Left Button", kSub}, {"Down ", 32802},     {"Up", 32803},
+        {"Right Button", kSub}, {"Down", 32804},         {"Up", 32805},         {"Mid Button", kSub}, {"Down", 32806},
+        {"Up", 32807},          {"Add Backward", kSub},  {"Left Button", kSub}, {"Down ", 32809},     {"Up", 32810},
+        {"Right Button", kSub}, {"Down", 32811},         {"Up", 32812},         {"Mid Button", kSub}, {"Down", 32813},
+        {"Up", 32814},          {"Modify Delay", 32780}, {"Delete", 32781}};
     const std::vector<MenuItemRecord> chinese = {
-        {"插入菜单", kSub},     {"项前插入    ", kSub}, {"左键    ", kSub},   {"向下    ", 32817},
-        {"向上", 32818},        {"右键", kSub},         {"向下    ", 32820},  {"向上", 32821},
-        {"中键", kSub},         {"向下    ", 32823},    {"向上", 32824},      {"项后插入", kSub},
-        {"左键   ", kSub},      {"向下  ", 32829},      {"向上", 32830},      {"右键   ", kSub},
-        {"向下   ", 32831},     {"向上", 32832},        {"中键   ", kSub},    {"向下   ", 32833},
-        {"向上", 32834},        {"修改延迟", 32835},    {"删除", 32836}};
+        {"插入菜单", kSub}, {"项前插入    ", kSub}, {"左键    ", kSub}, {"向下    ", 32817}, {"向上", 32818},
+        {"右键", kSub},     {"向下    ", 32820},    {"向上", 32821},    {"中键", kSub},      {"向下    ", 32823},
+        {"向上", 32824},    {"项后插入", kSub},     {"左键   ", kSub},  {"向下  ", 32829},   {"向上", 32830},
+        {"右键   ", kSub},  {"向下   ", 32831},     {"向上", 32832},    {"中键   ", kSub},   {"向下   ", 32833},
+        {"向上", 32834},    {"修改延迟", 32835},    {"删除", 32836}};
     Menus menus;
     ASSERT_TRUE(LoadMenus(Language::English, menus));
     EXPECT_EQ(RecordsOf(menus.context), english);
@@ -91,8 +89,8 @@ TEST(MenusTest, TrayMenuRecordsAndPopupInBothLanguages) {
         ASSERT_TRUE(LoadMenus(c.language, menus));
         EXPECT_EQ(RecordsOf(menus.tray), c.records);
         // The popup shown is the container's submenu: the two commands, no container.
-        EXPECT_EQ(menus.tray.Popup(), (std::vector<MenuEntry>{{c.records[1].text, c.records[1].id, {}},
-                                                               {c.records[2].text, c.records[2].id, {}}}));
+        EXPECT_EQ(menus.tray.Popup(),
+                  (std::vector<MenuEntry>{{c.records[1].text, c.records[1].id, {}}, {c.records[2].text, c.records[2].id, {}}}));
     }
 }
 
@@ -164,8 +162,8 @@ TEST(MenusTest, ItemsMeasureEightPixelsPerCharacterBlanksIncluded) {
         Size size;
     };
     const Case cases[] = {
-        {"Modify Delay", {96, 20}}, {"Down ", {40, 20}},   {"Down", {32, 20}},
-        {"显示窗口   ", {56, 20}},  {"向下    ", {48, 20}}, {"", {0, 20}},
+        {"Modify Delay", {96, 20}},     {"Down ", {40, 20}},    {"Down", {32, 20}},
+        {"显示窗口   ", {56, 20}},      {"向下    ", {48, 20}}, {"", {0, 20}},
         {"\xF0\x9F\x98\x80", {16, 20}},  // outside the BMP: two UTF-16 units
     };
     for (const Case& c : cases) EXPECT_EQ(MeasureMenuItem(c.text), c.size) << c.text;

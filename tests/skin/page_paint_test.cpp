@@ -75,12 +75,11 @@ TEST(PaintPage, ComposesTheWholePageInOrderAndShowsItOnce) {
     EXPECT_EQ(canvas.ops.back().kind, PaintOp::kEnd);
     EXPECT_EQ(canvas.Of(PaintOp::kBegin).size(), 1u);
     // Labels come last: no copy or fill after the first text.
-    const auto firstText = std::find_if(canvas.ops.begin(), canvas.ops.end(),
-                                        [](const PaintOp& op) { return op.kind == PaintOp::kText; });
+    const auto firstText =
+        std::find_if(canvas.ops.begin(), canvas.ops.end(), [](const PaintOp& op) { return op.kind == PaintOp::kText; });
     ASSERT_NE(firstText, canvas.ops.end());
-    EXPECT_TRUE(std::none_of(firstText, canvas.ops.end(), [](const PaintOp& op) {
-        return op.kind == PaintOp::kCopy || op.kind == PaintOp::kFill;
-    }));
+    EXPECT_TRUE(std::none_of(firstText, canvas.ops.end(),
+                             [](const PaintOp& op) { return op.kind == PaintOp::kCopy || op.kind == PaintOp::kFill; }));
 }
 
 TEST(PaintPage, EachPageUsesItsOwnThreeImages) {
@@ -181,7 +180,9 @@ TEST(MainElements, HoverCopyComesFirstAndNotesShowOverFunctions) {
         std::optional<int> note;
     };
     const Case cases[] = {
-        {25, false, kMainOver, 115}, {30, true, kMainDown, 120}, {31, false, kMainOver, std::nullopt},
+        {25, false, kMainOver, 115},
+        {30, true, kMainDown, 120},
+        {31, false, kMainOver, std::nullopt},
         {24, true, kMainDown, std::nullopt},
     };
     for (const Case& c : cases) {
@@ -198,7 +199,9 @@ TEST(MainElements, HoverCopyComesFirstAndNotesShowOverFunctions) {
         int notes = 0;
         for (int n = 115; n <= 120; ++n) notes += canvas.CopiesOf(R(layout.MainButtons[n]));
         EXPECT_EQ(notes, c.note ? 1 : 0) << c.hover;
-        if (c.note) { EXPECT_EQ(canvas.CopyCount(kMainOver, R(layout.MainButtons[*c.note])), 1); }
+        if (c.note) {
+            EXPECT_EQ(canvas.CopyCount(kMainOver, R(layout.MainButtons[*c.note])), 1);
+        }
     }
 }
 
@@ -209,7 +212,11 @@ TEST(AdvancedElements, SliderWidthInUnsigned32Bit) {
         std::optional<int32_t> drawn;
     };
     const Case cases[] = {
-        {201, 150, 100}, {201, 0, std::nullopt}, {201, 300, 201}, {201, 1, std::nullopt}, {300, 1, 1},
+        {201, 150, 100},
+        {201, 0, std::nullopt},
+        {201, 300, 201},
+        {201, 1, std::nullopt},
+        {300, 1, 1},
         // 50000 × 100000 wraps to 705032704 before the division.
         {50000, 100000, 2350109},
     };
@@ -251,7 +258,9 @@ TEST(AdvancedElements, PressedSliderShowsNoDownImageButOthersDo) {
         PaintPageElements(Surfaces(kAdvancedPage), canvas, in, layout, images);
         const Rect full = R(layout.AdvancedButtons[c.hover]);
         EXPECT_EQ(canvas.CopiesOf(full), c.fullCopy ? 1 : 0) << c.hover;
-        if (c.fullCopy) { EXPECT_EQ(canvas.CopyCount(*c.fullCopy, full), 1); }
+        if (c.fullCopy) {
+            EXPECT_EQ(canvas.CopyCount(*c.fullCopy, full), 1);
+        }
         // The slider rule still draws its half.
         const SkinButton& s = layout.AdvancedButtons[30];
         EXPECT_EQ(canvas.CopyCount(kAdvDown, {s.x, s.y, 15, s.height}), 1);
@@ -290,8 +299,12 @@ TEST(ColorElements, LampImageByPreviewState) {
         std::optional<std::string_view> image;
     };
     const Case cases[] = {
-        {1, 2, "color_normal_gray.jpg"}, {0, 0, "color_over_blue.jpg"}, {0, 1, std::nullopt},
-        {0, 2, kColorOver},              {0, 3, kColorDown},           {0, 9, std::nullopt},
+        {1, 2, "color_normal_gray.jpg"},
+        {0, 0, "color_over_blue.jpg"},
+        {0, 1, std::nullopt},
+        {0, 2, kColorOver},
+        {0, 3, kColorDown},
+        {0, 9, std::nullopt},
     };
     for (const Case& c : cases) {
         SkinLayout layout = TestLayout();
@@ -304,7 +317,9 @@ TEST(ColorElements, LampImageByPreviewState) {
         PaintPageElements(Surfaces(kColorPage), canvas, in, layout, images);
         const Rect lamp = R(layout.ColorButtons[11]);
         EXPECT_EQ(canvas.CopiesOf(lamp), c.image ? 1 : 0) << int(c.dark) << "/" << int(c.color);
-        if (c.image) { EXPECT_EQ(canvas.CopyCount(*c.image, lamp), 1); }
+        if (c.image) {
+            EXPECT_EQ(canvas.CopyCount(*c.image, lamp), 1);
+        }
         // The extra images are loaded only for their own copy.
         const bool extra = c.image && (*c.image == "color_normal_gray.jpg" || *c.image == "color_over_blue.jpg");
         EXPECT_EQ(images.loads.size(), extra ? 1u : 0u);
@@ -370,7 +385,9 @@ TEST(CommonElements, TabOfEachPage) {
         const std::string& down = downImages[page];
         EXPECT_EQ(canvas.CopyCount(down, R(layout.MainButtons[TabIndex(page)])), 1) << page;
         for (int tab : {9, 10, 11})
-            if (tab != TabIndex(page)) { EXPECT_EQ(canvas.CopiesOf(R(layout.MainButtons[tab])), 0); }
+            if (tab != TabIndex(page)) {
+                EXPECT_EQ(canvas.CopiesOf(R(layout.MainButtons[tab])), 0);
+            }
     }
 }
 
@@ -411,7 +428,9 @@ TEST(Labels, MainPageFunctionNamesAndColours) {
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(texts, expected);
     for (const PaintOp& op : canvas.Of(PaintOp::kText))
-        if (op.text != "F3") { EXPECT_EQ(op.color, kLabelColor) << op.text; }
+        if (op.text != "F3") {
+            EXPECT_EQ(op.color, kLabelColor) << op.text;
+        }
 }
 
 TEST(Labels, CentredWithTruncationTowardZero) {
@@ -424,10 +443,10 @@ TEST(Labels, CentredWithTruncationTowardZero) {
     };
     // English cells: 7 per character, 14 high.
     const Case cases[] = {
-        {31, 20, "ab", 8, 3},       // 17/2 and 6/2
-        {10, 10, "abc", -5, -2},    // -11/2 and -4/2: toward zero, not down
-        {10, 9, "abc", -5, -2},     // -5/2 = -2
-        {0, 0, "", 0, 0},           // empty: nothing drawn
+        {31, 20, "ab", 8, 3},     // 17/2 and 6/2
+        {10, 10, "abc", -5, -2},  // -11/2 and -4/2: toward zero, not down
+        {10, 9, "abc", -5, -2},   // -5/2 = -2
+        {0, 0, "", 0, 0},         // empty: nothing drawn
     };
     for (const Case& c : cases) {
         SkinLayout layout = TestLayout();
@@ -483,8 +502,8 @@ TEST(Labels, ColorPageShowsTheAppliedDpiOfTheCurrentLevel) {
         std::string text;
         int32_t x;  // centred in element 9 at x 360, 31 wide: 7 pixels a character
     };
-    const Case cases[] = {{1, 0x07, "1600", 361}, {3, 0x0F, "4800", 361}, {0, 0x08, "200", 365},
-                          {0, 0, "200", 365},      {6, 0x07, "200", 365}};
+    const Case cases[] = {
+        {1, 0x07, "1600", 361}, {3, 0x0F, "4800", 361}, {0, 0x08, "200", 365}, {0, 0, "200", 365}, {6, 0x07, "200", 365}};
     for (const Case& c : cases) {
         SkinLayout layout = TestLayout();
         RecordingCanvas canvas;
@@ -508,8 +527,11 @@ TEST(Labels, AdvancedLabelsReplacedInBothLanguagesAndKept) {
         std::string record;
         int32_t x;  // centred in element 4 at x 160, 31 wide
     };
-    const Case cases[] = {{1, false, "Record", 155}, {1, true, "Stop", 161}, {2, true, "Stop", 161},
-                          {0, false, "录制", 163},   {0, true, "停止", 163}};
+    const Case cases[] = {{1, false, "Record", 155},
+                          {1, true, "Stop", 161},
+                          {2, true, "Stop", 161},
+                          {0, false, "录制", 163},
+                          {0, true, "停止", 163}};
     for (const Case& c : cases) {
         SkinLayout layout = TestLayout();
         RecordingCanvas canvas;

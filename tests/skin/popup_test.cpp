@@ -27,9 +27,8 @@ TEST(PopupGeometryTest, RowUnderThePoint) {
         int expected;
     };
     const Case cases[] = {
-        {{0, 0}, 10, 1},      {{39, 29}, 10, 1},   {{0, 30}, 10, 2},         {{20, 299}, 10, 10},
-        {{20, 300}, 10, kNoRow}, {{20, 300}, 12, 11}, {{40, 10}, 10, kNoRow},  {{-1, 10}, 10, kNoRow},
-        {{5, -1}, 10, kNoRow},
+        {{0, 0}, 10, 1},     {{39, 29}, 10, 1},      {{0, 30}, 10, 2},       {{20, 299}, 10, 10},   {{20, 300}, 10, kNoRow},
+        {{20, 300}, 12, 11}, {{40, 10}, 10, kNoRow}, {{-1, 10}, 10, kNoRow}, {{5, -1}, 10, kNoRow},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.p.x) + "," + std::to_string(c.p.y));
@@ -131,9 +130,8 @@ TEST(PopupWarningTest, ConfirmAndCancelRectanglesIncludeTheirLastPixel) {
         int expected;
     };
     const Case cases[] = {
-        {{10, 100}, kWarningConfirm}, {{59, 119}, kWarningConfirm}, {{60, 119}, kNoRow},
-        {{80, 100}, kWarningCancel},  {{129, 119}, kWarningCancel}, {{129, 120}, kNoRow},
-        {{5, 5}, kNoRow},  // the message area is not a button
+        {{10, 100}, kWarningConfirm}, {{59, 119}, kWarningConfirm}, {{60, 119}, kNoRow}, {{80, 100}, kWarningCancel},
+        {{129, 119}, kWarningCancel}, {{129, 120}, kNoRow},         {{5, 5}, kNoRow},  // the message area is not a button
     };
     for (const Case& c : cases) EXPECT_EQ(WarningHit(c.p, buttons), c.expected) << c.p.x << "," << c.p.y;
 }

@@ -57,9 +57,10 @@ TEST(ShippedSettings, FactoryProfilesAreDistinctAndUsable) {
 
 TEST(ShippedSettings, KeysFollowTheWriteOrder) {
     // Reading the file line by line: each profile section lists its 22 keys in save order.
-    const char* order[] = {"K0", "K1", "K2", "K3", "K4", "K5", "DPI_LEVEL", "WHEEL_STATUS", "MACRO_MODE2",
-                           "DPI_SET0", "DPI_SET_EN0", "DPI_SET1", "DPI_SET_EN1", "DPI_SET2", "DPI_SET_EN2",
-                           "DPI_SET3", "DPI_SET_EN3", "LED_STATUS", "DPI_SPEED", "WHEEL_SPEED", "USB_SPEED", "FIRE_TIME"};
+    const char* order[] = {"K0",          "K1",           "K2",          "K3",       "K4",          "K5",
+                           "DPI_LEVEL",   "WHEEL_STATUS", "MACRO_MODE2", "DPI_SET0", "DPI_SET_EN0", "DPI_SET1",
+                           "DPI_SET_EN1", "DPI_SET2",     "DPI_SET_EN2", "DPI_SET3", "DPI_SET_EN3", "LED_STATUS",
+                           "DPI_SPEED",   "WHEEL_SPEED",  "USB_SPEED",   "FIRE_TIME"};
     std::ifstream in(kConfig);
     std::string line, section;
     size_t next = 0;

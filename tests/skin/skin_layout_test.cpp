@@ -116,14 +116,15 @@ TEST(ReadSkinEntry, ValueIsCutAt259CharactersBeforeSplitting) {
 }
 
 void WriteSkin(const SkinFolder& dir, const std::string& sub, const std::string& suffix, const std::string& tag) {
-    dir.Write(sub + "/skin_main" + suffix + ".ini",
-              "[BUTTONPOS]\n0=save,10,20,30,40," + tag + "保存,\n123=last,1,2,3,4,End,\n"
-              "[FUN_STRING]\n1=" + tag + "Left Click\n54=Last\n");
+    dir.Write(sub + "/skin_main" + suffix + ".ini", "[BUTTONPOS]\n0=save,10,20,30,40," + tag +
+                                                        "保存,\n123=last,1,2,3,4,End,\n"
+                                                        "[FUN_STRING]\n1=" +
+                                                        tag + "Left Click\n54=Last\n");
     dir.Write(sub + "/skin_color" + suffix + ".ini", "[BUTTONPOS]\n12=c,5,6,7,8," + tag + "C,\n");
-    dir.Write(sub + "/skin_advance" + suffix + ".ini",
-              "[BUTTONPOS]\n51=a,1,1,1,1," + tag + "A,\n"
-              "[EDIT]\n3=r,100,200,50,20,\n4=n,10,20,30,40,\n"
-              "[MACRODISPLAY]\n1=m,1,2,3,4,\n2=e,-5,6,7,8,\n");
+    dir.Write(sub + "/skin_advance" + suffix + ".ini", "[BUTTONPOS]\n51=a,1,1,1,1," + tag +
+                                                           "A,\n"
+                                                           "[EDIT]\n3=r,100,200,50,20,\n4=n,10,20,30,40,\n"
+                                                           "[MACRODISPLAY]\n1=m,1,2,3,4,\n2=e,-5,6,7,8,\n");
     dir.Write(sub + "/LBWarning" + suffix + ".ini", "[BUTTONPOS]\n2=msg,1,2,300,20," + tag + "Sure?,\n");
 }
 
@@ -179,8 +180,8 @@ TEST(LoadSkinLayout, MissingFileStopsTheLoadAfterOneMessage) {
     EXPECT_FALSE(LoadSkinLayout(dir.Str(), Language::Chinese, layout, r.Actions()));
     EXPECT_EQ(r.messages, std::vector<std::string>{"找不到配置文件"});
     EXPECT_EQ(r.exits, 1);
-    EXPECT_EQ(layout.ColorButtons[12].label, "cnC");        // read before the missing file
-    EXPECT_EQ(layout.WarningButtons[2], SkinButton{});      // never reached
+    EXPECT_EQ(layout.ColorButtons[12].label, "cnC");    // read before the missing file
+    EXPECT_EQ(layout.WarningButtons[2], SkinButton{});  // never reached
 }
 
 }  // namespace

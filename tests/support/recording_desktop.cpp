@@ -6,8 +6,7 @@
 namespace zrv::test {
 
 bool RecordingDesktop::IsPainting(std::string_view line) {
-    return line.starts_with("INVALIDATE") || line == "UPDATE" || line.starts_with("SHAPE ") ||
-           line.starts_with("FONT ");
+    return line.starts_with("INVALIDATE") || line == "UPDATE" || line.starts_with("SHAPE ") || line.starts_with("FONT ");
 }
 
 void RecordingDesktop::Add(const std::string& line) {

@@ -39,7 +39,7 @@ public:
     int warningAnswer = kWarningConfirm;
     Point windowOrigin{};
 
-    std::optional<int32_t> trayMenuAnswer;  // TrackTrayMenu; nullopt is "dismissed"
+    std::optional<int32_t> trayMenuAnswer;     // TrackTrayMenu; nullopt is "dismissed"
     std::function<void(TrayNotify)> traySink;  // what the program listens with
 
     // The last requests, as they came.
@@ -69,8 +69,7 @@ public:
     void MessageBox(const std::string& caption, const std::string& text) override { Add("MESSAGE " + caption + " | " + text); }
     std::optional<std::string> ChooseFile(const FileDialogRequest& request) override;
     // "ABOUT caption | text | [x] label" ("[ ]" when unchecked).
-    bool AboutBox(const std::string& caption, const std::string& text, const std::string& checkLabel,
-                  bool checked) override {
+    bool AboutBox(const std::string& caption, const std::string& text, const std::string& checkLabel, bool checked) override {
         Add("ABOUT " + caption + " | " + text + " | " + (checked ? "[x] " : "[ ] ") + checkLabel);
         return aboutChecked.value_or(checked);
     }

@@ -16,9 +16,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const bool made = [&] {
         std::filesystem::create_directories(device);
         std::filesystem::create_directories(root + "/dev");
-        static const unsigned char kDescriptor[] = {0x06, 0x00, 0xFF, 0x09, 0x01, 0xA1, 0x01, 0x85,
-                                                    0x06, 0x09, 0x01, 0x15, 0x00, 0x26, 0xFF, 0x00,
-                                                    0x75, 0x08, 0x95, 0x07, 0x81, 0x02, 0xC0};
+        static const unsigned char kDescriptor[] = {0x06, 0x00, 0xFF, 0x09, 0x01, 0xA1, 0x01, 0x85, 0x06, 0x09, 0x01, 0x15,
+                                                    0x00, 0x26, 0xFF, 0x00, 0x75, 0x08, 0x95, 0x07, 0x81, 0x02, 0xC0};
         zrv::fuzz::WriteFile(device + "report_descriptor",
                              std::string_view(reinterpret_cast<const char*>(kDescriptor), sizeof kDescriptor));
         return true;

@@ -70,8 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     std::string section, key;
     NamesFromInput(input, section, key);
-    const std::pair<std::string, std::string> names[] = {
-        {"Macros", "macroNum"}, {"", ""}, {section, key}, {"a", "b"}};
+    const std::pair<std::string, std::string> names[] = {{"Macros", "macroNum"}, {"", ""}, {section, key}, {"a", "b"}};
     const zrv::IniSnapshot snapshot(path);
     for (const auto& [s, k] : names) {
         for (size_t buffer : {size_t{0}, size_t{1}, size_t{4}, size_t{260}}) {

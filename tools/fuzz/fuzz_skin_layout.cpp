@@ -21,7 +21,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     const std::string main = zrv::SkinLayoutPath(folder, zrv::kSkinMainFile, zrv::Language::Chinese);
     for (const char* section : {"BUTTONPOS", "FUN_STRING", "EDIT", "MACRODISPLAY"})
-        for (int index : {-1, 0, 1, 3, 123, 2147483647}) (void)zrv::ReadSkinEntry(main, section, index, zrv::Language::Chinese, actions);
+        for (int index : {-1, 0, 1, 3, 123, 2147483647})
+            (void)zrv::ReadSkinEntry(main, section, index, zrv::Language::Chinese, actions);
 
     static zrv::SkinLayout layout;
     (void)zrv::LoadSkinLayout(folder, zrv::Language::Chinese, layout, actions);

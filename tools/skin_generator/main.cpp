@@ -71,7 +71,8 @@ bool WriteLayouts(const QString& folder) {
                           {Sheet::Warning, &kSkinWarningFile}};
     for (int language : {0, 1}) {
         for (const auto& f : files) {
-            const QString path = QString::fromStdString(SkinLayoutPath(folder.toStdString(), *f.name, LanguageFromStored(language)));
+            const QString path =
+                QString::fromStdString(SkinLayoutPath(folder.toStdString(), *f.name, LanguageFromStored(language)));
             QDir().mkpath(QFileInfo(path).path());
             if (!WriteLayout(path, f.sheet, language != 0)) return false;
         }
@@ -106,8 +107,7 @@ bool WriteImages(const QString& folder) {
     const State states[] = {State::Normal, State::Over, State::Down};
     const char* stateNames[] = {"normal", "over", "down"};
     for (int s = 0; s < 3; ++s) {
-        if (!SaveJpeg(DrawMenu(kMenuMaskSize, kMenuRowHeight, states[s], 7, 10),
-                      folder + "/menu_" + stateNames[s] + ".jpg") ||
+        if (!SaveJpeg(DrawMenu(kMenuMaskSize, kMenuRowHeight, states[s], 7, 10), folder + "/menu_" + stateNames[s] + ".jpg") ||
             !SaveJpeg(DrawMenu(kSubMenuMaskSize, kMenuRowHeight, states[s], 0, -1),
                       folder + "/advanced menu_" + stateNames[s] + ".jpg"))
             return false;
@@ -182,9 +182,8 @@ public:
             } else if (k < 20 || page_ == 0) {
                 centred(layout_.MainButtons[k], QString::fromStdString(layout_.MainButtons[k].label));
             } else if (page_ == 2) {
-                centred(layout_.ColorButtons[j],
-                        j == 9 ? QString::number(DpiValue(pr.DPI_SET[pr.DPI_LEVEL]))
-                               : QString::fromStdString(layout_.ColorButtons[j].label));
+                centred(layout_.ColorButtons[j], j == 9 ? QString::number(DpiValue(pr.DPI_SET[pr.DPI_LEVEL]))
+                                                        : QString::fromStdString(layout_.ColorButtons[j].label));
             } else {
                 QString text = QString::fromStdString(layout_.AdvancedButtons[j].label);
                 if (j == 4) text = language_ ? QStringLiteral("Record") : QString::fromUtf8("录制");
@@ -226,8 +225,7 @@ bool WriteScreenshots(const QString& skins, const QString& folder) {
     for (int language : {0, 1}) {
         SkinLayout layout;
         bool ok = true;
-        SkinLoadActions actions{[&](std::string_view m) { ok = Fail(QString::fromUtf8(m.data(), int(m.size()))); },
-                                [] {}};
+        SkinLoadActions actions{[&](std::string_view m) { ok = Fail(QString::fromUtf8(m.data(), int(m.size()))); }, [] {}};
         if (!LoadSkinLayout(skins.toStdString(), LanguageFromStored(language), layout, actions) || !ok) return false;
         for (int page = 0; page < 3; ++page) {
             const QString path = QStringLiteral("%1/%2_%3.png").arg(folder, pages[page], language ? "en" : "cn");

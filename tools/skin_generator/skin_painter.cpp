@@ -30,8 +30,12 @@ QLinearGradient Vertical(const QRectF& r, QColor top, QColor bottom) {
 }
 
 void Chamfered(QPainter& p, const QRectF& r, qreal c, const QBrush& fill, const QPen& pen) {
-    QPolygonF poly({{r.left() + c, r.top()}, {r.right(), r.top()}, {r.right(), r.bottom() - c},
-                    {r.right() - c, r.bottom()}, {r.left(), r.bottom()}, {r.left(), r.top() + c}});
+    QPolygonF poly({{r.left() + c, r.top()},
+                    {r.right(), r.top()},
+                    {r.right(), r.bottom() - c},
+                    {r.right() - c, r.bottom()},
+                    {r.left(), r.bottom()},
+                    {r.left(), r.top() + c}});
     p.setBrush(fill);
     p.setPen(pen);
     p.drawPolygon(poly);
@@ -86,8 +90,7 @@ void DrawText(QPainter& p, const QRectF& r, const QString& text, const QFont& fo
 }
 
 void Panel(QPainter& p, const QRect& r) {
-    Chamfered(p, QRectF(r).adjusted(0.5, 0.5, -0.5, -0.5), 10, Vertical(r, kPanel, kPanel.darker(115)),
-              QPen(kPanelBorder, 1));
+    Chamfered(p, QRectF(r).adjusted(0.5, 0.5, -0.5, -0.5), 10, Vertical(r, kPanel, kPanel.darker(115)), QPen(kPanelBorder, 1));
     p.setPen(Qt::NoPen);
     p.setBrush(kCyan);
     p.drawRect(QRect(r.left() + 12, r.top(), 36, 2));
@@ -191,7 +194,8 @@ void MousePart(QPainter& p, int button, bool lit) {
     p.drawPath(shape);
     if (button == 2) {  // wheel ribs
         p.setPen(QPen(lit ? QColor(230, 250, 255) : QColor(20, 24, 32), 1));
-        for (int y = int(r.top()) + 6; y < r.bottom() - 4; y += 6) p.drawLine(QPointF(r.left() + 3, y), QPointF(r.right() - 3, y));
+        for (int y = int(r.top()) + 6; y < r.bottom() - 4; y += 6)
+            p.drawLine(QPointF(r.left() + 3, y), QPointF(r.right() - 3, y));
     }
     QRectF badge = button <= 1 ? QRectF(r.center().x() - 9, r.center().y() - 9, 18, 18) : r;
     if (button <= 1) {
@@ -261,10 +265,8 @@ void Lamp(QPainter& p, const QRect& rect, QColor color, bool dark, bool halo = t
 void Chevron(QPainter& p, QPointF at, QColor color, bool down) {
     p.setPen(QPen(color, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     p.setBrush(Qt::NoBrush);
-    if (down)
-        p.drawPolyline(QPolygonF({at + QPointF(-5, -2), at + QPointF(0, 3), at + QPointF(5, -2)}));
-    else
-        p.drawPolyline(QPolygonF({at + QPointF(-2, -5), at + QPointF(3, 0), at + QPointF(-2, 5)}));
+    if (down) p.drawPolyline(QPolygonF({at + QPointF(-5, -2), at + QPointF(0, 3), at + QPointF(5, -2)}));
+    else p.drawPolyline(QPolygonF({at + QPointF(-2, -5), at + QPointF(3, 0), at + QPointF(-2, 5)}));
 }
 
 void ButtonFace(QPainter& p, const QRectF& r, State s, qreal radius) {
@@ -292,14 +294,9 @@ void DrawElement(QPainter& p, const Element& e, State s) {
     switch (e.look) {
     case Look::Caption:
     case Look::Note:
-    case Look::Lamp:
-        break;
-    case Look::Button:
-        ButtonFace(p, r, s, 4);
-        break;
-    case Look::Pill:
-        ButtonFace(p, r, s, r.height() / 2);
-        break;
+    case Look::Lamp: break;
+    case Look::Button: ButtonFace(p, r, s, 4); break;
+    case Look::Pill: ButtonFace(p, r, s, r.height() / 2); break;
     case Look::Tab: {
         if (s != State::Normal) {
             p.setPen(Qt::NoPen);
@@ -335,11 +332,11 @@ void DrawElement(QPainter& p, const Element& e, State s) {
         QColor text = s == State::Normal ? QColor(232, 240, 255) : s == State::Over ? kCyan : kMagenta;
         p.setPen(Qt::NoPen);
         p.setBrush(kCyan);
-        p.drawPolygon(QPolygonF({r.topLeft() + QPointF(2, 26), r.topLeft() + QPointF(14, 6),
-                                 r.topLeft() + QPointF(20, 6), r.topLeft() + QPointF(8, 26)}));
+        p.drawPolygon(QPolygonF({r.topLeft() + QPointF(2, 26), r.topLeft() + QPointF(14, 6), r.topLeft() + QPointF(20, 6),
+                                 r.topLeft() + QPointF(8, 26)}));
         p.setBrush(kMagenta);
-        p.drawPolygon(QPolygonF({r.topLeft() + QPointF(12, 26), r.topLeft() + QPointF(24, 6),
-                                 r.topLeft() + QPointF(30, 6), r.topLeft() + QPointF(18, 26)}));
+        p.drawPolygon(QPolygonF({r.topLeft() + QPointF(12, 26), r.topLeft() + QPointF(24, 6), r.topLeft() + QPointF(30, 6),
+                                 r.topLeft() + QPointF(18, 26)}));
         QFont f = ImageFont(22, true);
         f.setItalic(true);
         f.setLetterSpacing(QFont::AbsoluteSpacing, 1);
@@ -466,9 +463,7 @@ QImage DrawPage(Sheet sheet, State state, QColor lampColor, bool lampDark) {
     p.setRenderHint(QPainter::TextAntialiasing);
     MainChrome(p);
     switch (sheet) {
-    case Sheet::Main:
-        MainPageArt(p);
-        break;
+    case Sheet::Main: MainPageArt(p); break;
     case Sheet::Advanced:
         Panel(p, {24, 106, 408, 434});
         Panel(p, {442, 106, 334, 434});
@@ -505,8 +500,7 @@ QImage DrawPage(Sheet sheet, State state, QColor lampColor, bool lampDark) {
                      Qt::AlignLeft | Qt::AlignVCenter);
         }
         break;
-    case Sheet::Warning:
-        break;
+    case Sheet::Warning: break;
     }
     for (const Element* e : SheetElements(sheet)) {
         DrawElement(p, *e, state);
@@ -561,15 +555,9 @@ QImage DrawMenu(QSize size, int rowHeight, State state, int firstArrowRow, int l
         const QRectF inner = QRectF(band).adjusted(1, 1, -1, 0);
         p.setPen(Qt::NoPen);
         switch (state) {
-        case State::Normal:
-            p.setBrush(Vertical(inner, QColor(22, 28, 38), QColor(16, 21, 29)));
-            break;
-        case State::Over:
-            p.setBrush(Vertical(inner, QColor(16, 66, 86), QColor(10, 42, 57)));
-            break;
-        case State::Down:
-            p.setBrush(Vertical(inner, QColor(18, 130, 164), QColor(10, 90, 118)));
-            break;
+        case State::Normal: p.setBrush(Vertical(inner, QColor(22, 28, 38), QColor(16, 21, 29))); break;
+        case State::Over: p.setBrush(Vertical(inner, QColor(16, 66, 86), QColor(10, 42, 57))); break;
+        case State::Down: p.setBrush(Vertical(inner, QColor(18, 130, 164), QColor(10, 90, 118))); break;
         }
         p.drawRect(inner);
         if (state != State::Normal) {
@@ -577,7 +565,8 @@ QImage DrawMenu(QSize size, int rowHeight, State state, int firstArrowRow, int l
             p.drawRect(QRectF(1, band.top() + 1, 3, rowHeight - 1));
         }
         if (row >= firstArrowRow && row <= lastArrowRow)
-            Chevron(p, QPointF(size.width() - 14, band.center().y() + 0.5), state == State::Normal ? kDim : QColor(255, 255, 255), false);
+            Chevron(p, QPointF(size.width() - 14, band.center().y() + 0.5), state == State::Normal ? kDim : QColor(255, 255, 255),
+                    false);
         // Each row's top line doubles as the bottom edge of the row above.
         p.setPen(Qt::NoPen);
         p.setBrush(QColor(48, 62, 82));

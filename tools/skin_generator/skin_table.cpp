@@ -12,8 +12,9 @@ using L = Look;
 
 std::vector<Element> Build() {
     std::vector<Element> e;
-    auto add = [&](Sheet s, int i, QRect r, const char* id, const char* en, const char* cn, Look look,
-                   int extra = 0) { e.push_back({s, i, r, id, QString::fromUtf8(en), QString::fromUtf8(cn), look, extra}); };
+    auto add = [&](Sheet s, int i, QRect r, const char* id, const char* en, const char* cn, Look look, int extra = 0) {
+        e.push_back({s, i, r, id, QString::fromUtf8(en), QString::fromUtf8(cn), look, extra});
+    };
 
     // Common elements (MainButtons 0..19), the same on every page.
     add(S::Main, 0, {496, 548, 88, 28}, "save", "Save", "保存", L::Button);
@@ -60,8 +61,7 @@ std::vector<Element> Build() {
         const int y = 380 + level * 24;
         add(S::Main, 46 + level, {358, y, 46, 20}, "level_on", "On", "启用", L::Toggle, level);
         add(S::Main, 54 + level, {306, y, 48, 20}, "level_select", "", "", L::LevelSelect, level);
-        for (int c = 0; c < 12; ++c)
-            add(S::Main, 66 + 12 * level + c, {410 + c * 30, y, 28, 20}, "dpi", "", "", L::DpiCell, c);
+        for (int c = 0; c < 12; ++c) add(S::Main, 66 + 12 * level + c, {410 + c * 30, y, 28, 20}, "dpi", "", "", L::DpiCell, c);
     }
     // The lit buttons of the mouse drawing, shown while a function field is under the pointer.
     const QRect notes[6] = {{84, 156, 62, 134}, {162, 156, 62, 134}, {146, 170, 16, 52},
@@ -182,8 +182,22 @@ const std::vector<std::pair<QString, QString>>& FunctionNames() {
 
 QPolygon PageOutline() {
     // Chamfered corners and a notch under the bottom bar: a gaming silhouette, not a box.
-    return QPolygon({{22, 0}, {300, 0}, {316, 6}, {484, 6}, {500, 0}, {778, 0}, {800, 22}, {800, 560},
-                     {760, 600}, {490, 600}, {474, 588}, {326, 588}, {310, 600}, {40, 600}, {0, 560}, {0, 22}});
+    return QPolygon({{22, 0},
+                     {300, 0},
+                     {316, 6},
+                     {484, 6},
+                     {500, 0},
+                     {778, 0},
+                     {800, 22},
+                     {800, 560},
+                     {760, 600},
+                     {490, 600},
+                     {474, 588},
+                     {326, 588},
+                     {310, 600},
+                     {40, 600},
+                     {0, 560},
+                     {0, 22}});
 }
 
 QPolygon WarningOutline() {

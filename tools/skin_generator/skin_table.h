@@ -14,10 +14,10 @@ enum class Sheet { Main, Advanced, Color, Warning };
 
 // How an element looks in the three state images.
 enum class Look {
-    Caption,      // painted text on the panel; the same in every state
-    Button,       // push button
-    Tab,          // page tab
-    Pill,         // profile and language selectors
+    Caption,  // painted text on the panel; the same in every state
+    Button,   // push button
+    Tab,      // page tab
+    Pill,     // profile and language selectors
     Minimise,
     Close,
     Logo,         // the maker's link

@@ -106,21 +106,19 @@ public:
         GError* error = nullptr;
         connection_ = g_dbus_connection_new_for_address_sync(
             address.c_str(),
-            GDBusConnectionFlags(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
-                                 G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
+            GDBusConnectionFlags(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT | G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
             nullptr, nullptr, &error);
         ASSERT_TRUE(connection_) << error->message;
         node_ = g_dbus_node_info_new_for_xml(kKwinXml, nullptr);
         static const GDBusInterfaceVTable vtable{nullptr, &FakeKwin::GetProperty, &FakeKwin::SetProperty, {}};
-        g_dbus_connection_register_object(connection_, "/org/kde/KWin/InputDevice", node_->interfaces[0], &vtable,
-                                          this, nullptr, nullptr);
+        g_dbus_connection_register_object(connection_, "/org/kde/KWin/InputDevice", node_->interfaces[0], &vtable, this, nullptr,
+                                          nullptr);
         for (const auto& [name, device] : devices)
-            g_dbus_connection_register_object(connection_, ("/org/kde/KWin/InputDevice/" + name).c_str(),
-                                              node_->interfaces[1], &vtable, this, nullptr, nullptr);
-        GVariant* owned = g_dbus_connection_call_sync(connection_, "org.freedesktop.DBus", "/org/freedesktop/DBus",
-                                                      "org.freedesktop.DBus", "RequestName",
-                                                      g_variant_new("(su)", "org.kde.KWin", 0u), nullptr,
-                                                      G_DBUS_CALL_FLAGS_NONE, -1, nullptr, nullptr);
+            g_dbus_connection_register_object(connection_, ("/org/kde/KWin/InputDevice/" + name).c_str(), node_->interfaces[1],
+                                              &vtable, this, nullptr, nullptr);
+        GVariant* owned = g_dbus_connection_call_sync(
+            connection_, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "RequestName",
+            g_variant_new("(su)", "org.kde.KWin", 0u), nullptr, G_DBUS_CALL_FLAGS_NONE, -1, nullptr, nullptr);
         ASSERT_TRUE(owned);
         g_variant_unref(owned);
         g_main_context_pop_thread_default(context_);
@@ -142,8 +140,8 @@ public:
     }
 
 private:
-    static GVariant* GetProperty(GDBusConnection*, const gchar*, const gchar* path, const gchar*,
-                                 const gchar* property, GError**, gpointer self) {
+    static GVariant* GetProperty(GDBusConnection*, const gchar*, const gchar* path, const gchar*, const gchar* property, GError**,
+                                 gpointer self) {
         auto& kwin = *static_cast<FakeKwin*>(self);
         const std::string name = path;
         if (name == "/org/kde/KWin/InputDevice") {
@@ -159,8 +157,8 @@ private:
         if (p == "supportsPointerAcceleration") return g_variant_new_boolean(TRUE);
         return g_variant_new_double(d.accel);
     }
-    static gboolean SetProperty(GDBusConnection*, const gchar*, const gchar* path, const gchar*, const gchar*,
-                                GVariant* value, GError**, gpointer self) {
+    static gboolean SetProperty(GDBusConnection*, const gchar*, const gchar* path, const gchar*, const gchar*, GVariant* value,
+                                GError**, gpointer self) {
         const std::string name = path;
         static_cast<FakeKwin*>(self)->devices.at(name.substr(name.rfind('/') + 1)).accel = g_variant_get_double(value);
         return TRUE;
@@ -184,8 +182,8 @@ protected:
         pclose(daemon);
         ASSERT_FALSE(address_.empty()) << "dbus-daemon did not start";
         kwin_.devices = {{"event3", {kVendor, kProduct, true, 0.3}},
-                         {"event4", {kVendor, kProduct, false, 0.0}},   // its keyboard interface
-                         {"event5", {0x046D, 0xC077, true, -0.2}}};     // another mouse
+                         {"event4", {kVendor, kProduct, false, 0.0}},  // its keyboard interface
+                         {"event5", {0x046D, 0xC077, true, -0.2}}};    // another mouse
     }
     void TearDown() override {
         if (pid_ > 0) kill(pid_, SIGTERM);

@@ -28,17 +28,16 @@ namespace fs = std::filesystem;
 using Bytes = std::vector<uint8_t>;
 using namespace std::chrono_literals;
 
-const Bytes kBootKeyboard = {0x05, 0x01, 0x09, 0x06, 0xA1, 0x01, 0x05, 0x07, 0x19, 0xE0, 0x29, 0xE7, 0x15,
-                             0x00, 0x25, 0x01, 0x75, 0x01, 0x95, 0x08, 0x81, 0x02, 0x95, 0x01, 0x75, 0x08,
-                             0x81, 0x01, 0x95, 0x06, 0x75, 0x08, 0x15, 0x00, 0x25, 0x65, 0x05, 0x07, 0x19,
-                             0x00, 0x29, 0x65, 0x81, 0x00, 0xC0};
-const Bytes kMouseRead = {0x06, 0x00, 0xFF, 0x09, 0x01, 0xA1, 0x01, 0x85, 0x06, 0x09, 0x01, 0x15, 0x00,
-                          0x26, 0xFF, 0x00, 0x75, 0x08, 0x95, 0x07, 0x81, 0x02, 0xC0};
-const Bytes kMouseWrite = {0x06, 0x01, 0xFF, 0x09, 0x01, 0xA1, 0x01, 0x85, 0x07, 0x09, 0x01, 0x15, 0x00,
-                           0x26, 0xFF, 0x00, 0x75, 0x08, 0x95, 0x07, 0xB1, 0x02, 0xC0};
+const Bytes kBootKeyboard = {0x05, 0x01, 0x09, 0x06, 0xA1, 0x01, 0x05, 0x07, 0x19, 0xE0, 0x29, 0xE7, 0x15, 0x00, 0x25,
+                             0x01, 0x75, 0x01, 0x95, 0x08, 0x81, 0x02, 0x95, 0x01, 0x75, 0x08, 0x81, 0x01, 0x95, 0x06,
+                             0x75, 0x08, 0x15, 0x00, 0x25, 0x65, 0x05, 0x07, 0x19, 0x00, 0x29, 0x65, 0x81, 0x00, 0xC0};
+const Bytes kMouseRead = {0x06, 0x00, 0xFF, 0x09, 0x01, 0xA1, 0x01, 0x85, 0x06, 0x09, 0x01, 0x15,
+                          0x00, 0x26, 0xFF, 0x00, 0x75, 0x08, 0x95, 0x07, 0x81, 0x02, 0xC0};
+const Bytes kMouseWrite = {0x06, 0x01, 0xFF, 0x09, 0x01, 0xA1, 0x01, 0x85, 0x07, 0x09, 0x01, 0x15,
+                           0x00, 0x26, 0xFF, 0x00, 0x75, 0x08, 0x95, 0x07, 0xB1, 0x02, 0xC0};
 // Feature report 7 of 299 bytes: 300 with the ID, more than the link's buffers hold.
-const Bytes kMouseWriteTooLong = {0x06, 0x01, 0xFF, 0x09, 0x01, 0xA1, 0x01, 0x85, 0x07, 0x09, 0x01,
-                                  0x75, 0x08, 0x96, 0x2B, 0x01, 0xB1, 0x02, 0xC0};
+const Bytes kMouseWriteTooLong = {0x06, 0x01, 0xFF, 0x09, 0x01, 0xA1, 0x01, 0x85, 0x07, 0x09,
+                                  0x01, 0x75, 0x08, 0x96, 0x2B, 0x01, 0xB1, 0x02, 0xC0};
 
 const std::string kMouseUevent = "DRIVER=hid-generic\nHID_ID=0003:000018F8:00001286\nHID_NAME=Mouse\n";
 
@@ -75,10 +74,10 @@ std::vector<Node> TypicalNodes() {
         {"hidraw0", "HID_ID=0003:0000046D:0000C31C\n", kBootKeyboard},
         {"hidraw1", kMouseUevent, kMouseRead},
         {"hidraw2", kMouseUevent, kMouseWrite},
-        {"hidraw3", "HID_ID=0003:000018F8\n", kMouseRead},                 // broken identifiers
-        {"hidraw4", kMouseUevent, std::nullopt},                           // no descriptor
+        {"hidraw3", "HID_ID=0003:000018F8\n", kMouseRead},                           // broken identifiers
+        {"hidraw4", kMouseUevent, std::nullopt},                                     // no descriptor
         {"hidraw5", kMouseUevent, Bytes(kMouseRead.begin(), kMouseRead.end() - 3)},  // cut descriptor
-        {"hidraw6", "HID_ID=0003:000118F8:00001286\n", kMouseRead},        // vendor beyond 16 bits
+        {"hidraw6", "HID_ID=0003:000118F8:00001286\n", kMouseRead},                  // vendor beyond 16 bits
         {"hidraw10", kMouseUevent, kMouseWriteTooLong},
     };
 }
@@ -116,9 +115,9 @@ TEST(HidrawSystem, ListsNodesInNumericOrder) {
     FakeSystem system(TypicalNodes());
     fs::create_directories(system.sysfs + "/class/hidraw/not-a-node");
     HidrawSystem hid(system.sysfs, system.dev);
-    const std::vector<std::string> expected = {
-        system.dev + "/hidraw0", system.dev + "/hidraw1", system.dev + "/hidraw2", system.dev + "/hidraw3",
-        system.dev + "/hidraw4", system.dev + "/hidraw5", system.dev + "/hidraw6", system.dev + "/hidraw10"};
+    const std::vector<std::string> expected = {system.dev + "/hidraw0", system.dev + "/hidraw1", system.dev + "/hidraw2",
+                                               system.dev + "/hidraw3", system.dev + "/hidraw4", system.dev + "/hidraw5",
+                                               system.dev + "/hidraw6", system.dev + "/hidraw10"};
     EXPECT_EQ(hid.ListInterfaces(), expected);
 }
 
@@ -298,8 +297,7 @@ TEST_F(HidrawReadTest, FailedFeatureReportIsLogged) {
     const Bytes report = {0x07, 0x20, 0, 0, 0, 0, 0, 0};
     EXPECT_FALSE(handle->SetFeature(report.data(), report.size()));
     ASSERT_EQ(LogCapture::Lines().size(), 1u);
-    EXPECT_NE(LogCapture::Lines()[0].find("feature report 7 (8 bytes) to " + system.dev + "/hidraw1 failed"),
-              std::string::npos)
+    EXPECT_NE(LogCapture::Lines()[0].find("feature report 7 (8 bytes) to " + system.dev + "/hidraw1 failed"), std::string::npos)
         << LogCapture::Lines()[0];
 }
 

@@ -1,8 +1,8 @@
 // The Qt back buffer on the shipped skin: what reaches the screen after a paint.
+#include <gtest/gtest.h>
 #include <QGuiApplication>
 #include <QImage>
 #include <QRegion>
-#include <gtest/gtest.h>
 
 #include <climits>
 #include <fstream>
@@ -74,8 +74,8 @@ protected:
         if (!e.label.empty()) {
             canvas_.SetControlFont(Language::English);
             const Size s = canvas_.MeasureText(e.label);
-            cell = QRect(e.x + (e.width - s.width) / 2, e.y + (e.height - s.height) / 2, s.width, s.height)
-                       .adjusted(-2, -2, 2, 2);
+            cell =
+                QRect(e.x + (e.width - s.width) / 2, e.y + (e.height - s.height) / 2, s.width, s.height).adjusted(-2, -2, 2, 2);
         }
         int distinct = 0;
         for (int y = e.y; y < e.y + e.height; ++y)
@@ -105,10 +105,10 @@ TEST_F(ShippedSkin, MainPageStatesBarsAndLabels) {
     auto normal = Image("main_normal.jpg"), over = Image("main_over.jpg"), down = Image("main_down.jpg");
     const auto& m = layout_.MainButtons;
 
-    ExpectElementFrom(page, m[5], *down, *normal);   // current profile 2
-    ExpectElementFrom(page, m[7], *down, *normal);   // pressed under the pointer
-    ExpectElementFrom(page, m[4], *normal, *down);   // another profile
-    ExpectElementFrom(page, m[9], *down, *normal);   // the main tab
+    ExpectElementFrom(page, m[5], *down, *normal);  // current profile 2
+    ExpectElementFrom(page, m[7], *down, *normal);  // pressed under the pointer
+    ExpectElementFrom(page, m[4], *normal, *down);  // another profile
+    ExpectElementFrom(page, m[9], *down, *normal);  // the main tab
     ExpectElementFrom(page, m[10], *normal, *down);
 
     struct Bar {
@@ -197,7 +197,7 @@ TEST(QtCanvas, CopiesAndFillsClipToSourceAndSurface) {
     canvas.Begin({6, 5});
     canvas.CopyElementState(source, {-2, 1, 10, 10});  // only columns 0..3, rows 1..2 exist
     canvas.FillRect({5, 4, 3, 3}, {9, 8, 7});
-    canvas.FillRect({1, 0, 0, 5}, {255, 255, 255});     // empty: nothing
+    canvas.FillRect({1, 0, 0, 5}, {255, 255, 255});  // empty: nothing
     canvas.End();
     const QImage& image = canvas.Image();
     for (int y = 0; y < 5; ++y)
@@ -304,7 +304,7 @@ public:
         image->width = size_.width;
         image->height = size_.height;
         image->pixels.assign(static_cast<size_t>(size_.width) * static_cast<size_t>(size_.height),
-                             0xFF000000u | static_cast<uint32_t>(std::hash<std::string_view>{}(name) & 0xFFFFFFu));
+                             0xFF000000u | static_cast<uint32_t>(std::hash<std::string_view>{}(name)&0xFFFFFFu));
         return image;
     }
 

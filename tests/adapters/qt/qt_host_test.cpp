@@ -99,7 +99,7 @@ pid_t StartSquatter(const std::vector<QByteArray>& folders, const QByteArray& ba
     for (const QByteArray& folder : folders) (void)mkdir(folder.constData(), 0777);
     const int lockFd = open(lock.constData(), O_RDWR | O_CREAT, 0666);
     if (lockFd < 0 || flock(lockFd, LOCK_EX) != 0) _exit(2);
-    sockaddr_un address {};
+    sockaddr_un address{};
     address.sun_family = AF_UNIX;
     std::memcpy(address.sun_path, base.constData(), std::min<size_t>(base.size(), sizeof address.sun_path - 1));
     const int server = socket(AF_UNIX, SOCK_STREAM, 0);
@@ -137,7 +137,10 @@ TEST_F(QtHostTest, AnotherUsersLockAndSocketAreNotTrusted) {
     const Case cases[] = {
         // Without a runtime folder, where the lock and socket were kept in the shared folder.
         {"shared folder, old place", false, {}, tmp + "/" + name.toUtf8() + "-" + uid},
-        {"shared folder, private folder taken", false, {tmp + "/zrv-" + uid}, tmp + "/zrv-" + uid + "/" + name.toUtf8() + "-" + uid},
+        {"shared folder, private folder taken",
+         false,
+         {tmp + "/zrv-" + uid},
+         tmp + "/zrv-" + uid + "/" + name.toUtf8() + "-" + uid},
         // In our own runtime folder only the socket's peer shows the stranger.
         {"own runtime folder", true, {}, QFile::encodeName(runtime_.path()) + "/" + name.toUtf8()},
     };

@@ -1,9 +1,9 @@
 // The log's Qt sink: silent by default, each area in its own category once a rule enables it.
 #include "adapters/qt/qt_log.h"
 
+#include <gtest/gtest.h>
 #include <QLoggingCategory>
 #include <QString>
-#include <gtest/gtest.h>
 
 #include <mutex>
 #include <string>
@@ -90,8 +90,8 @@ TEST_F(QtLogTest, RulesChooseAreasAndLevels) {
     LogDebug(LogArea::Device, "not shown");
     LogWarning(LogArea::Macro, "not shown either");
     LogDebug(LogArea::Config, "shown");
-    EXPECT_EQ(Take(), (std::vector<Message>{{QtWarningMsg, "zrv.device", "feature report failed"},
-                                            {QtDebugMsg, "zrv.config", "shown"}}));
+    EXPECT_EQ(Take(),
+              (std::vector<Message>{{QtWarningMsg, "zrv.device", "feature report failed"}, {QtDebugMsg, "zrv.config", "shown"}}));
 }
 
 }  // namespace

@@ -37,8 +37,8 @@ TEST_F(QtMenusTest, AMenuIsExactlyItsRows) {
         QSize size;  // the widest text's 8 pixels per character, 20 per item
     };
     const Case cases[] = {
-        {TrayMenuResource(Language::English), {88, 40}},   // "Show Window", "Exit Driver"
-        {TrayMenuResource(Language::Chinese), {56, 40}},   // "显示窗口   "
+        {TrayMenuResource(Language::English), {88, 40}},     // "Show Window", "Exit Driver"
+        {TrayMenuResource(Language::Chinese), {56, 40}},     // "显示窗口   "
         {ContextMenuResource(Language::English), {96, 80}},  // "Add Backward", "Modify Delay"
         {ContextMenuResource(Language::Chinese), {64, 80}},  // "项前插入    "
     };
@@ -104,7 +104,7 @@ TEST_F(QtMenusTest, TheTrayMenuIsTrackedAndAScriptChoosesInIt) {
         ASSERT_NE(host.OpenTrayMenu(), nullptr);
         EXPECT_TRUE(host.OpenTrayMenu()->isVisible());
         EXPECT_EQ(host.OpenTrayMenu()->style(), &host.MenuStyle());
-        unknownRefused = !host.ChooseTrayMenuItem(32837);  // the other language's item
+        unknownRefused = !host.ChooseTrayMenuItem(32837);    // the other language's item
         EXPECT_EQ(host.TrackTrayMenu(popup), std::nullopt);  // one at a time
         EXPECT_TRUE(host.ChooseTrayMenuItem(32800));
     });

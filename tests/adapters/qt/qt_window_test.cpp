@@ -10,11 +10,11 @@
 #include <filesystem>
 #include <fstream>
 
-#include "app/main_window.h"
-#include "config/settings.h"
 #include "adapters/qt/qt_canvas.h"
 #include "adapters/qt/qt_host.h"
 #include "adapters/qt/qt_window.h"
+#include "app/main_window.h"
+#include "config/settings.h"
 #include "programs/main_window_client.h"
 #include "sim/recording_hid.h"
 #include "sim/recording_system_settings.h"
@@ -181,8 +181,8 @@ TEST_F(QtWindowTest, TheAdvancedPageHasItsFourControlsWhileShown) {
     ASSERT_EQ(host_->MacroControls().size(), 4u);
     const SkinRect& names = state_.layout.MacroListRect;
     ASSERT_TRUE(host_->MacroControls()[2]);
-    EXPECT_EQ(host_->MacroControls()[2]->geometry(), QRect(names.left, names.top, names.right - names.left,
-                                                         names.bottom - names.top));
+    EXPECT_EQ(host_->MacroControls()[2]->geometry(),
+              QRect(names.left, names.top, names.right - names.left, names.bottom - names.top));
     EXPECT_TRUE(host_->MacroControls()[2]->isVisible());
     // With the pointer away, the tab of the page shown is drawn down.
     SendMouse(Window(), QEvent::MouseMove, QPoint(2, 2), Qt::NoButton, Qt::NoButton);

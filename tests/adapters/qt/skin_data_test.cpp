@@ -1,10 +1,10 @@
 // The shipped skin, read the way the program reads it: what a broken skin would show.
+#include <gtest/gtest.h>
 #include <QFont>
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QImage>
 #include <QRect>
-#include <gtest/gtest.h>
 
 #include "tests/adapters/qt/test_app.h"
 
@@ -94,7 +94,8 @@ protected:
             v.push_back({"main " + std::to_string(i), Rect(layout_.MainButtons[i]), layout_.MainButtons[i].label});
         if (page == 1) {
             for (int i = 0; i < kAdvancedButtonCount; ++i)
-                v.push_back({"advanced " + std::to_string(i), Rect(layout_.AdvancedButtons[i]), layout_.AdvancedButtons[i].label});
+                v.push_back(
+                    {"advanced " + std::to_string(i), Rect(layout_.AdvancedButtons[i]), layout_.AdvancedButtons[i].label});
             v.push_back({"repeat box", Rect(layout_.RepeatBoxRect), ""});
             v.push_back({"name box", Rect(layout_.NameBoxRect), ""});
             v.push_back({"macro list", Rect(layout_.MacroListRect), ""});
@@ -156,8 +157,7 @@ TEST_P(SkinData, ElementsOfOnePageDoNotOverlap) {
                 EXPECT_FALSE(list[a].rect.intersects(list[b].rect)) << list[a].name << " and " << list[b].name;
     }
     for (int a = 0; a < 3; ++a)
-        for (int b = a + 1; b < 3; ++b)
-            EXPECT_FALSE(Rect(layout_.WarningButtons[a]).intersects(Rect(layout_.WarningButtons[b])));
+        for (int b = a + 1; b < 3; ++b) EXPECT_FALSE(Rect(layout_.WarningButtons[a]).intersects(Rect(layout_.WarningButtons[b])));
     for (int a = 115; a <= 120; ++a)
         for (int b = a + 1; b <= 120; ++b)
             EXPECT_FALSE(Rect(layout_.MainButtons[a]).intersects(Rect(layout_.MainButtons[b]))) << a << " " << b;
@@ -258,8 +258,8 @@ TEST(SkinImages, MasksGiveCleanShapes) {
                 windowPixels += window(x, y);
                 if (x == 0 || y == 0 || x == mask.width() - 1 || y == mask.height() - 1) continue;
                 const bool w = window(x, y);
-                const int agree = (window(x - 1, y) == w) + (window(x + 1, y) == w) + (window(x, y - 1) == w) +
-                                  (window(x, y + 1) == w);
+                const int agree =
+                    (window(x - 1, y) == w) + (window(x + 1, y) == w) + (window(x, y - 1) == w) + (window(x, y + 1) == w);
                 specks += agree < 2;
             }
         EXPECT_EQ(specks, 0) << name;

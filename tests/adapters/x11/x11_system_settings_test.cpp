@@ -25,12 +25,8 @@ TEST(X11SystemSettingsTest, SpeedMapsLinearlyOnEachSideOfTen) {
 
 class KdeWheelTest : public testing::Test {
 protected:
-    void SetUp() override {
-        setenv("XDG_CONFIG_HOME", folder_.c_str(), 1);
-    }
-    void TearDown() override {
-        unsetenv("XDG_CONFIG_HOME");
-    }
+    void SetUp() override { setenv("XDG_CONFIG_HOME", folder_.c_str(), 1); }
+    void TearDown() override { unsetenv("XDG_CONFIG_HOME"); }
     test::TempFolder temp_{"zrv_kde"};
     const fs::path& folder_ = temp_.Path();
 };
