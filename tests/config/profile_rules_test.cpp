@@ -134,10 +134,19 @@ TEST(ProfileRules, FireTimeSlider) {
         int32_t fireTime;
     };
     const Case cases[] = {
-        {0, 201, 0},     {1, 201, 1},     {100, 201, 149}, {67, 201, 100},   {200, 201, 298},  // the right edge is outside the
-                                                                                               // slider: never 300
-        {150, 300, 150}, {299, 300, 299}, {1, 1000, 0},    {999, 1000, 299}, {-5, 201, 0},    {500, 201, 298},
-        {10, 0, 0},      {10, -3, 0},
+        {0, 201, 0},
+        {1, 201, 1},
+        {100, 201, 149},
+        {67, 201, 100},
+        {200, 201, 298},  // the right edge is outside the slider: never 300
+        {150, 300, 150},
+        {299, 300, 299},
+        {1, 1000, 0},
+        {999, 1000, 299},
+        {-5, 201, 0},
+        {500, 201, 298},
+        {10, 0, 0},
+        {10, -3, 0},
     };
     for (const Case& c : cases) EXPECT_EQ(FireTimeFromSlider(c.offset, c.width), c.fireTime) << c.offset << '/' << c.width;
 }

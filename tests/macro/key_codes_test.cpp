@@ -16,11 +16,19 @@ TEST(KeyCodeMap, NamedCases) {
         std::string name;   // KeyName(usage)
     };
     const Case cases[] = {
-        {65, 4, 65, "A"},         {192, 50, 192, "`~"},         {16, 16, 77, "M"},  // generic Shift is in no pair; as a usage 16
-                                                                                    // is the letter M
-        {240, 240, 240, "L-KEY"}, {241, 241, 241, "R-KEY"},     {242, 242, 242, "M-KEY"}, {220, 49, 220, "\\|"},
-        {222, 52, 222, " ' "},    {13, 40, 13, "RETURN"},       {96, 98, 96, "NUMPAD0"},  {135, 115, 135, "F24"},
-        {165, 230, 165, "RMENU"}, {108, 159, 108, "SEPARATOR"},
+        {65, 4, 65, "A"},
+        {192, 50, 192, "`~"},
+        {16, 16, 77, "M"},  // generic Shift is in no pair; as a usage 16 is the letter M
+        {240, 240, 240, "L-KEY"},
+        {241, 241, 241, "R-KEY"},
+        {242, 242, 242, "M-KEY"},
+        {220, 49, 220, "\\|"},
+        {222, 52, 222, " ' "},
+        {13, 40, 13, "RETURN"},
+        {96, 98, 96, "NUMPAD0"},
+        {135, 115, 135, "F24"},
+        {165, 230, 165, "RMENU"},
+        {108, 159, 108, "SEPARATOR"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(VirtualKeyToUsage(c.virtualKey), c.usage) << int(c.virtualKey);
