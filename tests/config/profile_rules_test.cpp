@@ -138,7 +138,8 @@ TEST(ProfileRules, FireTimeSlider) {
         {1, 201, 1},
         {100, 201, 149},
         {67, 201, 100},
-        {200, 201, 298},  // the right edge is outside the slider: never 300
+        // The right edge is outside the slider: never 300.
+        {200, 201, 298},
         {150, 300, 150},
         {299, 300, 299},
         {1, 1000, 0},

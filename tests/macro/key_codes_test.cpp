@@ -18,7 +18,8 @@ TEST(KeyCodeMap, NamedCases) {
     const Case cases[] = {
         {65, 4, 65, "A"},
         {192, 50, 192, "`~"},
-        {16, 16, 77, "M"},  // generic Shift is in no pair; as a usage 16 is the letter M
+        // Generic Shift is in no pair; as a usage 16 is the letter M.
+        {16, 16, 77, "M"},
         {240, 240, 240, "L-KEY"},
         {241, 241, 241, "R-KEY"},
         {242, 242, 242, "M-KEY"},
