@@ -56,8 +56,8 @@ int main(int argc, char** argv) {
     }
     QApplication app(argc, argv);
     const QString folder = QString::fromLocal8Bit(argv[1]);
-    for (const auto& [language, name] : {std::pair{zrv::Language::English, "context_menu_en.png"},
-                                         std::pair{zrv::Language::Chinese, "context_menu_cn.png"}}) {
+    for (const auto& [language, name] :
+         {std::pair{zrv::Language::English, "context_menu_en.png"}, std::pair{zrv::Language::Chinese, "context_menu_cn.png"}}) {
         const QString path = folder + QLatin1Char('/') + QLatin1String(name);
         if (!Picture(language).save(path, "PNG")) {
             std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
