@@ -23,8 +23,8 @@ public:
     virtual void AddTrayIcon(const std::string& /*tip*/) {}
     virtual void DeleteTrayIcon() {}
     // The icon's notifications go to sink on the window thread; null stops them.
-    virtual void SetTrayNotifySink(std::function<void(TrayNotify)> /*sink*/) {
-    }  // NOLINT(performance-unnecessary-value-param): a sink is kept by value
+    // NOLINTNEXTLINE(performance-unnecessary-value-param): the adapters keep the sink
+    virtual void SetTrayNotifySink(std::function<void(TrayNotify)> /*sink*/) {}
     // Shows the popup at the pointer, drawn by the program, until it closes: the chosen
     // command, or nullopt when it was dismissed.
     virtual std::optional<int32_t> TrackTrayMenu(const std::vector<MenuEntry>& /*popup*/) { return std::nullopt; }
