@@ -87,6 +87,12 @@ protected:
     }
 
     bool Start(std::vector<RecordingHidSystem::Interface> interfaces) {
+        // The state outlives each window here (in the program it is made once): the handles a
+        // previous window opened belong to the HID system replaced below, and the new window's
+        // reader starts before it discovers the mouse.
+        window_.reset();
+        state_.link.readHandle = nullptr;
+        state_.link.writeHandle = nullptr;
         hid_ = std::make_unique<RecordingHidSystem>(std::move(interfaces));
         hid_->SetObserver([this](const std::string& line) { log_.Add(line); });
         window_ = std::make_unique<MainWindow>(state_, *hid_, os_, host_.AsDesktop(), clock_);
