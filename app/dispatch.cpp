@@ -32,8 +32,8 @@ HoverIndices HitTestAll(const SkinLayout& layout, int page, Point p) {
             HitTest(layout.AdvancedButtons, advanced_button::kLastHit, p)};
 }
 
-Dispatcher::Dispatcher(ProgramState& state, Desktop desktop, LedPreview& preview, DispatchActions actions)
-    : state_(state), desktop_(desktop), preview_(preview), actions_(std::move(actions)) {}
+Dispatcher::Dispatcher(ProgramState& state, Desktop desktop, LedPreview& preview, MacroEditor& editor, DispatchActions actions)
+    : state_(state), desktop_(desktop), preview_(preview), editor_(editor), actions_(std::move(actions)) {}
 
 void Dispatcher::Repaint() { desktop_.window.InvalidateWindow(); }
 
@@ -102,8 +102,12 @@ void Dispatcher::OnButtonUp(Point p) {
         if (actions_.hideToTray) actions_.hideToTray();
         break;
     case Release::kReset: ResetToFactory(); break;
-    case Release::kChinese: SwitchLanguage(Language::Chinese); break;
-    case Release::kEnglish: SwitchLanguage(Language::English); break;
+    case Release::kChinese:
+        if (actions_.switchLanguage) actions_.switchLanguage(Language::Chinese);
+        break;
+    case Release::kEnglish:
+        if (actions_.switchLanguage) actions_.switchLanguage(Language::English);
+        break;
     case Release::kWebSite: desktop_.launcher.OpenUrl(kMakerWebSite); break;
     }
 }
@@ -144,7 +148,7 @@ void Dispatcher::ShowAdvancedPage() {
     const SkinLayout& l = state_.layout;
     desktop_.macroControls.CreateMacroControls({l.RepeatBoxRect, l.NameBoxRect, l.MacroListRect, l.EventListRect});
     desktop_.window.UpdateWindow();
-    FillMacroNameList();
+    editor_.FillMacroNameList();
     desktop_.window.UpdateWindow();
 }
 

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "app/led_preview.h"
+#include "app/macro_editor.h"
 #include "app/program_state.h"
 #include "core/element_ids.h"
 #include "core/language.h"
@@ -44,11 +45,13 @@ struct DispatchActions {
     // The autostart entry; without them the About box has no switch.
     std::function<bool()> autostartEnabled = nullptr;
     std::function<Status(bool on)> setAutostart = nullptr;
+    // The language elements; the new language's layout, macros, menus and title.
+    std::function<void(Language)> switchLanguage = nullptr;
 };
 
 class Dispatcher {
 public:
-    Dispatcher(ProgramState& state, Desktop desktop, LedPreview& preview, DispatchActions actions);
+    Dispatcher(ProgramState& state, Desktop desktop, LedPreview& preview, MacroEditor& editor, DispatchActions actions);
 
     void OnMouseMove(Point p);
     void OnButtonDown(Point p);
@@ -78,14 +81,10 @@ private:
     void ResetToFactory();
     void Repaint();
 
-    // Work of the macro editor and the language switch joins here.
-    void MacroCommand(int /*advancedEntry*/) {}
-    void SwitchLanguage(Language /*language*/) {}
-    void FillMacroNameList() {}
-
     ProgramState& state_;
     Desktop desktop_;
     LedPreview& preview_;
+    MacroEditor& editor_;
     DispatchActions actions_;
     // Set while an action that reports its own failure runs its apply step.
     bool gatherReports_ = false;

@@ -108,7 +108,7 @@ void Dispatcher::PressAdvanced(Point p) {
         Repaint();
     };
     switch (*action) {
-    case AdvancedPress::kMacroCommand: MacroCommand(entry); break;
+    case AdvancedPress::kMacroCommand: editor_.RunElement(entry); break;
     case AdvancedPress::kMacroMode: edit([](ProfileSettings& s) { s.MACRO_MODE2 = s.MACRO_MODE2 == 0 ? 1 : 0; }); break;
     case AdvancedPress::kPointerSpeed:
         edit([&](ProfileSettings& s) { s.DPI_SPEED = static_cast<uint8_t>(entry - ab::kFirstPointerSpeed); });

@@ -36,16 +36,19 @@ MainWindow::MainWindow(ProgramState& state, HidSystem& hid, SystemSettings& os, 
       clock_(clock),
       images_(images),
       preview_(state, desktop.ui),
+      editor_(state, desktop, clock, MacroEditorHooks{MacroMessages(), [this] { return menus_.context.Popup(); }}),
       dispatcher_(
-          state, desktop, preview_,
+          state, desktop, preview_, editor_,
           DispatchActions{
               [this] { dispatcher_.ReportSaveFailure(Apply(), state_.configPath); }, [this] { ResetUserMacrosToFactory(); },
               [this] { HideToTray(); }, [] { return AutostartEnabled(AutostartPath()); },
-              [this](bool on) { return SetAutostart(AutostartPath(), state_.programFolder + "/" + state_.programName, on); }}) {}
+              [this](bool on) { return SetAutostart(AutostartPath(), state_.programFolder + "/" + state_.programName, on); },
+              [this](Language language) { SwitchLanguage(language); }}) {}
 
 // The threads hold references to the state and the desktop; they end first.
 MainWindow::~MainWindow() {
     desktop_.tray.SetTrayNotifySink(nullptr);
+    desktop_.macroControls.SetMacroControlSink(nullptr);
     preview_.Stop();
     threads_.reset();
 }
@@ -99,6 +102,7 @@ bool MainWindow::OnInitDialog() {
     clock_.SleepFor(std::chrono::milliseconds(5));
     (void)Apply();  // the automatic apply only logs a failed write
     desktop_.tray.SetTrayNotifySink([this](TrayNotify notify) { OnTrayNotify(notify); });
+    desktop_.macroControls.SetMacroControlSink(&editor_);
     AddTrayIcon();
     state_.currentPage = kMainPage;
     return true;
@@ -242,6 +246,9 @@ PaintInputs MainWindow::GatherPaintInputs() const {
         if (macros.currentMacro >= 0 && macros.currentMacro < kUserMacroSlots)
             in.currentMacroRepeatMode = macros.slot[static_cast<size_t>(macros.currentMacro)].repeatMode;
     }
+    in.recordingActive = editor_.RecordingActive();
+    in.downCount = editor_.DownCount();
+    in.upCount = editor_.UpCount();
     in.ledPreviewDark = state_.ledPreviewDark;
     in.ledPreviewColor = state_.ledPreviewColor;
     in.language = state_.language;

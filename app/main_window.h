@@ -8,6 +8,7 @@
 #include "app/command_line.h"
 #include "app/dispatch.h"
 #include "app/led_preview.h"
+#include "app/macro_editor.h"
 #include "app/program_state.h"
 #include "device/device_threads.h"
 #include "ports/clock.h"
@@ -50,6 +51,10 @@ public:
     // Reset's macro step (ResetHooks::resetMacros): the language's factory macros replace
     // the user macros and are stored.
     void ResetUserMacrosToFactory();
+
+    // The language elements: the same steps as start-up's for the new language.
+    void SwitchLanguage(Language language);
+    MacroEditor& Editor() { return editor_; }
 
     // Minimise, hide, and the tray icon unless it is there: what every close does.
     void HideToTray();
@@ -100,6 +105,7 @@ private:
     // What the mouse was last told by an apply; a resume sends it again.
     std::optional<ProfileSettings> lastApplied_;
     LedPreview preview_;
+    MacroEditor editor_;
     Dispatcher dispatcher_;
 };
 

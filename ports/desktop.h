@@ -3,6 +3,7 @@
 #pragma once
 
 #include "ports/dialogs.h"
+#include "ports/keyboard_capture.h"
 #include "ports/launcher.h"
 #include "ports/macro_controls.h"
 #include "ports/popups.h"
@@ -20,6 +21,7 @@ struct Desktop {
     Launcher& launcher;
     UiThread& ui;
     MacroControls& macroControls;
+    KeyboardCapture& keyboard;
 };
 
 // One object serving every port (the Qt desktop, the simulated one, test doubles).
@@ -29,9 +31,10 @@ class DesktopServices : public Window,
                         public Popups,
                         public Launcher,
                         public UiThread,
-                        public MacroControls {
+                        public MacroControls,
+                        public KeyboardCapture {
 public:
-    Desktop AsDesktop() { return {*this, *this, *this, *this, *this, *this, *this}; }
+    Desktop AsDesktop() { return {*this, *this, *this, *this, *this, *this, *this, *this}; }
 };
 
 }  // namespace zrv

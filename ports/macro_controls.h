@@ -2,19 +2,76 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "core/geometry.h"
+#include "ports/menu.h"
 
 namespace zrv {
 
 // In the order they are created: repeat box, name box, name list, event list.
 using MacroControlRects = std::array<SkinRect, 4>;
 
+enum class MacroEdit { Repeat, Name };
+enum class MacroList { Names, Events };
+
+// What the event list's right-click needs to find the row under the pointer.
+struct EventListGeometry {
+    Rect screenRect;        // the list's client area in screen coordinates
+    int32_t topRow = 0;     // rows scrolled out above the first visible one
+    int32_t rowHeight = 0;  // every row has the same height
+};
+
+// What the controls report to the program, on the window thread.
+class MacroControlEvents {
+public:
+    virtual ~MacroControlEvents() = default;
+    // The user changed the name list's selection (never a selection the program made).
+    virtual void OnNameSelectionChanged() = 0;
+    // The in-place delay editor over `row` closed: its text when kept (Enter, focus loss,
+    // scrolling), nullopt when discarded (Escape).
+    virtual void OnDelayEditClosed(int32_t row, std::optional<std::string> text) = 0;
+    // The right button went up over any of the program's windows, at a screen point.
+    virtual void OnRightButtonUp(Point screen) = 0;
+};
+
 class MacroControls {
 public:
     virtual ~MacroControls() = default;
     virtual void CreateMacroControls(const MacroControlRects& /*rects*/) {}
     virtual void DestroyMacroControls() {}
+    // Null stops the reports.
+    virtual void SetMacroControlSink(MacroControlEvents* /*sink*/) {}
+
+    // Single-line boxes; Enter in them closes nothing.
+    virtual std::string EditText(MacroEdit /*edit*/) const { return {}; }
+    virtual void SetEditText(MacroEdit /*edit*/, const std::string& /*text*/) {}
+    virtual void EnableRepeatBox(bool /*enabled*/) {}
+
+    virtual void ClearList(MacroList /*list*/) {}
+    virtual void AddListRow(MacroList /*list*/, const std::string& /*text*/) {}
+    virtual void DeleteListRow(MacroList /*list*/, int32_t /*row*/) {}
+    virtual int32_t ListRowCount(MacroList /*list*/) const { return 0; }
+    virtual std::string ListRowText(MacroList /*list*/, int32_t /*row*/) const { return {}; }
+    // -1 when no row is selected.
+    virtual int32_t SelectedListRow(MacroList /*list*/) const { return -1; }
+    // A row outside the list leaves it without a selection; scrolls the row into view.
+    // Never reported as the user's change.
+    virtual void SelectListRow(MacroList /*list*/, int32_t /*row*/) {}
+    virtual void FocusList(MacroList /*list*/) {}
+
+    virtual EventListGeometry EventListGeometryNow() const { return {}; }
+    // Opens the editor over the row (enlarged by 2 pixels up and down), all its text
+    // selected and focused; its close comes back through OnDelayEditClosed.
+    virtual void BeginDelayEdit(int32_t /*row*/) {}
+    // The event list's context menu at a screen point, drawn by the program, until it
+    // closes: the chosen command, or nullopt when dismissed.
+    virtual std::optional<int32_t> TrackContextMenu(const std::vector<MenuEntry>& /*popup*/, Point /*screen*/) {
+        return std::nullopt;
+    }
 };
 
 }  // namespace zrv

@@ -79,7 +79,9 @@ protected:
     ProgramState state_;
     test::RecordingDesktop desktop_;
     LedPreview preview_{state_, desktop_};
-    Dispatcher dispatch_{state_, desktop_.AsDesktop(), preview_, Actions()};
+    SteadyClock clock_;
+    MacroEditor editor_{state_, desktop_.AsDesktop(), clock_, {}};
+    Dispatcher dispatch_{state_, desktop_.AsDesktop(), preview_, editor_, Actions()};
 };
 
 TEST_F(AboutBoxTest, TheCheckBoxSwitchesTheEntry) {

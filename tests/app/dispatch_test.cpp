@@ -86,7 +86,9 @@ protected:
     FakeHost host_;
     std::vector<std::string> actions_;
     LedPreview preview_{state_, host_, [](std::chrono::milliseconds) { return false; }};
-    Dispatcher dispatch_{state_, host_.AsDesktop(), preview_,
+    SteadyClock clock_;
+    MacroEditor editor_{state_, host_.AsDesktop(), clock_, {}};
+    Dispatcher dispatch_{state_, host_.AsDesktop(), preview_, editor_,
                          DispatchActions{[this] { host_.Add("APPLY"); }, [this] { host_.Add("RESET MACROS"); },
                                          [this] { host_.Add("HIDE TO TRAY"); }}};
 };
@@ -278,7 +280,7 @@ TEST_F(DispatchTest, ResetWritesTheFactoryProfilesAndAppliesTheResetProfile) {
         p.MACRO_MODE2 = 1;
     });
     ProfileSettings applied;
-    Dispatcher dispatch(state_, host_.AsDesktop(), preview_, {[&] { applied = state_.profile.Get(); }, {}, {}});
+    Dispatcher dispatch(state_, host_.AsDesktop(), preview_, editor_, {[&] { applied = state_.profile.Get(); }, {}, {}});
     dispatch.OnMouseMove(Center(Main(16)));
     dispatch.OnButtonDown(Center(Main(16)));
     dispatch.OnButtonUp(Center(Main(16)));
