@@ -1,0 +1,93 @@
+// A private X server for end-to-end tests, real pointer and key input through xdotool, and
+// the centres of the skin's elements to aim at.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "child_process.h"
+#include "program_folder.h"
+
+namespace zrv::e2e {
+
+// Waits up to timeout for done(), looking every 100 ms.
+template <class F>
+bool WaitUntil(F done, std::chrono::milliseconds timeout = std::chrono::seconds(20)) {
+    for (auto end = std::chrono::steady_clock::now() + timeout; std::chrono::steady_clock::now() < end;
+         std::this_thread::sleep_for(std::chrono::milliseconds(100)))
+        if (done()) return true;
+    return false;
+}
+
+// The tools a desktop test needs; the reason to skip when one is missing.
+inline std::optional<std::string> MissingDesktopTool(std::vector<std::string> tools = {"/usr/bin/Xvfb", "/usr/bin/xdotool"}) {
+    for (const std::string& tool : tools)
+        if (!std::filesystem::exists(tool)) return tool + " missing: install it (scripts/deps.sh) to run this test";
+    return std::nullopt;
+}
+
+// Xvfb on a display number of its own choosing, stopped with the object.
+class PrivateXServer {
+public:
+    explicit PrivateXServer(const std::string& screen = "800x600x24")
+        : xvfb_("/usr/bin/Xvfb", {"-displayfd", "1", "-nolisten", "tcp", "-screen", "0", screen}, EnvironmentWith({}), "/") {
+        if (const auto number = xvfb_.WaitForFirstLine(std::chrono::seconds(20))) display_ = ":" + *number;
+    }
+    bool Started() const { return !display_.empty(); }
+    const std::string& Display() const { return display_; }                // ":N"
+    std::string DisplayVariable() const { return "DISPLAY=" + display_; }  // for a child's environment
+
+    // Runs xdotool with these arguments; its output lines.
+    std::vector<std::string> Xdotool(const std::vector<std::string>& args) const {
+        ChildProcess child("/usr/bin/xdotool", args, EnvironmentWith({DisplayVariable()}), "/");
+        child.WaitForExit(std::chrono::seconds(10));
+        return child.Lines();
+    }
+    // The first visible window with exactly this title, waiting for it.
+    std::optional<std::string> WaitForWindow(const std::string& title) const {
+        std::vector<std::string> found;
+        WaitUntil([&] { return !(found = Xdotool({"search", "--onlyvisible", "--name", "^" + title + "$"})).empty(); });
+        if (found.empty()) return std::nullopt;
+        return found.front();
+    }
+    void Click(std::pair<int, int> at, int button = 1) const {
+        Xdotool({"mousemove", "--sync", std::to_string(at.first), std::to_string(at.second), "sleep", "0.2", "click",
+                 std::to_string(button)});
+    }
+    // Saves the whole screen as a PNG with ImageMagick's import.
+    bool Screenshot(const std::filesystem::path& file) const {
+        ChildProcess child("/usr/bin/import", {"-window", "root", file.string()}, EnvironmentWith({DisplayVariable()}), "/");
+        return child.WaitForExit(std::chrono::seconds(20)) == 0;
+    }
+
+private:
+    ChildProcess xvfb_;
+    std::string display_;
+};
+
+// Centre of element `index` in section [BUTTONPOS] of a layout file of the shipped skin
+// (relative to data/skins, e.g. "INI_EN/skin_advance_en.ini"). The window opens at the
+// screen's top-left corner, so client and screen pixels agree.
+inline std::pair<int, int> ElementCentre(const std::string& layoutFile, int index, const std::string& section = "[BUTTONPOS]") {
+    const std::string text = ReadFile(std::filesystem::path(ZRV_SOURCE_DIR) / "data/skins" / layoutFile);
+    const std::string key = "\n" + std::to_string(index) + "=";
+    const size_t at = text.find(key, text.find(section));
+    std::vector<int> fields;
+    size_t pos = text.find(',', at) + 1;
+    for (int i = 0; i < 4; ++i) {
+        const size_t comma = text.find(',', pos);
+        fields.push_back(std::stoi(text.substr(pos, comma - pos)));
+        pos = comma + 1;
+    }
+    return {fields[0] + fields[2] / 2, fields[1] + fields[3] / 2};
+}
+
+}  // namespace zrv::e2e
