@@ -225,9 +225,10 @@ void MacroEditor::DeleteMacro() {
     {
         std::lock_guard lock(state_.macros.mutex);
         MacroTable& table = state_.macros;
-        for (int32_t i = deleted; i + 1 < count; ++i) table.slot[static_cast<size_t>(i)] = table.slot[static_cast<size_t>(i + 1)];
-        // The slot that fell out of use keeps its name and events, as a file would.
-        Macro& freed = table.slot[static_cast<size_t>(count - 1)];
+        const auto last = static_cast<size_t>(count - 1);
+        for (auto i = static_cast<size_t>(deleted); i < last; ++i) table.slot[i] = table.slot[i + 1];
+        // The slot that fell out of use keeps its name and event bytes; only its counts are reset.
+        Macro& freed = table.slot[last];
         freed.repeatMode = 0;
         freed.repeatCount = 1;
         freed.eventCount = 0;
