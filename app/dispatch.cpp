@@ -228,6 +228,8 @@ void Dispatcher::ExportProfile() {
 }
 
 void Dispatcher::ResetToFactory() {
+    // The reset would replace the macros a recording is writing into.
+    if (editor_.RecordingActive()) return;
     ProfileSettings profile = state_.profile.Get();
     ResetHooks hooks;
     hooks.resetMacros = actions_.resetMacros;

@@ -1,8 +1,85 @@
 #include "app/macro_editor.h"
 
+#include <algorithm>
+#include <limits>
+#include <span>
+#include <string_view>
+#include <utility>
+
 #include "core/element_ids.h"
+#include "core/parse_int.h"
+#include "core/texts.h"
+#include "macro/key_codes.h"
+#include "macro/macro_files.h"
+#include "skin/menus.h"
 
 namespace zrv {
+namespace {
+
+constexpr int32_t kMaxRepeatCount = 65535;
+constexpr int32_t kMaxDelay = 65535;
+constexpr uint8_t kLeftButton = 0xF0;
+constexpr uint8_t kRightButton = 0xF1;
+constexpr uint8_t kMiddleButton = 0xF2;
+constexpr uint8_t kDown = 1;
+constexpr uint8_t kUp = 2;
+
+std::string EventRowText(const MacroEvent& event, const Texts& texts) {
+    std::string text;
+    if (event.action == kDown) text = texts.downCountPrefix;
+    if (event.action == kUp) text = texts.upCountPrefix;
+    text += KeyName(event.code);
+    return text;
+}
+
+std::string DelayRowText(uint16_t delay) { return "    " + std::to_string(delay) + "ms"; }
+
+// What the delay editor's text means: the number before the first "ms", held to the
+// field's range.
+uint16_t TypedDelay(std::string_view text) {
+    if (const size_t ms = text.find("ms"); ms != std::string_view::npos) text = text.substr(0, ms);
+    return static_cast<uint16_t>(std::clamp(ParseIntLikeWtoiClamped(text), 0, kMaxDelay));
+}
+
+bool Inside(const Rect& rect, Point p) {
+    return p.x >= rect.x && int64_t{p.x} < int64_t{rect.x} + rect.width && p.y >= rect.y &&
+           int64_t{p.y} < int64_t{rect.y} + rect.height;
+}
+
+enum class ContextAction { InsertBefore, InsertAfter, ModifyDelay, Delete };
+
+struct ContextCommand {
+    context_command::Ids ids;
+    ContextAction action;
+    uint8_t code;
+    uint8_t eventAction;
+};
+
+namespace cc = context_command;
+constexpr ContextCommand kContextCommands[] = {
+    {cc::kForwardLeftDown, ContextAction::InsertBefore, kLeftButton, kDown},
+    {cc::kForwardLeftUp, ContextAction::InsertBefore, kLeftButton, kUp},
+    {cc::kForwardRightDown, ContextAction::InsertBefore, kRightButton, kDown},
+    {cc::kForwardRightUp, ContextAction::InsertBefore, kRightButton, kUp},
+    {cc::kForwardMiddleDown, ContextAction::InsertBefore, kMiddleButton, kDown},
+    {cc::kForwardMiddleUp, ContextAction::InsertBefore, kMiddleButton, kUp},
+    {cc::kBackwardLeftDown, ContextAction::InsertAfter, kLeftButton, kDown},
+    {cc::kBackwardLeftUp, ContextAction::InsertAfter, kLeftButton, kUp},
+    {cc::kBackwardRightDown, ContextAction::InsertAfter, kRightButton, kDown},
+    {cc::kBackwardRightUp, ContextAction::InsertAfter, kRightButton, kUp},
+    {cc::kBackwardMiddleDown, ContextAction::InsertAfter, kMiddleButton, kDown},
+    {cc::kBackwardMiddleUp, ContextAction::InsertAfter, kMiddleButton, kUp},
+    {cc::kModifyDelay, ContextAction::ModifyDelay, 0, 0},
+    {cc::kDelete, ContextAction::Delete, 0, 0},
+};
+
+const ContextCommand* FindContextCommand(int32_t id) {
+    for (const ContextCommand& command : kContextCommands)
+        if (command.ids.english == id || command.ids.chinese == id) return &command;
+    return nullptr;
+}
+
+}  // namespace
 
 MacroEditor::MacroEditor(ProgramState& state, Desktop desktop, Clock& clock, MacroEditorHooks hooks)
     : state_(state), desktop_(desktop), clock_(clock), hooks_(std::move(hooks)) {}
@@ -20,19 +97,293 @@ void MacroEditor::RunElement(int element) {
     }
 }
 
-void MacroEditor::FillMacroNameList() {}
-void MacroEditor::MacroSelectionChanged() {}
-void MacroEditor::RefreshEventList(int32_t /*macro*/) {}
-void MacroEditor::AppendEventRows(int32_t /*macro*/, int32_t /*event*/) {}
-void MacroEditor::AddMacro() {}
-void MacroEditor::DeleteMacro() {}
-void MacroEditor::StoreRepeatCountAndSave() {}
-void MacroEditor::ToggleRepeatMode() {}
-void MacroEditor::OnContextCommand(int32_t /*id*/) {}
-void MacroEditor::OnNameSelectionChanged() {}
-void MacroEditor::OnDelayEditClosed(int32_t /*row*/, std::optional<std::string> /*text*/) {}
-void MacroEditor::OnRightButtonUp(Point /*screen*/) {}
+int32_t MacroEditor::UserMacroCount() const {
+    std::lock_guard lock(state_.macros.mutex);
+    return std::clamp<int32_t>(state_.macros.userCount, 0, kUserMacroSlots);
+}
 
-Status MacroEditor::SaveToWorkingFile() { return {}; }
+void MacroEditor::ShowRepeatBox(uint8_t repeatMode, uint16_t repeatCount) {
+    if (!ControlsShown()) return;
+    const bool repeating = repeatMode == 1;
+    Controls().SetEditText(MacroEdit::Repeat, repeating ? std::to_string(repeatCount) : "1");
+    Controls().EnableRepeatBox(repeating);
+}
+
+void MacroEditor::FillMacroNameList() {
+    std::vector<std::string> names;
+    int32_t current = 0;
+    {
+        std::lock_guard lock(state_.macros.mutex);
+        const int count = std::clamp<int>(state_.macros.userCount, 0, kUserMacroSlots);
+        for (const Macro& macro : std::span(state_.macros.slot).first(static_cast<size_t>(count)))
+            names.push_back(MacroName(macro));
+        current = state_.macros.currentMacro;
+    }
+    if (ControlsShown()) {
+        Controls().ClearList(MacroList::Names);
+        for (const std::string& name : names) Controls().AddListRow(MacroList::Names, name);
+    }
+    if (names.empty()) return;
+    const auto selected = std::clamp<int32_t>(current, 0, static_cast<int32_t>(names.size()) - 1);
+    if (ControlsShown()) Controls().SelectListRow(MacroList::Names, selected);
+    {
+        std::lock_guard lock(state_.macros.mutex);
+        state_.macros.currentMacro = selected;
+    }
+    MacroSelectionChanged();
+}
+
+void MacroEditor::MacroSelectionChanged() {
+    int32_t current = 0;
+    if (ControlsShown()) {
+        current = Controls().SelectedListRow(MacroList::Names);
+        if (current < 0) return;
+        Controls().SetEditText(MacroEdit::Name, Controls().ListRowText(MacroList::Names, current));
+        std::lock_guard lock(state_.macros.mutex);
+        state_.macros.currentMacro = current;
+    } else {
+        std::lock_guard lock(state_.macros.mutex);
+        current = state_.macros.currentMacro;
+    }
+    RefreshEventList(current);
+}
+
+void MacroEditor::RefreshEventList(int32_t macro) {
+    downCount_ = 0;
+    upCount_ = 0;
+    if (ControlsShown()) Controls().ClearList(MacroList::Events);
+    const Macro snapshot = SnapshotMacro(state_.macros, macro);
+    for (int32_t k = 0; k < snapshot.eventCount; ++k) AppendEventRows(macro, k);
+    // The counters went back to zero without a row to repaint them.
+    if (snapshot.eventCount == 0) desktop_.window.InvalidateWindow();
+    // Also for a macro without events: the box never keeps the previous macro's count.
+    ShowRepeatBox(snapshot.repeatMode, snapshot.repeatCount);
+}
+
+void MacroEditor::AppendEventRows(int32_t macro, int32_t event) {
+    if (macro < 0 || macro >= kMacroSlots || event < 0 || event >= kMacroEventSlots) return;
+    MacroEvent shown;
+    MacroEvent previous;
+    {
+        std::lock_guard lock(state_.macros.mutex);
+        const Macro& m = state_.macros.slot[static_cast<size_t>(macro)];
+        shown = GetEvent(m, event);
+        previous = GetEvent(m, event - 1);
+    }
+    const Texts& texts = TextsOf(state_.language);
+    if (ControlsShown() && event > 0) Controls().AddListRow(MacroList::Events, DelayRowText(previous.delay));
+    if (shown.action == kDown) ++downCount_;
+    if (shown.action == kUp) ++upCount_;
+    if (ControlsShown()) Controls().AddListRow(MacroList::Events, EventRowText(shown, texts));
+    desktop_.window.InvalidateWindow();
+    if (!ControlsShown()) return;
+    Controls().SelectListRow(MacroList::Events,
+                             RecordingActive() ? Controls().ListRowCount(MacroList::Events) - 1 : state_.selectedEventRow);
+}
+
+void MacroEditor::AddMacro() {
+    if (!ControlsShown()) return;
+    const std::string name = Controls().EditText(MacroEdit::Name);
+    Controls().FocusList(MacroList::Names);
+    const int32_t count = UserMacroCount();
+    if (count >= kUserMacroSlots || name.empty()) return;
+
+    int32_t index = 0;
+    std::string stored;
+    {
+        std::lock_guard lock(state_.macros.mutex);
+        MacroTable& table = state_.macros;
+        index = count == 0 ? 0 : FindMacroByName(table, name);
+        table.currentMacro = index;
+        if (index == count) {
+            Macro& macro = table.slot[static_cast<size_t>(index)];
+            macro = table.slot[kBlankSlot];
+            SetMacroName(macro, name);
+            macro.repeatMode = 0;
+            macro.repeatCount = 1;
+            macro.eventCount = 0;
+            stored = MacroName(macro);
+            table.userCount = static_cast<int16_t>(count + 1);
+        }
+    }
+    if (index == count) {
+        Controls().AddListRow(MacroList::Names, stored);
+        unsaved_ = true;
+    }
+    Controls().SelectListRow(MacroList::Names, index);
+    RefreshEventList(index);
+}
+
+void MacroEditor::DeleteMacro() {
+    if (!ControlsShown() || RecordingActive()) return;
+    if (Controls().ListRowCount(MacroList::Names) == 0) return;
+    const int32_t deleted = Controls().SelectedListRow(MacroList::Names);
+    const int32_t count = UserMacroCount();
+    if (deleted < 0 || deleted >= count) return;
+
+    const int32_t shown = deleted > 0 ? deleted - 1 : 0;
+    {
+        std::lock_guard lock(state_.macros.mutex);
+        MacroTable& table = state_.macros;
+        const auto last = static_cast<size_t>(count - 1);
+        for (auto i = static_cast<size_t>(deleted); i < last; ++i) table.slot[i] = table.slot[i + 1];
+        // The slot that fell out of use keeps its name and event bytes; only its counts are reset.
+        Macro& freed = table.slot[last];
+        freed.repeatMode = 0;
+        freed.repeatCount = 1;
+        freed.eventCount = 0;
+        table.userCount = static_cast<int16_t>(count - 1);
+        table.currentMacro = shown;
+    }
+    unsaved_ = true;
+
+    Controls().DeleteListRow(MacroList::Names, deleted);
+    Controls().SelectListRow(MacroList::Names, shown);
+    if (Controls().ListRowCount(MacroList::Names) > 0) {
+        Controls().SetEditText(MacroEdit::Name, Controls().ListRowText(MacroList::Names, shown));
+    } else {
+        Controls().SetEditText(MacroEdit::Name, "");
+        Controls().SetEditText(MacroEdit::Repeat, "1");
+        Controls().EnableRepeatBox(false);
+    }
+    RefreshEventList(shown);
+}
+
+void MacroEditor::StoreRepeatCountAndSave() {
+    if (!ControlsShown()) return;
+    int32_t count = ParseIntLikeWtoiClamped(Controls().EditText(MacroEdit::Repeat));
+    if (count < 1) {
+        count = 1;
+        Controls().SetEditText(MacroEdit::Repeat, "1");
+    } else if (count > kMaxRepeatCount) {
+        count = kMaxRepeatCount;
+        Controls().SetEditText(MacroEdit::Repeat, std::to_string(kMaxRepeatCount));
+    }
+    int32_t current = 0;
+    {
+        std::lock_guard lock(state_.macros.mutex);
+        current = state_.macros.currentMacro;
+    }
+    // Only a macro in use: an unused slot is never saved, and the next add overwrites it.
+    if (current >= 0 && current < UserMacroCount()) {
+        EditMacro(state_.macros, current, [&](Macro& m) { m.repeatCount = static_cast<uint16_t>(count); });
+        unsaved_ = true;
+    }
+    if (const Status saved = SaveToWorkingFile(); !saved) {
+        desktop_.dialogs.MessageBox(state_.programName,
+                                    FormatText(TextsOf(state_.language).macrosUnwritableFormat, state_.macroFilePath));
+    }
+}
+
+void MacroEditor::ToggleRepeatMode() {
+    int32_t current = 0;
+    {
+        std::lock_guard lock(state_.macros.mutex);
+        current = state_.macros.currentMacro;
+    }
+    if (current < 0 || current >= kUserMacroSlots) return;
+    Macro changed;
+    EditMacro(state_.macros, current, [&](Macro& m) {
+        m.repeatMode = m.repeatMode == 0 ? 1 : 0;
+        changed = m;
+    });
+    unsaved_ = true;
+    ShowRepeatBox(changed.repeatMode, changed.repeatCount);
+    desktop_.window.InvalidateWindow();
+}
+
+void MacroEditor::OnContextCommand(int32_t id) {
+    if (RecordingActive() || !ControlsShown()) return;
+    const ContextCommand* command = FindContextCommand(id);
+    if (!command) return;
+    // Without a macro under the menu there is nothing to act on.
+    if (menuMacro_ < 0 || menuMacro_ >= UserMacroCount()) return;
+    switch (command->action) {
+    case ContextAction::InsertBefore: InsertContextEvent(false, command->code, command->eventAction); break;
+    case ContextAction::InsertAfter: InsertContextEvent(true, command->code, command->eventAction); break;
+    case ContextAction::ModifyDelay: OpenDelayEditor(); break;
+    case ContextAction::Delete: DeleteContextEvent(); break;
+    }
+}
+
+void MacroEditor::InsertContextEvent(bool after, uint8_t code, uint8_t action) {
+    const bool emptyList = Controls().ListRowCount(MacroList::Events) == 0;
+    int32_t position = menuEvent_;
+    if (after) position = emptyList ? 0 : menuEvent_ + 1;
+    const bool inserted = InsertEvent(state_.macros, menuMacro_, position, code, action, hooks_.message);
+    if (inserted) unsaved_ = true;
+    if (after && emptyList) {
+        state_.selectedEventRow = 0;
+    } else if (inserted) {
+        state_.selectedEventRow += 2;
+    }
+    RefreshEventList(menuMacro_);
+}
+
+void MacroEditor::DeleteContextEvent() {
+    bool removed = false;
+    EditMacro(state_.macros, menuMacro_, [&](Macro& m) {
+        removed = m.eventCount > 0;
+        DeleteEvent(m, menuEvent_);
+    });
+    if (removed) unsaved_ = true;
+    state_.selectedEventRow = state_.selectedEventRow > 2 ? state_.selectedEventRow - 2 : 0;
+    RefreshEventList(menuMacro_);
+}
+
+// Only a delay row (odd) has a value to edit.
+void MacroEditor::OpenDelayEditor() {
+    const int32_t row = state_.selectedEventRow;
+    if (listRowCount_ == 0 || row < 0 || row % 2 == 0) return;
+    delayEditMacro_ = menuMacro_;
+    Controls().BeginDelayEdit(row);
+}
+
+void MacroEditor::OnNameSelectionChanged() { MacroSelectionChanged(); }
+
+// The value goes to the row that was edited, in the macro it was opened for, whatever the
+// lists show now.
+void MacroEditor::OnDelayEditClosed(int32_t row, std::optional<std::string> text) {
+    const int32_t macro = std::exchange(delayEditMacro_, -1);
+    if (macro < 0 || row < 0 || row % 2 == 0) return;
+    const int32_t event = row / 2;
+    if (text) {
+        const uint16_t delay = TypedDelay(*text);
+        bool changed = false;
+        EditMacro(state_.macros, macro, [&](Macro& m) {
+            if (event >= m.eventCount || uint16_t{m.delays[static_cast<size_t>(event)]} == delay) return;
+            m.delays[static_cast<size_t>(event)] = delay;
+            changed = true;
+        });
+        if (changed) unsaved_ = true;
+    }
+    RefreshEventList(macro);
+}
+
+void MacroEditor::OnRightButtonUp(Point screen) {
+    if (!ControlsShown() || RecordingActive()) return;
+    const EventListGeometry geometry = Controls().EventListGeometryNow();
+    const int64_t h = geometry.rowHeight;
+    const int64_t row = h != 0 ? (h * geometry.topRow + screen.y - geometry.screenRect.y) / h : 0;
+    state_.selectedEventRow =
+        static_cast<int32_t>(std::clamp<int64_t>(row, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
+    Controls().SelectListRow(MacroList::Events, state_.selectedEventRow);
+    listRowCount_ = Controls().ListRowCount(MacroList::Events);
+
+    // Set before the menu opens: the command chosen in it acts on them. No selection (-1) halves to 0.
+    menuMacro_ = std::min(Controls().SelectedListRow(MacroList::Names), kUserMacroSlots - 1);
+    menuEvent_ = Controls().SelectedListRow(MacroList::Events) / 2;
+
+    if (!Inside(geometry.screenRect, screen) || (state_.selectedEventRow >= listRowCount_ && listRowCount_ != 0)) return;
+    const std::optional<int32_t> chosen =
+        Controls().TrackContextMenu(hooks_.contextMenu ? hooks_.contextMenu() : std::vector<MenuEntry>{}, screen);
+    if (chosen) OnContextCommand(*chosen);
+}
+
+Status MacroEditor::SaveToWorkingFile() {
+    Status saved = SaveUserMacros(state_.macros, state_.macroFilePath);
+    if (saved) unsaved_ = false;
+    return saved;
+}
 
 }  // namespace zrv

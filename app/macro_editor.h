@@ -75,6 +75,13 @@ public:
 
 private:
     bool ControlsShown() const { return state_.currentPage == kAdvancedPage; }
+    MacroControls& Controls() { return desktop_.macroControls; }
+    int32_t UserMacroCount() const;
+    // The repeat box as the macro's mode and count say.
+    void ShowRepeatBox(uint8_t repeatMode, uint16_t repeatCount);
+    void InsertContextEvent(bool after, uint8_t code, uint8_t action);
+    void DeleteContextEvent();
+    void OpenDelayEditor();
 
     ProgramState& state_;
     Desktop desktop_;

@@ -35,6 +35,7 @@ struct Texts {
     const char* exportFailedFormat;        // %s: the file
     const char* importFailedFormat;        // %s: the file
     const char* settingsUnwritableFormat;  // %s: the settings file
+    const char* macrosUnwritableFormat;    // %s: the macro file
     // Labels the advanced page paints from its state.
     const char* recordLabel;
     const char* stopLabel;
@@ -44,7 +45,7 @@ struct Texts {
 };
 
 // Every text of a catalogue, for walking over all of them.
-inline constexpr std::array<const char * Texts::*, 24> kAllTexts{
+inline constexpr std::array<const char * Texts::*, 25> kAllTexts{
     &Texts::windowTitle,
     &Texts::trayShow,
     &Texts::trayExit,
@@ -69,6 +70,7 @@ inline constexpr std::array<const char * Texts::*, 24> kAllTexts{
     &Texts::upCountPrefix,
     &Texts::autostartLabel,
     &Texts::autostartFailed,
+    &Texts::macrosUnwritableFormat,
 };
 
 const Texts& TextsOf(Language language);

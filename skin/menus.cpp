@@ -9,25 +9,35 @@ namespace {
 MenuEntry Item(const char* text, int32_t id) { return {text, id, {}}; }
 MenuEntry Sub(const char* text, std::vector<MenuEntry> items) { return {text, kSubmenuItemId, std::move(items)}; }
 
+namespace cc = context_command;
+
 // The blanks are part of the texts: they widen the items.
 MenuResource EnglishContextMenu() {
-    return {Sub("MENU_CN", {Sub("Add Forward", {Sub("Left Button", {Item("Down ", 32802), Item("Up", 32803)}),
-                                                Sub("Right Button", {Item("Down", 32804), Item("Up", 32805)}),
-                                                Sub("Mid Button", {Item("Down", 32806), Item("Up", 32807)})}),
-                            Sub("Add Backward", {Sub("Left Button", {Item("Down ", 32809), Item("Up", 32810)}),
-                                                 Sub("Right Button", {Item("Down", 32811), Item("Up", 32812)}),
-                                                 Sub("Mid Button", {Item("Down", 32813), Item("Up", 32814)})}),
-                            Item("Modify Delay", 32780), Item("Delete", 32781)})};
+    return {
+        Sub("MENU_CN",
+            {Sub("Add Forward",
+                 {Sub("Left Button", {Item("Down ", cc::kForwardLeftDown.english), Item("Up", cc::kForwardLeftUp.english)}),
+                  Sub("Right Button", {Item("Down", cc::kForwardRightDown.english), Item("Up", cc::kForwardRightUp.english)}),
+                  Sub("Mid Button", {Item("Down", cc::kForwardMiddleDown.english), Item("Up", cc::kForwardMiddleUp.english)})}),
+             Sub("Add Backward",
+                 {Sub("Left Button", {Item("Down ", cc::kBackwardLeftDown.english), Item("Up", cc::kBackwardLeftUp.english)}),
+                  Sub("Right Button", {Item("Down", cc::kBackwardRightDown.english), Item("Up", cc::kBackwardRightUp.english)}),
+                  Sub("Mid Button", {Item("Down", cc::kBackwardMiddleDown.english), Item("Up", cc::kBackwardMiddleUp.english)})}),
+             Item("Modify Delay", cc::kModifyDelay.english), Item("Delete", cc::kDelete.english)})};
 }
 
 MenuResource ChineseContextMenu() {
-    return {Sub("插入菜单", {Sub("项前插入    ", {Sub("左键    ", {Item("向下    ", 32817), Item("向上", 32818)}),
-                                                  Sub("右键", {Item("向下    ", 32820), Item("向上", 32821)}),
-                                                  Sub("中键", {Item("向下    ", 32823), Item("向上", 32824)})}),
-                             Sub("项后插入", {Sub("左键   ", {Item("向下  ", 32829), Item("向上", 32830)}),
-                                              Sub("右键   ", {Item("向下   ", 32831), Item("向上", 32832)}),
-                                              Sub("中键   ", {Item("向下   ", 32833), Item("向上", 32834)})}),
-                             Item("修改延迟", 32835), Item("删除", 32836)})};
+    return {Sub(
+        "插入菜单",
+        {Sub("项前插入    ",
+             {Sub("左键    ", {Item("向下    ", cc::kForwardLeftDown.chinese), Item("向上", cc::kForwardLeftUp.chinese)}),
+              Sub("右键", {Item("向下    ", cc::kForwardRightDown.chinese), Item("向上", cc::kForwardRightUp.chinese)}),
+              Sub("中键", {Item("向下    ", cc::kForwardMiddleDown.chinese), Item("向上", cc::kForwardMiddleUp.chinese)})}),
+         Sub("项后插入",
+             {Sub("左键   ", {Item("向下  ", cc::kBackwardLeftDown.chinese), Item("向上", cc::kBackwardLeftUp.chinese)}),
+              Sub("右键   ", {Item("向下   ", cc::kBackwardRightDown.chinese), Item("向上", cc::kBackwardRightUp.chinese)}),
+              Sub("中键   ", {Item("向下   ", cc::kBackwardMiddleDown.chinese), Item("向上", cc::kBackwardMiddleUp.chinese)})}),
+         Item("修改延迟", cc::kModifyDelay.chinese), Item("删除", cc::kDelete.chinese)})};
 }
 
 // The tray's two texts are the catalogue's.

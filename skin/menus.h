@@ -25,6 +25,28 @@ inline constexpr int32_t kShowChinese = 32837;
 inline constexpr int32_t kExitChinese = 32838;
 }  // namespace tray_command
 
+// The event list's context menu commands: each has one identifier per language.
+namespace context_command {
+struct Ids {
+    int32_t english;
+    int32_t chinese;
+};
+inline constexpr Ids kForwardLeftDown{32802, 32817};
+inline constexpr Ids kForwardLeftUp{32803, 32818};
+inline constexpr Ids kForwardRightDown{32804, 32820};
+inline constexpr Ids kForwardRightUp{32805, 32821};
+inline constexpr Ids kForwardMiddleDown{32806, 32823};
+inline constexpr Ids kForwardMiddleUp{32807, 32824};
+inline constexpr Ids kBackwardLeftDown{32809, 32829};
+inline constexpr Ids kBackwardLeftUp{32810, 32830};
+inline constexpr Ids kBackwardRightDown{32811, 32831};
+inline constexpr Ids kBackwardRightUp{32812, 32832};
+inline constexpr Ids kBackwardMiddleDown{32813, 32833};
+inline constexpr Ids kBackwardMiddleUp{32814, 32834};
+inline constexpr Ids kModifyDelay{32780, 32835};
+inline constexpr Ids kDelete{32781, 32836};
+}  // namespace context_command
+
 // A menu's records over its whole tree.
 inline constexpr int32_t kMenuRecordCapacity = 30;
 

@@ -290,6 +290,21 @@ TEST_F(DispatchTest, ResetWritesTheFactoryProfilesAndAppliesTheResetProfile) {
     EXPECT_EQ(Profile(), applied);
 }
 
+TEST_F(DispatchTest, ResetIsRefusedWhileARecordingRuns) {
+    EditMacro(state_.macros, 0, [](Macro& m) { SetMacroName(m, "recorded"); });
+    state_.macros.userCount = 1;
+    Click(Center(Main(main_button::kAdvancedTab)));
+    ASSERT_EQ(state_.currentPage, kAdvancedPage);
+    Click(Center(Advanced(advanced_button::kRecord)));
+    if (!editor_.RecordingActive()) GTEST_SKIP() << "recording is not available";
+    const std::string before = ReadIniString(state_.configPath, "Config1", "FIRE_TIME", 5);
+    host_.Take();
+    Click(Center(Main(main_button::kReset)));
+    EXPECT_EQ(ReadIniString(state_.configPath, "Config1", "FIRE_TIME", 5), before);
+    EXPECT_EQ(host_.Effects(), std::vector<std::string>{});
+    editor_.StopRecording();
+}
+
 TEST_F(DispatchTest, TheReleaseActsOnTheElementUnderThePointer) {
     // Pressed on a DPI cell, released over apply: the new DPI step is set and applied.
     Press(Center(Main(66 + 2)), Center(Main(3)));

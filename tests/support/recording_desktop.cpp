@@ -66,7 +66,94 @@ void RecordingDesktop::OpenFunctionMenu(const FunctionMenuRequest& request) {
 
 void RecordingDesktop::CreateMacroControls(const MacroControlRects& rects) {
     controlRects = rects;
+    controls = {};
+    controls.exists = true;
     Add("CREATE CONTROLS");
+}
+
+void RecordingDesktop::DestroyMacroControls() {
+    const int stray = controls.callsWithoutControls;
+    controls = {};
+    controls.callsWithoutControls = stray;
+    Add("DESTROY CONTROLS");
+}
+
+// The controls of a page that is not shown do not exist: a call then changes nothing.
+bool RecordingDesktop::ControlsExist() const {
+    if (!controls.exists) ++controls.callsWithoutControls;
+    return controls.exists;
+}
+
+void RecordingDesktop::UserSelectsName(int32_t row) {
+    controls.nameSelection = row;
+    if (controlSink) controlSink->OnNameSelectionChanged();
+}
+
+std::string RecordingDesktop::EditText(MacroEdit edit) const {
+    if (!ControlsExist()) return {};
+    return edit == MacroEdit::Repeat ? controls.repeatBox : controls.nameBox;
+}
+
+void RecordingDesktop::SetEditText(MacroEdit edit, const std::string& text) {
+    if (!ControlsExist()) return;
+    (edit == MacroEdit::Repeat ? controls.repeatBox : controls.nameBox) = text;
+}
+
+void RecordingDesktop::EnableRepeatBox(bool enabled) {
+    if (ControlsExist()) controls.repeatBoxEnabled = enabled;
+}
+
+void RecordingDesktop::ClearList(MacroList list) {
+    if (!ControlsExist()) return;
+    Rows(list).clear();
+    Selection(list) = -1;
+}
+
+void RecordingDesktop::AddListRow(MacroList list, const std::string& text) {
+    if (ControlsExist()) Rows(list).push_back(text);
+}
+
+// As a list box does: the rows below move up, a deleted selected row leaves none.
+void RecordingDesktop::DeleteListRow(MacroList list, int32_t row) {
+    if (!ControlsExist() || row < 0 || row >= static_cast<int32_t>(Rows(list).size())) return;
+    Rows(list).erase(Rows(list).begin() + row);
+    int32_t& selected = Selection(list);
+    if (selected == row) selected = -1;
+    if (selected > row) --selected;
+}
+
+int32_t RecordingDesktop::ListRowCount(MacroList list) const {
+    if (!ControlsExist()) return 0;
+    return static_cast<int32_t>(Rows(list).size());
+}
+
+std::string RecordingDesktop::ListRowText(MacroList list, int32_t row) const {
+    if (!ControlsExist() || row < 0 || row >= static_cast<int32_t>(Rows(list).size())) return {};
+    return Rows(list)[static_cast<size_t>(row)];
+}
+
+int32_t RecordingDesktop::SelectedListRow(MacroList list) const {
+    if (!ControlsExist()) return -1;
+    return list == MacroList::Names ? controls.nameSelection : controls.eventSelection;
+}
+
+void RecordingDesktop::SelectListRow(MacroList list, int32_t row) {
+    if (!ControlsExist()) return;
+    Selection(list) = row >= 0 && row < static_cast<int32_t>(Rows(list).size()) ? row : -1;
+}
+
+void RecordingDesktop::FocusList(MacroList list) {
+    if (ControlsExist()) controls.focus = list;
+}
+
+void RecordingDesktop::BeginDelayEdit(int32_t row) {
+    if (ControlsExist()) Add("BEGIN EDIT " + std::to_string(row));
+}
+
+std::optional<int32_t> RecordingDesktop::TrackContextMenu(const std::vector<MenuEntry>& popup, Point screen) {
+    contextMenu = popup;
+    Add("CONTEXT MENU " + std::to_string(screen.x) + "," + std::to_string(screen.y));
+    return contextMenuAnswer;
 }
 
 }  // namespace zrv::test

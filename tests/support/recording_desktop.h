@@ -83,14 +83,58 @@ public:
     void OpenUrl(const std::string& url) override { Add("URL " + url); }
     // UiThread: posted work runs at once, on the calling thread.
     void RequestRepaint() override { Add("REPAINT"); }
-    // MacroControls
+    // MacroControls: an in-memory model of the four controls. BeginDelayEdit logs
+    // "BEGIN EDIT row", TrackContextMenu "CONTEXT MENU x,y" and answers contextMenuAnswer.
+    struct MacroControlsModel {
+        bool exists = false;
+        std::string repeatBox;
+        std::string nameBox;
+        bool repeatBoxEnabled = true;
+        std::vector<std::string> names;
+        std::vector<std::string> events;
+        int32_t nameSelection = -1;
+        int32_t eventSelection = -1;
+        std::optional<MacroList> focus;
+        // Calls that reached a control while none existed.
+        mutable int callsWithoutControls = 0;
+    };
+    MacroControlsModel controls;
+    EventListGeometry eventListGeometry;
+    std::optional<int32_t> contextMenuAnswer;  // nullopt is "dismissed"
+    std::vector<MenuEntry> contextMenu;        // the last one shown
+    MacroControlEvents* controlSink = nullptr;
+    // The user picks a name; the sink hears of it as the controls would report it.
+    void UserSelectsName(int32_t row);
+
     void CreateMacroControls(const MacroControlRects& rects) override;
-    void DestroyMacroControls() override { Add("DESTROY CONTROLS"); }
+    void DestroyMacroControls() override;
+    void SetMacroControlSink(MacroControlEvents* sink) override { controlSink = sink; }
+    std::string EditText(MacroEdit edit) const override;
+    void SetEditText(MacroEdit edit, const std::string& text) override;
+    void EnableRepeatBox(bool enabled) override;
+    void ClearList(MacroList list) override;
+    void AddListRow(MacroList list, const std::string& text) override;
+    void DeleteListRow(MacroList list, int32_t row) override;
+    int32_t ListRowCount(MacroList list) const override;
+    std::string ListRowText(MacroList list, int32_t row) const override;
+    int32_t SelectedListRow(MacroList list) const override;
+    void SelectListRow(MacroList list, int32_t row) override;
+    void FocusList(MacroList list) override;
+    EventListGeometry EventListGeometryNow() const override { return eventListGeometry; }
+    void BeginDelayEdit(int32_t row) override;
+    std::optional<int32_t> TrackContextMenu(const std::vector<MenuEntry>& popup, Point screen) override;
 
     // Thread-safe.
     void Add(const std::string& line);
 
 private:
+    bool ControlsExist() const;
+    std::vector<std::string>& Rows(MacroList list) { return list == MacroList::Names ? controls.names : controls.events; }
+    const std::vector<std::string>& Rows(MacroList list) const {
+        return list == MacroList::Names ? controls.names : controls.events;
+    }
+    int32_t& Selection(MacroList list) { return list == MacroList::Names ? controls.nameSelection : controls.eventSelection; }
+
     Observer observer_;
     mutable std::mutex mutex_;
     std::vector<std::string> lines_;
