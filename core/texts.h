@@ -41,10 +41,12 @@ struct Texts {
     const char* fireTimeUnit;     // after the auto-fire interval
     const char* downCountPrefix;  // before the count of down events
     const char* upCountPrefix;
+    // The desktop refused a keyboard capture for a recording.
+    const char* captureRefused;
 };
 
 // Every text of a catalogue, for walking over all of them.
-inline constexpr std::array<const char * Texts::*, 24> kAllTexts{
+inline constexpr std::array<const char * Texts::*, 25> kAllTexts{
     &Texts::windowTitle,
     &Texts::trayShow,
     &Texts::trayExit,
@@ -69,6 +71,7 @@ inline constexpr std::array<const char * Texts::*, 24> kAllTexts{
     &Texts::upCountPrefix,
     &Texts::autostartLabel,
     &Texts::autostartFailed,
+    &Texts::captureRefused,
 };
 
 const Texts& TextsOf(Language language);
