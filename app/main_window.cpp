@@ -159,6 +159,8 @@ Status MainWindow::Apply() {
 void MainWindow::ExitSequence() {
     if (exited_) return;
     exited_ = true;
+    // No window would be left to stop the recording and release the keyboard.
+    editor_.StopRecording();
     desktop_.tray.DeleteTrayIcon();
     trayIconAdded_ = false;
     // A macro still playing would send its events and releases after HostExit; stopping
@@ -215,6 +217,8 @@ void MainWindow::ShowFromTray() {
 
 void MainWindow::HideToTray() {
     if (exited_) return;
+    // A hidden window takes no Stop click; the keyboard is released now.
+    editor_.StopRecording();
     desktop_.window.MinimizeWindow();
     desktop_.window.HideWindow();
     AddTrayIcon();

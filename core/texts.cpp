@@ -38,6 +38,7 @@ constexpr Texts kChinese{
     .fireTimeUnit = "ms",
     .downCountPrefix = "[↓]",
     .upCountPrefix = "[↑]",
+    .captureRefused = "桌面不允许捕获键盘：只有本窗口获得焦点时按键才会被录制。",
 };
 
 constexpr Texts kEnglish{
@@ -69,6 +70,8 @@ constexpr Texts kEnglish{
     .fireTimeUnit = "ms",
     .downCountPrefix = "[↓]",
     .upCountPrefix = "[↑]",
+    .captureRefused =
+        "The desktop does not allow capturing the keyboard: keys are recorded only while this window has the focus.",
 };
 
 }  // namespace

@@ -42,10 +42,12 @@ struct Texts {
     const char* fireTimeUnit;     // after the auto-fire interval
     const char* downCountPrefix;  // before the count of down events
     const char* upCountPrefix;
+    // The desktop refused a keyboard capture for a recording.
+    const char* captureRefused;
 };
 
 // Every text of a catalogue, for walking over all of them.
-inline constexpr std::array<const char * Texts::*, 25> kAllTexts{
+inline constexpr auto kAllTexts = std::to_array<const char * Texts::*>({
     &Texts::windowTitle,
     &Texts::trayShow,
     &Texts::trayExit,
@@ -71,7 +73,8 @@ inline constexpr std::array<const char * Texts::*, 25> kAllTexts{
     &Texts::autostartLabel,
     &Texts::autostartFailed,
     &Texts::macrosUnwritableFormat,
-};
+    &Texts::captureRefused,
+});
 
 const Texts& TextsOf(Language language);
 

@@ -64,6 +64,23 @@ void RecordingDesktop::OpenFunctionMenu(const FunctionMenuRequest& request) {
     Add("OPEN MENU");
 }
 
+bool RecordingDesktop::Start(std::function<void(CapturedKey)> sink) {
+    Add("CAPTURE START");
+    keySink = std::move(sink);
+    return captureAnswer;
+}
+
+void RecordingDesktop::Stop() {
+    Add("CAPTURE STOP");
+    keySink = nullptr;
+}
+
+bool RecordingDesktop::Type(CapturedKey key) const {
+    if (!keySink) return false;
+    keySink(key);
+    return true;
+}
+
 void RecordingDesktop::CreateMacroControls(const MacroControlRects& rects) {
     controlRects = rects;
     controls = {};

@@ -81,6 +81,13 @@ public:
     void StartCalculator() override { Add("START calc"); }
     void StartTerminal() override { Add("START terminal"); }
     void OpenUrl(const std::string& url) override { Add("URL " + url); }
+    // KeyboardCapture: the sink is kept until Stop, so a test can type into it.
+    bool captureAnswer = true;
+    std::function<void(CapturedKey)> keySink;
+    bool Start(std::function<void(CapturedKey)> sink) override;
+    void Stop() override;
+    // A key as the capture would deliver it; false when no capture runs.
+    bool Type(CapturedKey key) const;
     // UiThread: posted work runs at once, on the calling thread.
     void RequestRepaint() override { Add("REPAINT"); }
     // MacroControls: an in-memory model of the four controls. BeginDelayEdit logs

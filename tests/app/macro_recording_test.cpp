@@ -1,0 +1,365 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/macro_editor.h"
+#include "app/main_window.h"
+#include "core/texts.h"
+#include "macro/macro_table.h"
+#include "sim/recording_hid.h"
+#include "sim/recording_system_settings.h"
+#include "tests/support/recording_desktop.h"
+
+namespace zrv {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr uint8_t kA = 'A';  // usage 4
+constexpr uint8_t kB = 'B';  // usage 5
+constexpr uint8_t kEnter = 13;
+constexpr uint8_t kLeftShift = 160;
+
+// Time moves only when the test says so.
+class ManualClock : public Clock {
+public:
+    TimePoint Now() override { return now; }
+    void SleepUntil(TimePoint deadline) override { now = std::max(now, deadline); }
+    TimePoint now{};
+};
+
+// The name list as the advanced page shows it, and what the recorder does to the other
+// controls; everything is passed on to the shared double as well.
+class NameListDesktop : public test::RecordingDesktop {
+public:
+    std::vector<std::string> names;
+    int32_t selectedName = -1;
+    std::vector<MacroList> focused;
+    std::string repeatText;
+    bool repeatEnabled = true;
+    int eventListClears = 0;
+
+    int32_t ListRowCount(MacroList list) const override {
+        return list == MacroList::Names ? static_cast<int32_t>(names.size()) : RecordingDesktop::ListRowCount(list);
+    }
+    std::string ListRowText(MacroList list, int32_t row) const override {
+        return list == MacroList::Names ? names.at(static_cast<size_t>(row)) : RecordingDesktop::ListRowText(list, row);
+    }
+    int32_t SelectedListRow(MacroList list) const override {
+        return list == MacroList::Names ? selectedName : RecordingDesktop::SelectedListRow(list);
+    }
+    void FocusList(MacroList list) override {
+        focused.push_back(list);
+        RecordingDesktop::FocusList(list);
+    }
+    void SetEditText(MacroEdit edit, const std::string& text) override {
+        if (edit == MacroEdit::Repeat) repeatText = text;
+        RecordingDesktop::SetEditText(edit, text);
+    }
+    void EnableRepeatBox(bool enabled) override {
+        repeatEnabled = enabled;
+        RecordingDesktop::EnableRepeatBox(enabled);
+    }
+    void ClearList(MacroList list) override {
+        if (list == MacroList::Events) ++eventListClears;
+        RecordingDesktop::ClearList(list);
+    }
+};
+
+// One key message: the key, its direction and the time since the previous message.
+struct Key {
+    uint8_t virtualKey;
+    bool down;
+    std::chrono::milliseconds after{0};
+};
+
+Key Down(uint8_t vk, std::chrono::milliseconds after = 0ms) { return {vk, true, after}; }
+Key Up(uint8_t vk, std::chrono::milliseconds after = 0ms) { return {vk, false, after}; }
+
+std::vector<MacroEvent> EventsOf(const Macro& macro) {
+    std::vector<MacroEvent> events;
+    for (int k = 0; k < macro.eventCount; ++k) events.push_back(GetEvent(macro, k));
+    return events;
+}
+
+// A macro with events and repeat settings that a recording must replace.
+Macro OldMacro(const std::string& name) {
+    Macro macro;
+    SetMacroName(macro, name);
+    macro.repeatMode = 1;
+    macro.repeatCount = 250;
+    for (int k = 0; k < 5; ++k) SetEvent(macro, k, {static_cast<uint8_t>(0x10 + k), 1, 777});
+    macro.eventCount = 5;
+    return macro;
+}
+
+class MacroRecordingTest : public testing::Test {
+protected:
+    MacroRecordingTest() {
+        state_.programName = "ZRV_Vantix";
+        state_.currentPage = kAdvancedPage;
+        state_.language = Language::English;
+        const std::vector<std::string> names = {"alpha", "beta", "gamma"};
+        for (size_t i = 0; i < names.size(); ++i) state_.macros.slot[i] = OldMacro(names[i]);
+        state_.macros.userCount = 3;
+        desktop_.names = names;
+        desktop_.selectedName = 1;
+    }
+
+    void Type(const std::vector<Key>& keys) {
+        for (const Key& key : keys) {
+            clock_.now += key.after;
+            ASSERT_TRUE(desktop_.Type({key.virtualKey, key.down})) << "no capture runs";
+        }
+    }
+    // Presses and releases `pairs` times, a fresh key each time.
+    void TypePairs(int pairs) {
+        for (int i = 0; i < pairs; ++i) Type({Down(kA, 10ms), Up(kA, 10ms)});
+    }
+    Macro Slot(int slot) const { return SnapshotMacro(state_.macros, slot); }
+
+    ProgramState state_;
+    NameListDesktop desktop_;
+    ManualClock clock_;
+    MacroEditor editor_{state_, desktop_.AsDesktop(), clock_, {}};
+};
+
+TEST_F(MacroRecordingTest, KeysBecomeEventsTimedByTheGapToTheNext) {
+    struct Case {
+        const char* name;
+        std::vector<Key> keys;
+        std::vector<MacroEvent> expected;
+    };
+    const Case cases[] = {
+        {"auto-repeat records one press", {Down(kA), Down(kA, 500ms), Down(kA, 33ms), Up(kA, 100ms)}, {{4, 1, 633}, {4, 2, 30}}},
+        {"overlapping keys in order",
+         {Down(kA), Down(kB, 120ms), Up(kA, 45ms), Up(kB, 300ms)},
+         {{4, 1, 120}, {5, 1, 45}, {4, 2, 300}, {5, 2, 30}}},
+        {"the same key twice",
+         {Down(kA), Up(kA, 20ms), Down(kA, 30ms), Up(kA, 40ms)},
+         {{4, 1, 20}, {4, 2, 30}, {4, 1, 40}, {4, 2, 30}}},
+        {"a long pause is capped", {Down(kA), Up(kA, 70s)}, {{4, 1, 65535}, {4, 2, 30}}},
+        {"virtual keys become usages",
+         {Down(kLeftShift), Down(kEnter, 8ms), Up(kEnter, 9ms), Up(kLeftShift, 10ms)},
+         {{225, 1, 8}, {40, 1, 9}, {40, 2, 10}, {225, 2, 30}}},
+        {"a single event keeps delay 0", {Down(kA, 10ms)}, {{4, 1, 0}}},
+        // A is still down from the case before.
+        {"a key held before the start", {Up(kA, 5ms), Down(kB, 10ms), Up(kB, 50ms)}, {{5, 1, 50}, {5, 2, 30}}},
+    };
+    // The last key is kept across recordings (a repeat stays a repeat): each case opens with
+    // another key or direction than the one before ended with.
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        editor_.ToggleRecording();
+        ASSERT_TRUE(editor_.RecordingActive());
+        Type(c.keys);
+        editor_.ToggleRecording();
+        EXPECT_FALSE(editor_.RecordingActive());
+        EXPECT_EQ(EventsOf(Slot(1)), c.expected);
+    }
+}
+
+TEST_F(MacroRecordingTest, LimitsDropPressesBeyond108AndEventsBeyond216) {
+    struct Case {
+        const char* name;
+        std::function<void()> type;
+        int expectedCount;
+        MacroEvent expectedLast;
+    };
+    const Case cases[] = {
+        // C would still fit as the 216th event; only the press limit keeps it out.
+        {"the 109th press and its release",
+         [this] {
+             TypePairs(107);
+             Type({Down(kB, 10ms), Down('C', 10ms), Up('C', 10ms), Up(kB, 10ms)});
+         },
+         216,
+         {5, 2, 30}},
+        // A list refresh (leaving and entering the page) does not reset the press limit.
+        {"the press limit survives a list refresh",
+         [this] {
+             TypePairs(100);
+             editor_.FillMacroNameList();
+             TypePairs(7);
+             Type({Down(kB, 10ms), Down('C', 10ms), Up('C', 10ms), Up(kB, 10ms)});
+         },
+         216,
+         {5, 2, 30}},
+        {"the 217th event",
+         [this] {
+             TypePairs(108);
+             Type({Down(kB, 10ms), Up(kB, 10ms)});
+         },
+         216,
+         {4, 2, 30}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        editor_.ToggleRecording();
+        c.type();
+        editor_.ToggleRecording();
+        const Macro macro = Slot(1);
+        EXPECT_EQ(macro.eventCount, c.expectedCount);
+        EXPECT_EQ(GetEvent(macro, c.expectedCount - 1), c.expectedLast);
+        const std::vector<MacroEvent> events = EventsOf(macro);
+        EXPECT_EQ(std::count_if(events.begin(), events.end(), [](const MacroEvent& e) { return e.action == 1; }),
+                  c.expectedCount / 2);
+        EXPECT_TRUE(std::none_of(events.begin(), events.end(), [](const MacroEvent& e) { return e.code == 6; }));
+    }
+}
+
+// Nine keys fill the held list; a tenth press is dropped with its release, and a held
+// key released out of order leaves the others held.
+TEST_F(MacroRecordingTest, TenthHeldKeyIsDroppedWithItsRelease) {
+    editor_.ToggleRecording();
+    for (uint8_t vk = 'A'; vk <= 'J'; ++vk) Type({Down(vk, 10ms)});
+    Type({Up('E', 10ms)});
+    for (uint8_t vk = 'A'; vk <= 'J'; ++vk)
+        if (vk != 'E') Type({Up(vk, 10ms)});
+    Type({Down('J', 10ms), Up('J', 10ms)});  // room again
+    editor_.ToggleRecording();
+
+    std::vector<MacroEvent> expected;
+    // I's press and release wait 20 ms for the next event: J's dropped messages lie between.
+    for (uint8_t usage = 4; usage <= 12; ++usage) expected.push_back({usage, 1, usage == 12 ? uint16_t{20} : uint16_t{10}});
+    expected.push_back({8, 2, 10});
+    for (uint8_t usage = 4; usage <= 12; ++usage)
+        if (usage != 8) expected.push_back({usage, 2, usage == 12 ? uint16_t{20} : uint16_t{10}});
+    expected.push_back({13, 1, 10});
+    expected.push_back({13, 2, 30});
+    EXPECT_EQ(EventsOf(Slot(1)), expected);
+}
+
+TEST_F(MacroRecordingTest, StartOverwritesTheSelectedMacroAndStopKeepsItInMemory) {
+    const Macro neighbour = Slot(2);
+    editor_.ToggleRecording();
+    EXPECT_TRUE(editor_.RecordingActive());
+    EXPECT_EQ(desktop_.focused, std::vector<MacroList>{MacroList::Events});
+    EXPECT_EQ(desktop_.Count("CAPTURE START"), 1);
+    EXPECT_EQ(desktop_.repeatText, "1");
+    EXPECT_FALSE(desktop_.repeatEnabled);
+    EXPECT_EQ(desktop_.eventListClears, 1);
+    EXPECT_EQ(state_.macros.currentMacro, 1);
+    EXPECT_TRUE(editor_.HasUnsavedEdits());
+    EXPECT_EQ(desktop_.Take().back(), "INVALIDATE");  // element 4 now reads Stop
+
+    editor_.ToggleRecording();
+    EXPECT_FALSE(editor_.RecordingActive());
+    EXPECT_EQ(desktop_.focused.size(), 2u);
+    EXPECT_EQ(desktop_.Count("CAPTURE STOP"), 1);
+    EXPECT_EQ(desktop_.Take().back(), "INVALIDATE");  // back to Record
+
+    Macro expected;
+    SetMacroName(expected, "beta");
+    expected.repeatCount = 1;
+    EXPECT_EQ(Slot(1), expected);
+    EXPECT_EQ(Slot(2), neighbour);
+    // Keys after the stop reach nothing.
+    editor_.OnCapturedKey({kA, true});
+    EXPECT_EQ(Slot(1), expected);
+    EXPECT_FALSE(desktop_.Type({kA, true}));
+}
+
+TEST_F(MacroRecordingTest, WithoutASelectionTheFirstMacroIsRecorded) {
+    desktop_.selectedName = -1;
+    editor_.ToggleRecording();
+    Type({Down(kA), Up(kA, 15ms)});
+    editor_.ToggleRecording();
+    EXPECT_EQ(MacroName(Slot(0)), "alpha");
+    EXPECT_EQ(EventsOf(Slot(0)), (std::vector<MacroEvent>{{4, 1, 15}, {4, 2, 30}}));
+    EXPECT_EQ(Slot(1), OldMacro("beta"));
+}
+
+TEST_F(MacroRecordingTest, RecordWithNoNameListChangesNothing) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> names;
+        uint8_t page;
+    };
+    const Case cases[] = {
+        {"empty name list", {}, kAdvancedPage},
+        {"page not shown", {"alpha", "beta", "gamma"}, kMainPage},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        desktop_.names = c.names;
+        desktop_.selectedName = c.names.empty() ? -1 : 1;
+        state_.currentPage = c.page;
+        editor_.ToggleRecording();
+        EXPECT_FALSE(editor_.RecordingActive());
+        EXPECT_FALSE(editor_.HasUnsavedEdits());
+        for (const std::string& line : desktop_.Take())
+            EXPECT_FALSE(line.starts_with("CAPTURE") || line.starts_with("INVALIDATE") || line.starts_with("MESSAGE")) << line;
+        EXPECT_EQ(Slot(1), OldMacro("beta"));
+        EXPECT_EQ(desktop_.focused.back(), MacroList::Events);
+    }
+}
+
+TEST_F(MacroRecordingTest, RefusedCaptureIsSaidOnceAndKeysStillRecord) {
+    state_.language = Language::Chinese;
+    desktop_.captureAnswer = false;
+    const std::string message = "MESSAGE ZRV_Vantix | " + std::string(TextsOf(Language::Chinese).captureRefused);
+    for (int run = 0; run < 2; ++run) {
+        editor_.ToggleRecording();
+        Type({Down(kA, 10ms), Up(kA, 25ms)});
+        editor_.ToggleRecording();
+        EXPECT_EQ(EventsOf(Slot(1)), (std::vector<MacroEvent>{{4, 1, 25}, {4, 2, 30}}));
+    }
+    EXPECT_EQ(desktop_.Count(message), 1);
+    EXPECT_EQ(desktop_.Count("CAPTURE STOP"), 2);
+    EXPECT_NE(std::string(TextsOf(Language::English).captureRefused), TextsOf(Language::Chinese).captureRefused);
+}
+
+// Away from the page the recording goes on without rows; the macro already holds what was
+// recorded, so the lists rebuilt on return show it.
+TEST_F(MacroRecordingTest, LeavingThePageKeepsRecording) {
+    editor_.ToggleRecording();
+    Type({Down(kA), Up(kA, 10ms)});
+    state_.currentPage = kMainPage;
+    Type({Down(kB, 20ms)});
+    EXPECT_TRUE(editor_.RecordingActive());
+    EXPECT_EQ(desktop_.Count("CAPTURE STOP"), 0);
+    EXPECT_EQ(EventsOf(Slot(1)), (std::vector<MacroEvent>{{4, 1, 10}, {4, 2, 20}, {5, 1, 30}}));
+    state_.currentPage = kAdvancedPage;
+    editor_.FillMacroNameList();
+    Type({Up(kB, 30ms)});
+    editor_.ToggleRecording();
+    EXPECT_EQ(EventsOf(Slot(1)), (std::vector<MacroEvent>{{4, 1, 10}, {4, 2, 20}, {5, 1, 30}, {5, 2, 30}}));
+}
+
+TEST_F(MacroRecordingTest, HidingOrExitingStopsTheRecordingAndTheCapture) {
+    struct Case {
+        const char* name;
+        std::function<void(MainWindow&)> leave;
+        std::string firstEffect;
+    };
+    const Case cases[] = {
+        {"hide", [](MainWindow& w) { w.HideToTray(); }, "MINIMIZE"},
+        {"exit", [](MainWindow& w) { w.ExitSequence(); }, "TRAY DELETE"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RecordingHidSystem hid;
+        RecordingSystemSettings os{[](const std::string&) {}};
+        MainWindow window(state_, hid, os, desktop_.AsDesktop(), clock_);
+        window.Editor().ToggleRecording();
+        ASSERT_TRUE(window.Editor().RecordingActive());
+        Type({Down(kA, 10ms)});
+        desktop_.Take();
+        c.leave(window);
+        EXPECT_FALSE(window.Editor().RecordingActive());
+        const std::vector<std::string> lines = desktop_.Take();
+        const auto stop = std::find(lines.begin(), lines.end(), "CAPTURE STOP");
+        const auto effect = std::find(lines.begin(), lines.end(), c.firstEffect);
+        ASSERT_NE(effect, lines.end());
+        EXPECT_LT(stop, effect) << "the capture is released first";
+        EXPECT_EQ(EventsOf(Slot(1)), (std::vector<MacroEvent>{{4, 1, 0}}));
+    }
+}
+
+}  // namespace
+}  // namespace zrv
