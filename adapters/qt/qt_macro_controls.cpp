@@ -145,7 +145,10 @@ void QtMacroControls::DeleteListRow(MacroList list, int32_t row) {
     QListWidget* w = List(list);
     if (!w || row < 0 || row >= w->count()) return;
     Quiet quiet(quiet_);
+    const bool wasSelected = SelectedListRow(list) == row;
     delete w->takeItem(row);
+    // Qt would move the selection to a neighbour; the deleted row's selection goes with it.
+    if (wasSelected) w->selectionModel()->clear();
 }
 
 int32_t QtMacroControls::ListRowCount(MacroList list) const {
