@@ -44,6 +44,23 @@ public:
     std::optional<std::string> ChooseFile(const FileDialogRequest& request) override { return inner_.ChooseFile(request); }
     void CreateMacroControls(const MacroControlRects& rects) override { inner_.CreateMacroControls(rects); }
     void DestroyMacroControls() override { inner_.DestroyMacroControls(); }
+    void SetMacroControlSink(MacroControlEvents* sink) override { inner_.SetMacroControlSink(sink); }
+    std::string EditText(MacroEdit edit) const override { return inner_.EditText(edit); }
+    void SetEditText(MacroEdit edit, const std::string& text) override { inner_.SetEditText(edit, text); }
+    void EnableRepeatBox(bool enabled) override { inner_.EnableRepeatBox(enabled); }
+    void ClearList(MacroList list) override { inner_.ClearList(list); }
+    void AddListRow(MacroList list, const std::string& text) override { inner_.AddListRow(list, text); }
+    void DeleteListRow(MacroList list, int32_t row) override { inner_.DeleteListRow(list, row); }
+    int32_t ListRowCount(MacroList list) const override { return inner_.ListRowCount(list); }
+    std::string ListRowText(MacroList list, int32_t row) const override { return inner_.ListRowText(list, row); }
+    int32_t SelectedListRow(MacroList list) const override { return inner_.SelectedListRow(list); }
+    void SelectListRow(MacroList list, int32_t row) override { inner_.SelectListRow(list, row); }
+    void FocusList(MacroList list) override { inner_.FocusList(list); }
+    EventListGeometry EventListGeometryNow() const override { return inner_.EventListGeometryNow(); }
+    void BeginDelayEdit(int32_t row) override { inner_.BeginDelayEdit(row); }
+    std::optional<int32_t> TrackContextMenu(const std::vector<MenuEntry>& popup, Point screen) override {
+        return inner_.TrackContextMenu(popup, screen);
+    }
     int ShowWarning(const WarningRequest& request) override { return inner_.ShowWarning(request); }
     void OpenFunctionMenu(const FunctionMenuRequest& request) override { inner_.OpenFunctionMenu(request); }
     void CloseFunctionMenu() override { inner_.CloseFunctionMenu(); }

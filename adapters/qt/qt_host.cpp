@@ -7,8 +7,6 @@
 #include <QEventLoop>
 #include <QFileDialog>
 #include <QIcon>
-#include <QLineEdit>
-#include <QListWidget>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPixmap>
@@ -76,7 +74,10 @@ QString FindCalculator() {
     return {};
 }
 
-QtHost::QtHost() : window_(std::make_unique<QtWindow>()), menuStyle_(std::make_unique<QtMenuStyle>()) {
+QtHost::QtHost()
+    : window_(std::make_unique<QtWindow>()),
+      menuStyle_(std::make_unique<QtMenuStyle>()),
+      controls_(std::make_unique<QtMacroControls>(*window_, *menuStyle_)) {
     window_->setWindowIcon(ProgramIcon());
 }
 
@@ -207,6 +208,7 @@ void QtHost::SetControlFont(Language language) {
     const ControlFont font = ControlFontFor(language);
     controlFont_ = QFont(QString::fromUtf8(font.family.data(), static_cast<qsizetype>(font.family.size())));
     controlFont_.setPixelSize(font.pixelSize);
+    controls_->SetControlFont(controlFont_);
 }
 
 void QtHost::InvalidateWindow() { window_->Invalidate(window_->rect()); }
@@ -236,26 +238,8 @@ std::optional<std::string> QtHost::ChooseFile(const FileDialogRequest& request) 
     return dialog.selectedFiles().front().toStdString();
 }
 
-// Empty stand-ins at the layout's rectangles, white on black in the control font; the macro
-// editor fills them.
-void QtHost::CreateMacroControls(const MacroControlRects& rects) {
-    DestroyMacroControls();
-    for (size_t i = 0; i < rects.size(); ++i) {
-        QWidget* control =
-            i < 2 ? static_cast<QWidget*>(new QLineEdit(window_.get())) : static_cast<QWidget*>(new QListWidget(window_.get()));
-        const SkinRect& r = rects[i];
-        control->setGeometry(r.left, r.top, r.right - r.left, r.bottom - r.top);
-        control->setFont(controlFont_);
-        control->setStyleSheet(QStringLiteral("background-color: black; color: white; border: 1px solid #303030;"));
-        control->show();
-        controls_.emplace_back(control);
-    }
-}
-
-void QtHost::DestroyMacroControls() {
-    for (const QPointer<QWidget>& control : controls_) delete control.data();
-    controls_.clear();
-}
+void QtHost::CreateMacroControls(const MacroControlRects& rects) { controls_->CreateMacroControls(rects); }
+void QtHost::DestroyMacroControls() { controls_->DestroyMacroControls(); }
 
 int QtHost::ShowWarning(const WarningRequest& request) {
     if (!images_) return kWarningConfirm;

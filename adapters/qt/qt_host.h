@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "adapters/qt/qt_macro_controls.h"
 #include "adapters/qt/qt_popups.h"
 #include "ports/desktop.h"
 
@@ -57,6 +58,23 @@ public:
     std::optional<std::string> ChooseFile(const FileDialogRequest& request) override;
     void CreateMacroControls(const MacroControlRects& rects) override;
     void DestroyMacroControls() override;
+    void SetMacroControlSink(MacroControlEvents* sink) override { controls_->SetMacroControlSink(sink); }
+    std::string EditText(MacroEdit edit) const override { return controls_->EditText(edit); }
+    void SetEditText(MacroEdit edit, const std::string& text) override { controls_->SetEditText(edit, text); }
+    void EnableRepeatBox(bool enabled) override { controls_->EnableRepeatBox(enabled); }
+    void ClearList(MacroList list) override { controls_->ClearList(list); }
+    void AddListRow(MacroList list, const std::string& text) override { controls_->AddListRow(list, text); }
+    void DeleteListRow(MacroList list, int32_t row) override { controls_->DeleteListRow(list, row); }
+    int32_t ListRowCount(MacroList list) const override { return controls_->ListRowCount(list); }
+    std::string ListRowText(MacroList list, int32_t row) const override { return controls_->ListRowText(list, row); }
+    int32_t SelectedListRow(MacroList list) const override { return controls_->SelectedListRow(list); }
+    void SelectListRow(MacroList list, int32_t row) override { controls_->SelectListRow(list, row); }
+    void FocusList(MacroList list) override { controls_->FocusList(list); }
+    EventListGeometry EventListGeometryNow() const override { return controls_->EventListGeometryNow(); }
+    void BeginDelayEdit(int32_t row) override { controls_->BeginDelayEdit(row); }
+    std::optional<int32_t> TrackContextMenu(const std::vector<MenuEntry>& popup, Point screen) override {
+        return controls_->TrackContextMenu(popup, screen);
+    }
     int ShowWarning(const WarningRequest& request) override;
     void OpenFunctionMenu(const FunctionMenuRequest& request) override;
     void CloseFunctionMenu() override;
@@ -65,7 +83,8 @@ public:
     void SetImageSource(const ImageSource* images) { images_ = images; }
     QtFunctionMenu* FunctionMenu() const { return menu_; }
     // The advanced page's controls while it is shown, in creation order.
-    const std::vector<QPointer<QWidget>>& MacroControls() const { return controls_; }
+    const std::vector<QPointer<QWidget>>& MacroControls() const { return controls_->Widgets(); }
+    QtMacroControls& Controls() const { return *controls_; }
 
     void ShowWindow();
     bool WindowDestroyed() const { return destroyed_; }
@@ -81,6 +100,7 @@ private:
 
     std::unique_ptr<QtWindow> window_;
     std::unique_ptr<QStyle> menuStyle_;  // outlives every menu drawn with it
+    std::unique_ptr<QtMacroControls> controls_;
     std::unique_ptr<QSystemTrayIcon> tray_;
     std::function<void(TrayNotify)> traySink_;
     QPointer<QMenu> trayMenu_;
@@ -91,7 +111,6 @@ private:
     const ImageSource* images_ = nullptr;
     PopupMemory popupMemory_;
     QPointer<QtFunctionMenu> menu_;
-    std::vector<QPointer<QWidget>> controls_;
     QFont controlFont_;
 };
 
