@@ -14,6 +14,7 @@
 #undef explicit
 
 #include "core/physical_keys.h"
+#include "ports/log.h"
 
 namespace zrv {
 namespace {
@@ -59,6 +60,7 @@ bool QtKeyboardCapture::Start(std::function<void(CapturedKey)> sink) {
     if (!sink || !QCoreApplication::instance()) return false;
     sink_ = std::move(sink);
     if (Grab()) return true;
+    LogWarning(LogArea::Macro, "no keyboard grab: recording only the keys typed into the program's windows");
     // Without a grab, the keys that reach the program's windows; swallowed, so that Enter or
     // Escape closes nothing while recording.
     QCoreApplication::instance()->installEventFilter(this);
