@@ -1,6 +1,7 @@
 // ZRV_Vantix-sim: the same program on a simulated mouse. Standard input drives the mouse
 // ("INPUT 06 F5 01 00 00 00 00 00", "UNPLUG"; end of input unplugs) and the tray menu
-// ("TRAY CLICK 32800"), standard output shows every effect, one line each.
+// ("TRAY CLICK 32800") and a running keyboard capture ("KEY down a"), standard output shows
+// every effect, one line each.
 #include <unistd.h>
 
 #include <cstring>
@@ -45,6 +46,9 @@ int main(int argc, char** argv) {
                 } else if (command.kind == zrv::SimCommand::Kind::TrayClick) {
                     zrv::PrintingHost& host = *printing;
                     host.PostToWindowThread([&host, id = command.trayCommand] { host.ClickTrayMenuItem(id); });
+                } else if (command.kind == zrv::SimCommand::Kind::Key) {
+                    zrv::PrintingHost& host = *printing;
+                    host.PostToWindowThread([&host, key = command.key] { host.InjectKey(key); });
                 } else {
                     hid.QueueInput(command.bytes);
                 }

@@ -3,7 +3,7 @@
 set -euo pipefail
 packages=(
   cmake ninja-build g++ pkg-config ccache clang-tidy clang-format
-  qt6-base-dev qt6-base-dev-tools libx11-dev libxi-dev libglib2.0-dev dbus-daemon
+  qt6-base-dev qt6-base-dev-tools libx11-dev libxi-dev libxcb1-dev libxcb-xkb-dev libglib2.0-dev dbus-daemon
   libgtest-dev libgmock-dev libbenchmark-dev
   libfuse3-dev fuse3
   xvfb xauth xdotool trayer imagemagick x11-xserver-utils

@@ -57,4 +57,19 @@ void PrintingHost::HideWindow() {
     inner_.HideWindow();
 }
 
+bool PrintingHost::Start(std::function<void(CapturedKey)> sink) {
+    keySink_ = sink;
+    return inner_.Start(std::move(sink));
+}
+
+void PrintingHost::Stop() {
+    keySink_ = nullptr;
+    inner_.Stop();
+}
+
+void PrintingHost::InjectKey(CapturedKey key) {
+    // A copy: the sink may stop the capture.
+    if (const auto sink = keySink_) sink(key);
+}
+
 }  // namespace zrv

@@ -64,12 +64,19 @@ public:
     int ShowWarning(const WarningRequest& request) override { return inner_.ShowWarning(request); }
     void OpenFunctionMenu(const FunctionMenuRequest& request) override { inner_.OpenFunctionMenu(request); }
     void CloseFunctionMenu() override { inner_.CloseFunctionMenu(); }
+    // The inner desktop captures too and answers; a script's keys arrive either way.
+    bool Start(std::function<void(CapturedKey)> sink) override;
+    void Stop() override;
+    // A script's key, on the window thread, as the capture would deliver it; nothing while no
+    // capture runs.
+    void InjectKey(CapturedKey key);
 
 private:
     DesktopServices& inner_;
     SimOutput& out_;
     bool showMessages_;
     std::function<void(TrayNotify)> traySink_;
+    std::function<void(CapturedKey)> keySink_;
 };
 
 }  // namespace zrv

@@ -7,6 +7,8 @@
 #include <charconv>
 #include <sstream>
 
+#include "core/physical_keys.h"
+
 namespace zrv {
 
 std::optional<SimCommand> ParseSimCommand(std::string_view line) {
@@ -18,6 +20,15 @@ std::optional<SimCommand> ParseSimCommand(std::string_view line) {
         SimCommand command{SimCommand::Kind::TrayClick, {}};
         std::string rest;
         if (!(words >> word) || word != "CLICK" || !(words >> command.trayCommand) || words >> rest) return std::nullopt;
+        return command;
+    }
+    if (word == "KEY") {
+        SimCommand command{SimCommand::Kind::Key, {}};
+        std::string direction, name, rest;
+        if (!(words >> direction >> name) || words >> rest || (direction != "down" && direction != "up")) return std::nullopt;
+        const auto virtualKey = VirtualKeyOfKeysymName(name);
+        if (!virtualKey) return std::nullopt;
+        command.key = {*virtualKey, direction == "down"};
         return command;
     }
     if (word != "INPUT") return std::nullopt;

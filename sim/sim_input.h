@@ -1,6 +1,7 @@
 // Commands of the simulated mouse, read line by line from a file descriptor on a thread:
 // "INPUT 06 F5 01 00 00 00 00 00" queues an input report, "UNPLUG" removes the mouse,
-// "TRAY CLICK 32800" chooses an item of the tray menu.
+// "TRAY CLICK 32800" chooses an item of the tray menu, "KEY down Shift_R" types a key into
+// a running keyboard capture (X keysym names of the US layout).
 #pragma once
 
 #include <cstdint>
@@ -11,15 +12,18 @@
 #include <thread>
 #include <vector>
 
+#include "ports/keyboard_capture.h"
+
 namespace zrv {
 
 struct SimCommand {
-    enum class Kind { Input, Unplug, TrayClick } kind = Kind::Input;
+    enum class Kind { Input, Unplug, TrayClick, Key } kind = Kind::Input;
     std::vector<uint8_t> bytes;  // the report of an INPUT line
     int32_t trayCommand = 0;     // the item of a TRAY CLICK line
+    CapturedKey key{};           // the key of a KEY line
 };
 
-// nullopt for a line that is no command (blank, unknown word, bad hex byte).
+// nullopt for a line that is no command (blank, unknown word, bad hex byte, unknown key name).
 std::optional<SimCommand> ParseSimCommand(std::string_view line);
 
 class SimInputReader {

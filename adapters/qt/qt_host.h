@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "adapters/qt/qt_keyboard_capture.h"
 #include "adapters/qt/qt_macro_controls.h"
 #include "adapters/qt/qt_popups.h"
 #include "ports/desktop.h"
@@ -78,6 +79,8 @@ public:
     int ShowWarning(const WarningRequest& request) override;
     void OpenFunctionMenu(const FunctionMenuRequest& request) override;
     void CloseFunctionMenu() override;
+    bool Start(std::function<void(CapturedKey)> sink) override { return keyboard_.Start(std::move(sink)); }
+    void Stop() override { keyboard_.Stop(); }
 
     // The skin's images for the popups; kept by the caller for the host's life.
     void SetImageSource(const ImageSource* images) { images_ = images; }
@@ -112,6 +115,8 @@ private:
     PopupMemory popupMemory_;
     QPointer<QtFunctionMenu> menu_;
     QFont controlFont_;
+    // Its destructor releases a grab a recording still holds when the program ends.
+    QtKeyboardCapture keyboard_;
 };
 
 // The first of the usual calculators found on PATH; empty when there is none.

@@ -62,5 +62,35 @@ TEST(SimInput, LinesWhateverTheChunks) {
     }
 }
 
+TEST(SimInput, KeyLines) {
+    struct Case {
+        const char* line;
+        std::optional<CapturedKey> key;
+    };
+    const Case cases[] = {
+        {"KEY down a", CapturedKey{65, true}},
+        {"KEY up Shift_R", CapturedKey{161, false}},
+        {"  KEY   down   KP_7  ", CapturedKey{103, true}},
+        {"KEY up F24", CapturedKey{135, false}},
+        {"KEY down A", std::nullopt},
+        {"KEY down NoSuchKey", std::nullopt},
+        {"KEY Down a", std::nullopt},
+        {"KEY press a", std::nullopt},
+        {"KEY down", std::nullopt},
+        {"KEY", std::nullopt},
+        {"KEY down a b", std::nullopt},
+        {"key down a", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        const auto command = ParseSimCommand(c.line);
+        ASSERT_EQ(command.has_value(), c.key.has_value());
+        if (!command) continue;
+        EXPECT_EQ(command->kind, SimCommand::Kind::Key);
+        EXPECT_EQ(command->key.virtualKey, c.key->virtualKey);
+        EXPECT_EQ(command->key.down, c.key->down);
+    }
+}
+
 }  // namespace
 }  // namespace zrv
