@@ -185,6 +185,8 @@ void MacroEditor::AddMacro() {
     if (!ControlsShown()) return;
     const std::string name = Controls().EditText(MacroEdit::Name);
     Controls().FocusList(MacroList::Names);
+    // The recorder writes into the selected slot; a new selection would take its later keys.
+    if (RecordingActive()) return;
     const int32_t count = UserMacroCount();
     if (count >= kUserMacroSlots || name.empty()) return;
 

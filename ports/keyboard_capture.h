@@ -17,6 +17,7 @@ public:
     // Every key goes to sink (on the window thread) and no longer reaches other programs,
     // until Stop. False when the desktop refuses a capture; keys then reach the sink only
     // while the window has the focus.
+    // NOLINTNEXTLINE(performance-unnecessary-value-param): the adapters keep the sink
     virtual bool Start(std::function<void(CapturedKey)> /*sink*/) { return false; }
     virtual void Stop() {}
 };
