@@ -37,6 +37,15 @@ constexpr Texts kChinese{
     .fireTimeUnit = "ms",
     .downCountPrefix = "[↓]",
     .upCountPrefix = "[↑]",
+    .unsavedMacrosQuestion = "宏有未保存的更改。切换语言前要保存吗？",
+    .saveLabel = "保存",
+    .discardLabel = "不保存",
+    .cancelLabel = "取消",
+    .switchSaveFailedFormat = "无法将宏保存到 %s，语言未更改。",
+    .switchLayoutFailedFormat = "布局文件 %s 缺失或无法读取，语言未更改。",
+    .macroFileFilter = "All Files (*.dat)",
+    .macroImportFailedFormat = "无法读取宏文件 %s。",
+    .macroExportFailedFormat = "无法将宏保存到 %s。",
 };
 
 constexpr Texts kEnglish{
@@ -67,6 +76,15 @@ constexpr Texts kEnglish{
     .fireTimeUnit = "ms",
     .downCountPrefix = "[↓]",
     .upCountPrefix = "[↑]",
+    .unsavedMacrosQuestion = "The macros have unsaved changes. Save them before the language changes?",
+    .saveLabel = "Save",
+    .discardLabel = "Discard",
+    .cancelLabel = "Cancel",
+    .switchSaveFailedFormat = "The macros could not be saved to %s; the language was not changed.",
+    .switchLayoutFailedFormat = "The layout file %s is missing or cannot be read; the language was not changed.",
+    .macroFileFilter = "All Files (*.dat)",
+    .macroImportFailedFormat = "The macro file %s could not be read.",
+    .macroExportFailedFormat = "The macros could not be saved to %s.",
 };
 
 }  // namespace

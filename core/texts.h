@@ -41,10 +41,20 @@ struct Texts {
     const char* fireTimeUnit;     // after the auto-fire interval
     const char* downCountPrefix;  // before the count of down events
     const char* upCountPrefix;
+    // The language elements and the macro files' import and export.
+    const char* unsavedMacrosQuestion;
+    const char* saveLabel;
+    const char* discardLabel;
+    const char* cancelLabel;
+    const char* switchSaveFailedFormat;    // %s: the working macro file
+    const char* switchLayoutFailedFormat;  // %s: the layout file
+    const char* macroFileFilter;
+    const char* macroImportFailedFormat;  // %s: the file
+    const char* macroExportFailedFormat;  // %s: the file
 };
 
 // Every text of a catalogue, for walking over all of them.
-inline constexpr std::array<const char * Texts::*, 24> kAllTexts{
+inline constexpr std::array<const char * Texts::*, 33> kAllTexts{
     &Texts::windowTitle,
     &Texts::trayShow,
     &Texts::trayExit,
@@ -69,6 +79,15 @@ inline constexpr std::array<const char * Texts::*, 24> kAllTexts{
     &Texts::upCountPrefix,
     &Texts::autostartLabel,
     &Texts::autostartFailed,
+    &Texts::unsavedMacrosQuestion,
+    &Texts::saveLabel,
+    &Texts::discardLabel,
+    &Texts::cancelLabel,
+    &Texts::switchSaveFailedFormat,
+    &Texts::switchLayoutFailedFormat,
+    &Texts::macroFileFilter,
+    &Texts::macroImportFailedFormat,
+    &Texts::macroExportFailedFormat,
 };
 
 const Texts& TextsOf(Language language);
