@@ -1,6 +1,7 @@
 // Commands of the simulated mouse, read line by line from a file descriptor on a thread:
 // "INPUT 06 F5 01 00 00 00 00 00" queues an input report, "UNPLUG" removes the mouse,
-// "TRAY CLICK 32800" chooses an item of the tray menu.
+// "TRAY CLICK 32800" chooses an item of the tray menu, "FILE /tmp/m.dat" answers the next
+// file dialog with that path and "FILE CANCEL" cancels it.
 #pragma once
 
 #include <cstdint>
@@ -14,9 +15,10 @@
 namespace zrv {
 
 struct SimCommand {
-    enum class Kind { Input, Unplug, TrayClick } kind = Kind::Input;
-    std::vector<uint8_t> bytes;  // the report of an INPUT line
-    int32_t trayCommand = 0;     // the item of a TRAY CLICK line
+    enum class Kind { Input, Unplug, TrayClick, File } kind = Kind::Input;
+    std::vector<uint8_t> bytes;         // the report of an INPUT line
+    int32_t trayCommand = 0;            // the item of a TRAY CLICK line
+    std::optional<std::string> file{};  // a FILE line's path; nullopt for CANCEL
 };
 
 // nullopt for a line that is no command (blank, unknown word, bad hex byte).
