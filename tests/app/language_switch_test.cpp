@@ -314,6 +314,23 @@ TEST_F(LanguageSwitchTest, NothingIsAskedWithoutUnsavedEdits) {
     EXPECT_EQ(Take(), (std::vector<std::string>{std::string("TITLE ") + kChineseTitle, "FONT 0", "INVALIDATE"}));
 }
 
+// A recording ends before the switch; import and export wait until it has ended.
+TEST_F(LanguageSwitchTest, ARecordingEndsBeforeTheSwitchAndHoldsOffImportAndExport) {
+    Start("0");
+    state_.currentPage = kAdvancedPage;
+    window_->Editor().ToggleRecording();
+    if (!window_->Editor().RecordingActive()) GTEST_SKIP() << "the editor records nothing in this build";
+    host_.chosenFile = folder_.File("Macro_EN.dat");
+    window_->Editor().ImportMacros();
+    window_->Editor().ExportMacros();
+    for (const std::string& line : Take()) EXPECT_EQ(line.find("DIALOG"), std::string::npos) << line;
+    host_.unsavedAnswer = UnsavedMacrosAnswer::Discard;
+    window_->SwitchLanguage(Language::English);
+    EXPECT_FALSE(window_->Editor().RecordingActive());
+    EXPECT_EQ(state_.language, Language::English);
+    EXPECT_EQ(UserMacroNames(state_.macros), (std::vector<std::string>{"en one", "en two", "en three"}));
+}
+
 // After a switch the tray menu shows the new language's items; the icon keeps its tip.
 TEST_F(LanguageSwitchTest, TheTrayMenuFollowsTheSwitchAndTheTipStays) {
     Start("1");
