@@ -74,16 +74,8 @@ bool MainWindow::OnInitDialog() {
     state_.profile.Set(profile);
 
     const Texts& texts = TextsOf(state_.language);
-    windowTitle_ = texts.windowTitle;
-    desktop_.window.SetWindowTitle(windowTitle_);
-
     state_.skinFolder = paths.skinFolder;
-    if (!LoadSkinLayouts()) return false;
-    CreateControlFonts();
-    ShapeWindow();
-    StartMacros();
-    state_.buttonMenuOpen = false;
-    LoadMenus();
+    if (!UseLanguage(state_.language, LanguageUse::StartUp)) return false;
 
     const DiscoveryResult found = Discover(state_.link, hid_);
     state_.link.connected = found.found;
@@ -108,17 +100,6 @@ bool MainWindow::OnInitDialog() {
     return true;
 }
 
-// The macro editor's four control objects need nothing until the advanced page creates
-// their windows, so only the layout is read here.
-bool MainWindow::LoadSkinLayouts() {
-    const SkinLoadActions actions{
-        [this](std::string_view message) { desktop_.dialogs.MessageBox(state_.programName, std::string(message)); },
-        [this] { ExitSequence(); }};
-    return LoadSkinLayout(state_.skinFolder, state_.language, state_.layout, actions);
-}
-
-void MainWindow::CreateControlFonts() { desktop_.window.SetControlFont(state_.language); }
-
 // Without a mask the window takes the size of the main page's image, unshaped.
 void MainWindow::ShapeWindow() {
     if (!images_) return;
@@ -134,10 +115,9 @@ void MainWindow::ShapeWindow() {
     state_.repaintRegion = BuildRepaintRegion(state_.windowShape, state_.layout);
     desktop_.window.SetWindowShape(state_.windowShape, state_.maskSize);
 }
-void MainWindow::StartMacros() {
-    state_.selectedEventRow = MacroStartUp(state_.macros, PathsOfState(state_).userFolder, PathsOfState(state_).dataFolder,
-                                           state_.language, state_.macroFilePath, MacroMessages());
-}
+
+ProgramPaths MainWindow::Paths() const { return PathsOfState(state_); }
+
 // A tree too big for its records is refused and logged; that menu then shows nothing.
 void MainWindow::LoadMenus() {
     if (const Status loaded = zrv::LoadMenus(state_.language, menus_); !loaded) LogWarning(LogArea::Skin, loaded.error().what);

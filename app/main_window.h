@@ -9,6 +9,7 @@
 #include "app/dispatch.h"
 #include "app/led_preview.h"
 #include "app/macro_editor.h"
+#include "app/program_paths.h"
 #include "app/program_state.h"
 #include "device/device_threads.h"
 #include "ports/clock.h"
@@ -79,12 +80,21 @@ public:
     const std::string& WindowTitle() const { return windowTitle_; }
 
 private:
-    // Seams of the start-up: each returns false when it ended the program.
-    bool LoadSkinLayouts();     // layout files of the pages and the warning dialog, child controls
-    void CreateControlFonts();  // the control font of the language
-    void ShapeWindow();         // the window's region from the mask image
-    void StartMacros();         // macro file path, user and preset macros, initial event row
+    enum class LanguageUse { StartUp, Switch };
+    // Everything the program says in a language, for start-up and the language elements
+    // alike: title, layout, control font, user macros, menus. False when a layout file of
+    // the language could not be read: start-up has then ended the program, a switch has
+    // changed nothing.
+    bool UseLanguage(Language language, LanguageUse use);
+    // The four layout files of the language read whole; nullopt after the message.
+    std::optional<SkinLayout> ReadLayoutOf(Language language, LanguageUse use);
+    void ShowTitle();
+    // Unsaved macro edits before a switch: saved or given up as the user answers; false
+    // when the switch is to stop.
+    bool SettleUnsavedMacros();
+    void ShapeWindow();  // the window's region from the mask image
     void AddTrayIcon();
+    ProgramPaths Paths() const;
 
     // The failed settings write, if any (already logged).
     Status Apply();

@@ -39,6 +39,14 @@ constexpr Texts kChinese{
     .downCountPrefix = "[↓]",
     .upCountPrefix = "[↑]",
     .captureRefused = "桌面不允许捕获键盘：只有本窗口获得焦点时按键才会被录制。",
+    .unsavedMacrosQuestion = "宏有未保存的更改。切换语言前要保存吗？",
+    .saveLabel = "保存",
+    .discardLabel = "不保存",
+    .cancelLabel = "取消",
+    .switchSaveFailedFormat = "无法将宏保存到 %s，语言未更改。",
+    .switchLayoutFailedFormat = "布局文件 %s 缺失或无法读取，语言未更改。",
+    .macroFileFilter = "All Files (*.dat)",
+    .macroImportFailedFormat = "无法读取宏文件 %s。",
 };
 
 constexpr Texts kEnglish{
@@ -72,6 +80,14 @@ constexpr Texts kEnglish{
     .upCountPrefix = "[↑]",
     .captureRefused =
         "The desktop does not allow capturing the keyboard: keys are recorded only while this window has the focus.",
+    .unsavedMacrosQuestion = "The macros have unsaved changes. Save them before the language changes?",
+    .saveLabel = "Save",
+    .discardLabel = "Discard",
+    .cancelLabel = "Cancel",
+    .switchSaveFailedFormat = "The macros could not be saved to %s; the language was not changed.",
+    .switchLayoutFailedFormat = "The layout file %s is missing or cannot be read; the language was not changed.",
+    .macroFileFilter = "All Files (*.dat)",
+    .macroImportFailedFormat = "The macro file %s could not be read.",
 };
 
 }  // namespace

@@ -44,6 +44,15 @@ struct Texts {
     const char* upCountPrefix;
     // The desktop refused a keyboard capture for a recording.
     const char* captureRefused;
+    // The language elements and the macro files' import and export.
+    const char* unsavedMacrosQuestion;
+    const char* saveLabel;
+    const char* discardLabel;
+    const char* cancelLabel;
+    const char* switchSaveFailedFormat;    // %s: the working macro file
+    const char* switchLayoutFailedFormat;  // %s: the layout file
+    const char* macroFileFilter;
+    const char* macroImportFailedFormat;  // %s: the file
 };
 
 // Every text of a catalogue, for walking over all of them.
@@ -74,6 +83,14 @@ inline constexpr auto kAllTexts = std::to_array<const char * Texts::*>({
     &Texts::autostartFailed,
     &Texts::macrosUnwritableFormat,
     &Texts::captureRefused,
+    &Texts::unsavedMacrosQuestion,
+    &Texts::saveLabel,
+    &Texts::discardLabel,
+    &Texts::cancelLabel,
+    &Texts::switchSaveFailedFormat,
+    &Texts::switchLayoutFailedFormat,
+    &Texts::macroFileFilter,
+    &Texts::macroImportFailedFormat,
 });
 
 const Texts& TextsOf(Language language);

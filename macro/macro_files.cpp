@@ -44,20 +44,31 @@ std::string OneBytePerCharacter(std::string_view utf8) {
     return out;
 }
 
-// Reads up to `capacity` macros into slots first.. and returns the count as the file gives it.
-int16_t LoadInto(MacroTable& table, const std::string& path, int first, int capacity, const MacroMessage& message) {
-    std::error_code error;
-    if (!std::filesystem::exists(path, error) && message) message(MacroProblem::MissingFile);
-    const IniSnapshot file(path);
-    const auto count = static_cast<int16_t>(ParseIntLikeWtoi(file.Read(kSection, "macroNum", kCountBuffer)));
+// Up to `capacity` macros, as many as the count names; a file without the count is an error.
+Expected<std::vector<Macro>> ReadMacros(const std::string& path, int capacity) {
+    Expected<IniSnapshot> file = IniSnapshot::Open(path);
+    if (!file) return file.error();
+    if (!file->FileFound()) return MakeError("the macro file " + path + " is missing");
+    const std::string countText = file->Read(kSection, "macroNum", kCountBuffer);
+    if (countText.empty()) return MakeError(path + " holds no macro count");
+    const auto count = static_cast<int16_t>(ParseIntLikeWtoi(countText));
     // A file may name more macros than the region holds; the surplus is never read, so
     // no slot outside the region is written.
     const int n = std::clamp<int>(count, 0, capacity);
-    for (int i = 0; i < n; ++i) {
-        Macro macro = DecodeMacro(file.Read(kSection, std::to_string(i), kValueBuffer));
-        EditMacro(table, first + i, [&](Macro& slot) { slot = macro; });
-    }
-    return count;
+    std::vector<Macro> macros;
+    macros.reserve(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) macros.push_back(DecodeMacro(file->Read(kSection, std::to_string(i), kValueBuffer)));
+    return macros;
+}
+
+// Fills slots first.. from the file and returns how many; a file that cannot be read loads nothing.
+int LoadInto(MacroTable& table, const std::string& path, int first, int capacity, const MacroMessage& message) {
+    std::error_code error;
+    if (!std::filesystem::exists(path, error) && message) message(MacroProblem::MissingFile);
+    const std::vector<Macro> macros = ReadMacros(path, capacity).value_or({});
+    for (size_t i = 0; i < macros.size(); ++i)
+        EditMacro(table, first + static_cast<int>(i), [&](Macro& slot) { slot = macros[i]; });
+    return static_cast<int>(macros.size());
 }
 
 }  // namespace
@@ -94,16 +105,28 @@ Macro DecodeMacro(std::string_view text) {
     return macro;
 }
 
-void LoadUserMacros(MacroTable& table, const std::string& path, const MacroMessage& message) {
-    const int16_t count = LoadInto(table, path, 0, kUserMacroSlots, message);
+Expected<UserMacros> ReadUserMacros(const std::string& path) {
+    Expected<std::vector<Macro>> macros = ReadMacros(path, kUserMacroSlots);
+    if (!macros) return macros.error();
+    return UserMacros{std::move(*macros)};
+}
+
+void UseUserMacros(MacroTable& table, const UserMacros& user) {
+    const int n = std::min<int>(static_cast<int>(user.macros.size()), kUserMacroSlots);
+    for (int i = 0; i < n; ++i) EditMacro(table, i, [&](Macro& slot) { slot = At(user.macros, i); });
     // The editor treats the first userCount slots as in use, so the count is held to the region.
-    table.userCount = static_cast<int16_t>(std::clamp<int>(count, 0, kUserMacroSlots));
-    table.currentMacro = table.userCount > 0 ? table.userCount - 1 : 0;
+    table.userCount = static_cast<int16_t>(n);
+    table.currentMacro = n > 0 ? n - 1 : 0;
+}
+
+void LoadUserMacros(MacroTable& table, const std::string& path, const MacroMessage& message) {
+    std::error_code error;
+    if (!std::filesystem::exists(path, error) && message) message(MacroProblem::MissingFile);
+    UseUserMacros(table, ReadUserMacros(path).value_or({}));
 }
 
 void LoadPresetMacros(MacroTable& table, const std::string& path, const MacroMessage& message) {
-    const int16_t count = LoadInto(table, path, kPresetFirstSlot, kPresetMacroSlots, message);
-    table.presetCount = static_cast<int16_t>(std::clamp<int>(count, 0, kPresetMacroSlots));
+    table.presetCount = static_cast<int16_t>(LoadInto(table, path, kPresetFirstSlot, kPresetMacroSlots, message));
 }
 
 Status SaveUserMacros(const MacroTable& table, const std::string& path) {

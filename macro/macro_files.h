@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/result.h"
 #include "macro/macro_table.h"
@@ -18,6 +19,15 @@ inline constexpr size_t kMacroValueChars = size_t{1064} * 3;
 std::string EncodeMacro(const Macro& macro);
 // Field by field; missing or unreadable fields read as 0, each field keeps its low 8 bits.
 Macro DecodeMacro(std::string_view value);
+
+// The user macros of a file, read completely before any slot changes: N macros (cut to 12).
+struct UserMacros {
+    std::vector<Macro> macros;
+};
+// A missing or unreadable file, or one without a macro count, is an error.
+Expected<UserMacros> ReadUserMacros(const std::string& path);
+// Slots 0..N-1, userCount and currentMacro from the macros read; later slots keep their content.
+void UseUserMacros(MacroTable& table, const UserMacros& user);
 
 // Fills slots 0..N-1 (N cut to 12), sets userCount and currentMacro. A missing file shows
 // "找不到配置文件" and then loads nothing.

@@ -14,6 +14,16 @@ struct FileDialogRequest {
     std::string defaultSuffix;  // save only, without the dot
 };
 
+// The question before unsaved macro edits would be lost, in the interface language.
+struct UnsavedMacrosQuestion {
+    std::string caption;
+    std::string text;
+    std::string saveLabel;
+    std::string discardLabel;
+    std::string cancelLabel;
+};
+enum class UnsavedMacrosAnswer { Save, Discard, Cancel };
+
 class Dialogs {
 public:
     virtual ~Dialogs() = default;
@@ -26,6 +36,10 @@ public:
     }
     // nullopt when cancelled.
     virtual std::optional<std::string> ChooseFile(const FileDialogRequest& /*request*/) { return std::nullopt; }
+    // Modal, three buttons; closing the box is Cancel, which loses nothing.
+    virtual UnsavedMacrosAnswer AskUnsavedMacros(const UnsavedMacrosQuestion& /*question*/) {
+        return UnsavedMacrosAnswer::Cancel;
+    }
 };
 
 }  // namespace zrv

@@ -1,7 +1,7 @@
 // ZRV_Vantix-sim: the same program on a simulated mouse. Standard input drives the mouse
 // ("INPUT 06 F5 01 00 00 00 00 00", "UNPLUG"; end of input unplugs) and the tray menu
-// ("TRAY CLICK 32800") and a running keyboard capture ("KEY down a"), standard output shows
-// every effect, one line each.
+// ("TRAY CLICK 32800"), a running keyboard capture ("KEY down a") and the file dialogs
+// ("FILE /tmp/m.dat", "FILE CANCEL"); standard output shows every effect, one line each.
 #include <unistd.h>
 
 #include <cstring>
@@ -43,6 +43,8 @@ int main(int argc, char** argv) {
             [&hid, &printing](const zrv::SimCommand& command) {
                 if (command.kind == zrv::SimCommand::Kind::Unplug) {
                     hid.Unplug();
+                } else if (command.kind == zrv::SimCommand::Kind::File) {
+                    printing->QueueFileAnswer(command.file);
                 } else if (command.kind == zrv::SimCommand::Kind::TrayClick) {
                     zrv::PrintingHost& host = *printing;
                     host.PostToWindowThread([&host, id = command.trayCommand] { host.ClickTrayMenuItem(id); });

@@ -2,6 +2,35 @@
 
 namespace zrv {
 
+// The start-up's title is not printed, so a script sees only what a switch changes.
+void PrintingHost::SetWindowTitle(const std::string& title) {
+    if (title_ && *title_ != title) out_.Line("TITLE " + title);
+    title_ = title;
+    inner_.SetWindowTitle(title);
+}
+
+std::optional<std::string> PrintingHost::ChooseFile(const FileDialogRequest& request) {
+    {
+        std::lock_guard lock(fileAnswersMutex_);
+        if (!fileAnswers_.empty()) {
+            std::optional<std::string> answer = std::move(fileAnswers_.front());
+            fileAnswers_.pop_front();
+            return answer;
+        }
+    }
+    return inner_.ChooseFile(request);
+}
+
+void PrintingHost::QueueFileAnswer(std::optional<std::string> path) {
+    std::lock_guard lock(fileAnswersMutex_);
+    fileAnswers_.push_back(std::move(path));
+}
+
+UnsavedMacrosAnswer PrintingHost::AskUnsavedMacros(const UnsavedMacrosQuestion& question) {
+    out_.Line("ASK " + question.text);
+    return showMessages_ ? inner_.AskUnsavedMacros(question) : UnsavedMacrosAnswer::Discard;
+}
+
 void PrintingHost::MessageBox(const std::string& caption, const std::string& text) {
     out_.Line("MESSAGE " + text);
     if (showMessages_) inner_.MessageBox(caption, text);

@@ -1,6 +1,9 @@
 // A desktop that prints what the program asks of the desktop, then passes it on.
 #pragma once
 
+#include <deque>
+#include <mutex>
+
 #include "ports/desktop.h"
 #include "sim/sim_output.h"
 
@@ -12,7 +15,8 @@ public:
     PrintingHost(DesktopServices& inner, SimOutput& out, bool showMessages)
         : inner_(inner), out_(out), showMessages_(showMessages) {}
 
-    void SetWindowTitle(const std::string& title) override { inner_.SetWindowTitle(title); }
+    // TITLE with the new title whenever it changes after the first.
+    void SetWindowTitle(const std::string& title) override;
     void MessageBox(const std::string& caption, const std::string& text) override;
     bool AboutBox(const std::string& caption, const std::string& text, const std::string& checkLabel, bool checked) override;
     void AddTrayIcon(const std::string& tip) override;
@@ -41,7 +45,12 @@ public:
     void HideWindow() override;
     Point WindowOrigin() const override { return inner_.WindowOrigin(); }
     void OpenUrl(const std::string& url) override;
-    std::optional<std::string> ChooseFile(const FileDialogRequest& request) override { return inner_.ChooseFile(request); }
+    // The oldest queued answer when there is one, else the inner dialog.
+    std::optional<std::string> ChooseFile(const FileDialogRequest& request) override;
+    // A script's answer to the next file dialog (nullopt cancels it); from any thread.
+    void QueueFileAnswer(std::optional<std::string> path);
+    // ASK with the question; unshown, the edits are given up, as they would be without the question.
+    UnsavedMacrosAnswer AskUnsavedMacros(const UnsavedMacrosQuestion& question) override;
     void CreateMacroControls(const MacroControlRects& rects) override { inner_.CreateMacroControls(rects); }
     void DestroyMacroControls() override { inner_.DestroyMacroControls(); }
     void SetMacroControlSink(MacroControlEvents* sink) override { inner_.SetMacroControlSink(sink); }
@@ -77,6 +86,9 @@ private:
     bool showMessages_;
     std::function<void(TrayNotify)> traySink_;
     std::function<void(CapturedKey)> keySink_;
+    std::optional<std::string> title_;
+    std::mutex fileAnswersMutex_;
+    std::deque<std::optional<std::string>> fileAnswers_;
 };
 
 }  // namespace zrv

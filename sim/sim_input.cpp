@@ -16,6 +16,16 @@ std::optional<SimCommand> ParseSimCommand(std::string_view line) {
     std::string word;
     if (!(words >> word)) return std::nullopt;
     if (word == "UNPLUG") return SimCommand{SimCommand::Kind::Unplug, {}};
+    if (word == "FILE") {
+        // The rest of the line is the path, inner blanks included.
+        std::string path;
+        std::getline(words >> std::ws, path);
+        while (!path.empty() && (path.back() == ' ' || path.back() == '\t' || path.back() == '\r')) path.pop_back();
+        if (path.empty()) return std::nullopt;
+        SimCommand command{SimCommand::Kind::File, {}};
+        if (path != "CANCEL") command.file = std::move(path);
+        return command;
+    }
     if (word == "TRAY") {
         SimCommand command{SimCommand::Kind::TrayClick, {}};
         std::string rest;

@@ -1,7 +1,8 @@
 // Commands of the simulated mouse, read line by line from a file descriptor on a thread:
 // "INPUT 06 F5 01 00 00 00 00 00" queues an input report, "UNPLUG" removes the mouse,
 // "TRAY CLICK 32800" chooses an item of the tray menu, "KEY down Shift_R" types a key into
-// a running keyboard capture (X keysym names of the US layout).
+// a running keyboard capture (X keysym names of the US layout), "FILE /tmp/m.dat" answers
+// the next file dialog with that path and "FILE CANCEL" cancels it.
 #pragma once
 
 #include <cstdint>
@@ -17,10 +18,11 @@
 namespace zrv {
 
 struct SimCommand {
-    enum class Kind { Input, Unplug, TrayClick, Key } kind = Kind::Input;
-    std::vector<uint8_t> bytes;  // the report of an INPUT line
-    int32_t trayCommand = 0;     // the item of a TRAY CLICK line
-    CapturedKey key{};           // the key of a KEY line
+    enum class Kind { Input, Unplug, TrayClick, Key, File } kind = Kind::Input;
+    std::vector<uint8_t> bytes;         // the report of an INPUT line
+    int32_t trayCommand = 0;            // the item of a TRAY CLICK line
+    CapturedKey key{};                  // the key of a KEY line
+    std::optional<std::string> file{};  // a FILE line's path; nullopt for CANCEL
 };
 
 // nullopt for a line that is no command (blank, unknown word, bad hex byte, unknown key name).

@@ -11,6 +11,7 @@
 #include <QMessageBox>
 #include <QPixmap>
 #include <QProcess>
+#include <QPushButton>
 #include <QStandardPaths>
 #include <QSystemTrayIcon>
 #include <QUrl>
@@ -230,12 +231,26 @@ std::optional<std::string> QtHost::ChooseFile(const FileDialogRequest& request) 
     if (request.save) {
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setDefaultSuffix(Q(request.defaultSuffix));
+        dialog.setOption(QFileDialog::DontConfirmOverwrite, false);  // an existing file is replaced only when confirmed
     } else {
         dialog.setAcceptMode(QFileDialog::AcceptOpen);
         dialog.setFileMode(QFileDialog::ExistingFile);
     }
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
     return dialog.selectedFiles().front().toStdString();
+}
+
+UnsavedMacrosAnswer QtHost::AskUnsavedMacros(const UnsavedMacrosQuestion& question) {
+    QMessageBox box(QMessageBox::Question, Q(question.caption), Q(question.text), QMessageBox::NoButton, window_.get());
+    QPushButton* save = box.addButton(Q(question.saveLabel), QMessageBox::AcceptRole);
+    QPushButton* discard = box.addButton(Q(question.discardLabel), QMessageBox::DestructiveRole);
+    QPushButton* cancel = box.addButton(Q(question.cancelLabel), QMessageBox::RejectRole);
+    box.setDefaultButton(save);
+    box.setEscapeButton(cancel);  // closing the box loses nothing
+    box.exec();
+    if (box.clickedButton() == save) return UnsavedMacrosAnswer::Save;
+    if (box.clickedButton() == discard) return UnsavedMacrosAnswer::Discard;
+    return UnsavedMacrosAnswer::Cancel;
 }
 
 void QtHost::CreateMacroControls(const MacroControlRects& rects) { controls_->CreateMacroControls(rects); }

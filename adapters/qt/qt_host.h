@@ -57,6 +57,7 @@ public:
     Point WindowOrigin() const override;
     void OpenUrl(const std::string& url) override;
     std::optional<std::string> ChooseFile(const FileDialogRequest& request) override;
+    UnsavedMacrosAnswer AskUnsavedMacros(const UnsavedMacrosQuestion& question) override;
     void CreateMacroControls(const MacroControlRects& rects) override;
     void DestroyMacroControls() override;
     void SetMacroControlSink(MacroControlEvents* sink) override { controls_->SetMacroControlSink(sink); }

@@ -13,7 +13,8 @@ constexpr Language kLanguages[] = {Language::Chinese, Language::English};
 bool IsFormat(const char* Texts::*text) {
     return text == &Texts::plugInFormat || text == &Texts::openFailedFormat || text == &Texts::exportFailedFormat ||
            text == &Texts::importFailedFormat || text == &Texts::settingsUnwritableFormat ||
-           text == &Texts::macrosUnwritableFormat;
+           text == &Texts::macrosUnwritableFormat || text == &Texts::switchSaveFailedFormat ||
+           text == &Texts::switchLayoutFailedFormat || text == &Texts::macroImportFailedFormat;
 }
 
 TEST(Texts, EveryTextExistsInBothLanguages) {
@@ -63,6 +64,7 @@ TEST(Texts, TheDesignsOwnWordsByteForByte) {
         {Language::English, &Texts::badLayoutValue, "加载ini错误！"},
         {Language::English, &Texts::macroOverflow, "Overflow!!!"},
         {Language::English, &Texts::profileFileFilter, "All Files (*.ini)"},
+        {Language::Chinese, &Texts::macroFileFilter, "All Files (*.dat)"},
         {Language::English, &Texts::exportFailedFormat, "The profile could not be saved to %s."},
         {Language::Chinese, &Texts::recordLabel, "录制"},
         {Language::Chinese, &Texts::stopLabel, "停止"},
@@ -78,7 +80,7 @@ TEST(Texts, OneFormTextsAreTheSameInBothLanguages) {
         for (const char* Texts::*same :
              {&Texts::systemMenuMinimize, &Texts::systemMenuClose, &Texts::aboutMenu, &Texts::aboutTitle, &Texts::aboutText,
               &Texts::missingFile, &Texts::badLayoutValue, &Texts::macroOverflow, &Texts::profileFileFilter, &Texts::fireTimeUnit,
-              &Texts::downCountPrefix, &Texts::upCountPrefix})
+              &Texts::downCountPrefix, &Texts::upCountPrefix, &Texts::macroFileFilter})
             if (text == same) return true;
         return false;
     };

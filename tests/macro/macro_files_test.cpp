@@ -214,6 +214,46 @@ TEST_F(MacroFiles, MissingFileShowsTheMessageOnceAndLoadsNothing) {
     EXPECT_EQ(table.currentMacro, 0);
 }
 
+// Import reads a file whole before any slot changes; what is not a macro file is an error.
+TEST_F(MacroFiles, ReadingUserMacrosFailsWithoutTouchingAnything) {
+    Write("profile.dat", "[Config7]\r\nK0=1\r\n");
+    Write("empty.dat", "");
+    fs::create_directory(Path("folder.dat"));
+    for (const char* name : {"missing.dat", "folder.dat", "profile.dat", "empty.dat"}) {
+        const Expected<UserMacros> read = ReadUserMacros(Path(name));
+        ASSERT_FALSE(read) << name;
+        EXPECT_NE(read.error().what.find(Path(name)), std::string::npos) << read.error().what;
+    }
+}
+
+TEST_F(MacroFiles, ReadMacrosReplaceTheUsedSlotsOnly) {
+    MacroTable source;
+    for (int i = 0; i < 2; ++i) source.slot[i] = Sample("new" + std::to_string(i), 3, i);
+    source.userCount = 2;
+    ASSERT_TRUE(SaveUserMacros(source, Path("m.dat")));
+    Write("none.dat", "[Macros]\r\nmacroNum=0\r\n");
+
+    const Expected<UserMacros> read = ReadUserMacros(Path("m.dat"));
+    ASSERT_TRUE(read);
+    ASSERT_EQ(read->macros.size(), 2u);
+    MacroTable table;
+    for (int i = 0; i < 5; ++i) table.slot[i] = Sample("old", 2, i);
+    table.userCount = 5;
+    UseUserMacros(table, *read);
+    EXPECT_EQ(table.userCount, 2);
+    EXPECT_EQ(table.currentMacro, 1);
+    EXPECT_EQ(table.slot[0], source.slot[0]);
+    EXPECT_EQ(table.slot[1], source.slot[1]);
+    EXPECT_EQ(table.slot[2], Sample("old", 2, 2));  // out of use, as after a load
+
+    // A count of 0 is a macro file with no macros.
+    const Expected<UserMacros> none = ReadUserMacros(Path("none.dat"));
+    ASSERT_TRUE(none);
+    UseUserMacros(table, *none);
+    EXPECT_EQ(table.userCount, 0);
+    EXPECT_EQ(table.currentMacro, 0);
+}
+
 TEST_F(MacroFiles, AShorterSaveLeavesSurplusKeysThatALoadIgnores) {
     MacroTable table;
     for (int i = 0; i < 3; ++i) table.slot[i] = Sample("m" + std::to_string(i), 2, i);

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <future>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -89,6 +90,29 @@ TEST(SimInput, KeyLines) {
         EXPECT_EQ(command->kind, SimCommand::Kind::Key);
         EXPECT_EQ(command->key.virtualKey, c.key->virtualKey);
         EXPECT_EQ(command->key.down, c.key->down);
+// The rest of a FILE line is the path, blanks inside it included; CANCEL cancels.
+TEST(SimInput, FileLinesAnswerTheNextFileDialog) {
+    struct Case {
+        const char* line;
+        bool parsed;
+        std::optional<std::string> file;
+    };
+    const Case cases[] = {
+        {"FILE /tmp/m.dat", true, "/tmp/m.dat"},
+        {"FILE   /tmp/my macros.dat  \r", true, "/tmp/my macros.dat"},
+        {"FILE CANCEL", true, std::nullopt},
+        {"FILE ./CANCEL", true, "./CANCEL"},
+        {"FILE", false, std::nullopt},
+        {"FILE   ", false, std::nullopt},
+        {"FILES /tmp/m.dat", false, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        const std::optional<SimCommand> command = ParseSimCommand(c.line);
+        ASSERT_EQ(command.has_value(), c.parsed);
+        if (!command) continue;
+        EXPECT_EQ(command->kind, SimCommand::Kind::File);
+        EXPECT_EQ(command->file, c.file);
     }
 }
 

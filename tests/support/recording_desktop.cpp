@@ -49,8 +49,15 @@ std::optional<int32_t> RecordingDesktop::TrackTrayMenu(const std::vector<MenuEnt
 }
 
 std::optional<std::string> RecordingDesktop::ChooseFile(const FileDialogRequest& request) {
+    fileRequest = request;
     Add(std::string(request.save ? "SAVE DIALOG " : "OPEN DIALOG ") + request.filter + " " + request.defaultSuffix);
     return chosenFile;
+}
+
+UnsavedMacrosAnswer RecordingDesktop::AskUnsavedMacros(const UnsavedMacrosQuestion& question) {
+    Add("ASK UNSAVED " + question.caption + " | " + question.text + " | " + question.saveLabel + " / " + question.discardLabel +
+        " / " + question.cancelLabel);
+    return unsavedAnswer;
 }
 
 int RecordingDesktop::ShowWarning(const WarningRequest& request) {

@@ -35,7 +35,8 @@ public:
 
     // Answers, set by the test.
     std::optional<std::string> chosenFile;  // ChooseFile; nullopt is "cancelled"
-    std::optional<bool> aboutChecked;       // AboutBox's check box when closed; nullopt: untouched
+    UnsavedMacrosAnswer unsavedAnswer = UnsavedMacrosAnswer::Cancel;
+    std::optional<bool> aboutChecked;  // AboutBox's check box when closed; nullopt: untouched
     int warningAnswer = kWarningConfirm;
     Point windowOrigin{};
 
@@ -44,6 +45,7 @@ public:
 
     // The last requests, as they came.
     WarningRequest warning;
+    FileDialogRequest fileRequest;
     FunctionMenuRequest menu;
     MacroControlRects controlRects{};
 
@@ -68,6 +70,8 @@ public:
     // Dialogs
     void MessageBox(const std::string& caption, const std::string& text) override { Add("MESSAGE " + caption + " | " + text); }
     std::optional<std::string> ChooseFile(const FileDialogRequest& request) override;
+    // "ASK UNSAVED caption | text | save / discard / cancel".
+    UnsavedMacrosAnswer AskUnsavedMacros(const UnsavedMacrosQuestion& question) override;
     // "ABOUT caption | text | [x] label" ("[ ]" when unchecked).
     bool AboutBox(const std::string& caption, const std::string& text, const std::string& checkLabel, bool checked) override {
         Add("ABOUT " + caption + " | " + text + " | " + (checked ? "[x] " : "[ ] ") + checkLabel);

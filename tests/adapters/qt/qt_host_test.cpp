@@ -11,7 +11,10 @@
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QFileDialog>
 #include <QFileInfo>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
@@ -218,6 +221,64 @@ TEST_F(QtHostTest, ClosingHidesTheWindowAndDestroyEndsTheLoop) {
     EXPECT_FALSE(timedOut);
     EXPECT_TRUE(host.WindowDestroyed());
     EXPECT_FALSE(host.Window().isVisible());
+}
+
+// The box the program is waiting in, once it is open.
+template <class Box>
+void WhenOpen(const std::function<void(Box&)>& act) {
+    QTimer::singleShot(0, [act] {
+        QDeadlineTimer deadline(2000);
+        Box* box = nullptr;
+        while (!(box = qobject_cast<Box*>(QApplication::activeModalWidget())) && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        if (box) act(*box);
+    });
+}
+
+// Each of the three buttons gives its answer; Escape and closing the box lose nothing.
+TEST_F(QtHostTest, TheUnsavedMacrosQuestionHasThreeAnswers) {
+    struct Case {
+        const char* click;  // nullptr: Escape
+        UnsavedMacrosAnswer answer;
+    };
+    const Case cases[] = {
+        {"保存", UnsavedMacrosAnswer::Save},
+        {"不保存", UnsavedMacrosAnswer::Discard},
+        {"取消", UnsavedMacrosAnswer::Cancel},
+        {nullptr, UnsavedMacrosAnswer::Cancel},
+    };
+    QtHost host;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.click ? c.click : "Escape");
+        QStringList seen;
+        WhenOpen<QMessageBox>([&](QMessageBox& box) {
+            for (QAbstractButton* button : box.buttons()) seen << button->text();
+            seen << box.text();
+            if (!c.click) return box.reject();
+            for (QAbstractButton* button : box.buttons())
+                if (button->text() == QString::fromUtf8(c.click)) button->click();
+        });
+        EXPECT_EQ(host.AskUnsavedMacros({"ZRV_Vantix", "宏有未保存的更改。", "保存", "不保存", "取消"}), c.answer);
+        EXPECT_TRUE(seen.contains(QString::fromUtf8("保存")));
+        EXPECT_TRUE(seen.contains(QString::fromUtf8("不保存")));
+        EXPECT_TRUE(seen.contains(QString::fromUtf8("宏有未保存的更改。")));
+    }
+}
+
+// A save dialog adds the default suffix and asks before it replaces a file.
+TEST_F(QtHostTest, TheSaveDialogConfirmsOverwriting) {
+    QtHost host;
+    bool checked = false;
+    WhenOpen<QFileDialog>([&](QFileDialog& dialog) {
+        EXPECT_EQ(dialog.acceptMode(), QFileDialog::AcceptSave);
+        EXPECT_EQ(dialog.defaultSuffix(), "dat");
+        EXPECT_FALSE(dialog.testOption(QFileDialog::DontConfirmOverwrite));
+        EXPECT_EQ(dialog.nameFilters(), QStringList{"All Files (*.dat)"});
+        checked = true;
+        dialog.reject();
+    });
+    EXPECT_EQ(host.ChooseFile({true, runtime_.path().toStdString(), "All Files (*.dat)", "dat"}), std::nullopt);
+    EXPECT_TRUE(checked);
 }
 
 }  // namespace

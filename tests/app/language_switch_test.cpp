@@ -1,0 +1,406 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <mutex>
+#include <sstream>
+
+#include "app/main_window.h"
+#include "config/ini.h"
+#include "config/settings.h"
+#include "macro/macro_files.h"
+#include "ports/log.h"
+#include "sim/recording_hid.h"
+#include "sim/recording_system_settings.h"
+#include "tests/support/recording_desktop.h"
+#include "tests/support/temp_folder.h"
+
+namespace zrv {
+namespace {
+
+namespace fs = std::filesystem;
+
+const char* const kChineseTitle = "Norvane.电竞游戏鼠标";
+const char* const kEnglishTitle = "Halvex Gaming Mouse";
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::vector<Macro> MacrosNamed(std::initializer_list<const char*> names) {
+    std::vector<Macro> macros;
+    for (const char* name : names) {
+        Macro& m = macros.emplace_back();
+        const auto code = static_cast<uint8_t>(4 + macros.size());
+        SetMacroName(m, name);
+        m.eventCount = 2;
+        SetEvent(m, 0, {code, 1, 30});
+        SetEvent(m, 1, {code, 2, 45});
+    }
+    return macros;
+}
+
+void SaveMacrosNamed(std::initializer_list<const char*> names, const std::string& path) {
+    MacroTable table;
+    UseUserMacros(table, {MacrosNamed(names)});
+    ASSERT_TRUE(SaveUserMacros(table, path));
+}
+
+std::vector<std::string> UserMacroNames(const MacroTable& table) {
+    std::vector<std::string> names;
+    for (int i = 0; i < table.userCount; ++i) names.push_back(MacroName(table.slot[static_cast<size_t>(i)]));
+    return names;
+}
+
+// The main window on the shipped layouts, with a macro file of its own per language.
+class LanguageSwitchTest : public testing::Test {
+protected:
+    void SetUp() override {
+        fs::copy_file(fs::path(ZRV_SOURCE_DIR) / "data" / "constMacro.dat", folder_.Path() / "constMacro.dat");
+        fs::copy(fs::path(ZRV_SOURCE_DIR) / "data" / "skins", folder_.Path() / "skins", fs::copy_options::recursive);
+        SaveMacrosNamed({"cn one", "cn two"}, folder_.File("Macro_CN.dat"));
+        SaveMacrosNamed({"en one", "en two", "en three"}, folder_.File("Macro_EN.dat"));
+        state_.programFolder = folder_.Path().string();
+        state_.programName = "ZRV_Vantix";
+    }
+    void TearDown() override { window_.reset(); }
+
+    std::string ConfigPath() const { return folder_.File("config.ini"); }
+    std::string VerSel() const { return ReadIniString(ConfigPath(), "Init", "VER_SEL", 8); }
+
+    void Start(const char* verSel) {
+        ASSERT_TRUE(WriteIniString(ConfigPath(), "Init", "VER_SEL", verSel));
+        // The handles of a previous window belong to the HID system replaced here.
+        window_.reset();
+        state_.link.readHandle = nullptr;
+        state_.link.writeHandle = nullptr;
+        hid_ = std::make_unique<RecordingHidSystem>(RecordingHidSystem::MouseInterfaces());
+        window_ = std::make_unique<MainWindow>(state_, *hid_, os_, host_.AsDesktop(), clock_);
+        ASSERT_TRUE(window_->OnInitDialog());
+        Take();
+    }
+
+    // The desktop's lines since the last call; repaints other threads ask for are left out.
+    std::vector<std::string> Take() {
+        std::lock_guard lock(mutex_);
+        return std::exchange(lines_, {});
+    }
+
+    // The layout of a language as the files give it.
+    SkinLayout LayoutOf(Language language) const {
+        SkinLayout layout;
+        EXPECT_TRUE(LoadSkinLayout(folder_.File("skins"), language, layout, {}));
+        return layout;
+    }
+
+    test::TempFolder folder_{"zrv_language"};
+    ProgramState state_;
+    RecordingSystemSettings os_{[](const std::string&) {}};
+    SteadyClock clock_;
+    std::mutex mutex_;
+    std::vector<std::string> lines_;
+    // Runs as each line is logged, on the logging thread: what the program had done by then.
+    std::function<void(const std::string&)> probe_;
+    test::RecordingDesktop host_{[this](const std::string& line) {
+        if (line == "REPAINT") return;
+        if (probe_) probe_(line);
+        std::lock_guard lock(mutex_);
+        lines_.push_back(line);
+    }};
+    std::unique_ptr<RecordingHidSystem> hid_;
+    std::unique_ptr<MainWindow> window_;
+};
+
+// What the program has done at the moment a line is logged.
+struct Seen {
+    std::string verSel;
+    std::string tabLabel;
+    std::vector<std::string> macros;
+    std::string trayShow;
+    std::string title;
+};
+
+TEST_F(LanguageSwitchTest, SwitchRunsItsStepsInOrder) {
+    struct Case {
+        const char* name;
+        uint8_t page;
+        std::vector<std::string> lines;
+        std::vector<Seen> seen;
+    };
+    // VER_SEL, layout and macros come before the name list is refilled; the menus after it,
+    // and before the title, which is set before the font.
+    const Seen layoutAndMacros{"1", "MAIN", {"en one", "en two", "en three"}, "显示窗口   ", kChineseTitle};
+    const Seen titled{"1", "MAIN", {"en one", "en two", "en three"}, "Show Window", kEnglishTitle};
+    const Case cases[] = {
+        {"main page", kMainPage, {std::string("TITLE ") + kEnglishTitle, "FONT 1", "INVALIDATE"}, {titled, titled, titled}},
+        {"advanced page",
+         kAdvancedPage,
+         {"INVALIDATE", std::string("TITLE ") + kEnglishTitle, "FONT 1", "INVALIDATE"},
+         {layoutAndMacros, titled, titled, titled}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Start("0");
+        EXPECT_NE(state_.layout.MainButtons[9].label, "MAIN");
+        EXPECT_EQ(state_.macroFilePath, folder_.File("Macro_CN.dat"));
+        state_.currentPage = c.page;
+        std::vector<Seen> seen;
+        probe_ = [&](const std::string&) {
+            const Menus& loaded = window_->LoadedMenus();
+            seen.push_back({VerSel(), state_.layout.MainButtons[9].label, UserMacroNames(state_.macros),
+                            loaded.tray.Records()[1].text, window_->WindowTitle()});
+        };
+        window_->SwitchLanguage(Language::English);
+        probe_ = nullptr;
+        EXPECT_EQ(Take(), c.lines);
+        ASSERT_EQ(seen.size(), c.seen.size());
+        for (size_t i = 0; i < seen.size(); ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(seen[i].verSel, c.seen[i].verSel);
+            EXPECT_EQ(seen[i].tabLabel, c.seen[i].tabLabel);
+            EXPECT_EQ(seen[i].macros, c.seen[i].macros);
+            EXPECT_EQ(seen[i].trayShow, c.seen[i].trayShow);
+            EXPECT_EQ(seen[i].title, c.seen[i].title);
+        }
+        EXPECT_EQ(state_.language, Language::English);
+        EXPECT_EQ(state_.storedLanguage, 1);
+        EXPECT_EQ(state_.macroFilePath, folder_.File("Macro_EN.dat"));
+        EXPECT_FALSE(window_->Editor().HasUnsavedEdits());
+        window_.reset();
+    }
+}
+
+// The English layout lacks an element the Chinese one has: it is empty, not the Chinese
+// entry; every other entry is the English file's, and the window keeps its shape.
+TEST_F(LanguageSwitchTest, TheNewLayoutReplacesTheOldWholly) {
+    const std::string main = folder_.File("skins/INI_EN/skin_main_en.ini");
+    std::istringstream in(ReadFile(main));
+    std::string kept;
+    for (std::string line; std::getline(in, line);)
+        if (!line.starts_with("9=")) kept += line + "\n";
+    std::ofstream(main, std::ios::trunc) << kept;
+
+    Start("0");
+    ASSERT_NE(state_.layout.MainButtons[9], SkinButton{});
+    const Region shape = state_.windowShape;
+    window_->SwitchLanguage(Language::English);
+    const SkinLayout english = LayoutOf(Language::English);
+    EXPECT_EQ(state_.layout.MainButtons[9], SkinButton{});
+    EXPECT_EQ(state_.layout.MainButtons, english.MainButtons);
+    EXPECT_EQ(state_.layout.AdvancedButtons, english.AdvancedButtons);
+    EXPECT_EQ(state_.layout.WarningButtons, english.WarningButtons);
+    EXPECT_EQ(state_.layout.FunctionNames, english.FunctionNames);
+    EXPECT_EQ(state_.windowShape, shape);
+    EXPECT_EQ(Take(), (std::vector<std::string>{std::string("TITLE ") + kEnglishTitle, "FONT 1", "INVALIDATE"}));
+}
+
+// A layout file of the other language that is missing or cannot be read refuses the switch:
+// VER_SEL, the layout, the macros and the title stay, and the message is in the language in force.
+TEST_F(LanguageSwitchTest, AnUnreadableLayoutOfTheNewLanguageRefusesTheSwitch) {
+    struct Case {
+        const char* name;
+        const char* file;
+        std::function<void(const std::string&)> damage;
+    };
+    const Case cases[] = {
+        {"missing", "skins/INI_EN/skin_color_en.ini", [](const std::string& path) { fs::remove(path); }},
+        {"a folder", "skins/INI_EN/LBWarning_en.ini",
+         [](const std::string& path) {
+             fs::remove(path);
+             fs::create_directory(path);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = folder_.File(c.file);
+        const std::string bytes = ReadFile(path);
+        Start("0");
+        c.damage(path);
+        const std::vector<SkinButton> before(state_.layout.MainButtons.begin(), state_.layout.MainButtons.end());
+        window_->SwitchLanguage(Language::English);
+        EXPECT_EQ(Take(), std::vector<std::string>{"MESSAGE ZRV_Vantix | 布局文件 " + path + " 缺失或无法读取，语言未更改。"});
+        EXPECT_EQ(VerSel(), "0");
+        EXPECT_EQ(state_.language, Language::Chinese);
+        EXPECT_EQ(std::vector<SkinButton>(state_.layout.MainButtons.begin(), state_.layout.MainButtons.end()), before);
+        EXPECT_EQ(UserMacroNames(state_.macros), (std::vector<std::string>{"cn one", "cn two"}));
+        EXPECT_EQ(window_->WindowTitle(), kChineseTitle);
+        EXPECT_EQ(window_->LoadedMenus().tray.Records()[1].text, "显示窗口   ");
+        EXPECT_FALSE(window_->Exited());
+        window_.reset();
+        fs::remove_all(path);
+        std::ofstream(path, std::ios::binary) << bytes;
+    }
+}
+
+TEST_F(LanguageSwitchTest, StoredLanguageTwoStartsInEnglishAndChoosingEnglishWritesOne) {
+    Start("2");
+    EXPECT_EQ(state_.language, Language::English);
+    EXPECT_EQ(state_.storedLanguage, 2);
+    EXPECT_EQ(window_->WindowTitle(), kEnglishTitle);
+    // The language in force reloads the same way.
+    window_->SwitchLanguage(Language::English);
+    EXPECT_EQ(VerSel(), "1");
+    EXPECT_EQ(state_.storedLanguage, 1);
+    EXPECT_EQ(Take(), (std::vector<std::string>{std::string("TITLE ") + kEnglishTitle, "FONT 1", "INVALIDATE"}));
+    // Back to Chinese: its macros, menus and title.
+    window_->SwitchLanguage(Language::Chinese);
+    EXPECT_EQ(VerSel(), "0");
+    EXPECT_EQ(UserMacroNames(state_.macros), (std::vector<std::string>{"cn one", "cn two"}));
+    EXPECT_EQ(window_->LoadedMenus().context.Records()[0].text, "插入菜单");
+    EXPECT_EQ(Take(), (std::vector<std::string>{std::string("TITLE ") + kChineseTitle, "FONT 0", "INVALIDATE"}));
+}
+
+std::vector<std::pair<LogArea, std::string>> g_logged;
+
+// VER_SEL cannot be written: logged, and the switch still holds for this run.
+TEST_F(LanguageSwitchTest, AFailedWriteOfTheLanguageStillSwitches) {
+    Start("0");
+    fs::remove(ConfigPath());
+    fs::create_directory(ConfigPath());
+    SetLogSink([](LogArea area, LogLevel, std::string_view message) { g_logged.emplace_back(area, message); });
+    window_->SwitchLanguage(Language::English);
+    SetLogSink(nullptr);
+    EXPECT_EQ(state_.language, Language::English);
+    EXPECT_EQ(window_->WindowTitle(), kEnglishTitle);
+    ASSERT_EQ(g_logged.size(), 1u);
+    EXPECT_EQ(g_logged[0].first, LogArea::Config);
+    // Nothing tells the user: the menus and the tray icon's tip are as the switch left them.
+    for (const std::string& line : Take()) EXPECT_FALSE(line.starts_with("MESSAGE") || line.starts_with("TRAY")) << line;
+}
+
+// Imported macros are unsaved edits: the switch asks in the language in force first.
+TEST_F(LanguageSwitchTest, UnsavedMacrosAreSavedDiscardedOrKeptAsTheUserAnswers) {
+    struct Case {
+        UnsavedMacrosAnswer answer;
+        const char* verSel;
+        std::vector<std::string> macros;
+        bool unsaved;
+    };
+    const Case cases[] = {
+        {UnsavedMacrosAnswer::Cancel, "0", {"imported"}, true},
+        {UnsavedMacrosAnswer::Discard, "1", {"en one", "en two", "en three"}, false},
+        {UnsavedMacrosAnswer::Save, "1", {"en one", "en two", "en three"}, false},
+    };
+    SaveMacrosNamed({"imported"}, folder_.File("import.dat"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.answer));
+        Start("0");
+        host_.chosenFile = folder_.File("import.dat");
+        window_->Editor().ImportMacros();
+        ASSERT_TRUE(window_->Editor().HasUnsavedEdits());
+        Take();
+        host_.unsavedAnswer = c.answer;
+        window_->SwitchLanguage(Language::English);
+        const std::vector<std::string> lines = Take();
+        ASSERT_FALSE(lines.empty());
+        EXPECT_EQ(lines[0], "ASK UNSAVED ZRV_Vantix | 宏有未保存的更改。切换语言前要保存吗？ | 保存 / 不保存 / 取消");
+        if (c.answer == UnsavedMacrosAnswer::Cancel) {
+            EXPECT_EQ(lines.size(), 1u);
+        }
+        EXPECT_EQ(VerSel(), c.verSel);
+        EXPECT_EQ(UserMacroNames(state_.macros), c.macros);
+        EXPECT_EQ(window_->Editor().HasUnsavedEdits(), c.unsaved);
+        window_.reset();
+    }
+}
+
+// Without unsaved edits nothing is asked.
+TEST_F(LanguageSwitchTest, NothingIsAskedWithoutUnsavedEdits) {
+    Start("1");
+    host_.unsavedAnswer = UnsavedMacrosAnswer::Cancel;
+    window_->SwitchLanguage(Language::Chinese);
+    EXPECT_EQ(Take(), (std::vector<std::string>{std::string("TITLE ") + kChineseTitle, "FONT 0", "INVALIDATE"}));
+}
+
+// A recording ends before the switch; import and export wait until it has ended.
+TEST_F(LanguageSwitchTest, ARecordingEndsBeforeTheSwitchAndHoldsOffImportAndExport) {
+    Start("0");
+    state_.currentPage = kAdvancedPage;
+    window_->Editor().ToggleRecording();
+    if (!window_->Editor().RecordingActive()) GTEST_SKIP() << "the editor records nothing in this build";
+    host_.chosenFile = folder_.File("Macro_EN.dat");
+    window_->Editor().ImportMacros();
+    window_->Editor().ExportMacros();
+    for (const std::string& line : Take()) EXPECT_EQ(line.find("DIALOG"), std::string::npos) << line;
+    host_.unsavedAnswer = UnsavedMacrosAnswer::Discard;
+    window_->SwitchLanguage(Language::English);
+    EXPECT_FALSE(window_->Editor().RecordingActive());
+    EXPECT_EQ(state_.language, Language::English);
+    EXPECT_EQ(UserMacroNames(state_.macros), (std::vector<std::string>{"en one", "en two", "en three"}));
+}
+
+// After a switch the tray menu shows the new language's items; the icon keeps its tip.
+TEST_F(LanguageSwitchTest, TheTrayMenuFollowsTheSwitchAndTheTipStays) {
+    Start("1");
+    window_->SwitchLanguage(Language::Chinese);
+    Take();
+    host_.trayMenuAnswer = std::nullopt;
+    ASSERT_TRUE(host_.traySink);
+    host_.traySink(TrayNotify::ContextMenu);
+    window_->HideToTray();
+    EXPECT_EQ(Take(), (std::vector<std::string>{R"(TRAY MENU 32837 "显示窗口   " 32838 "关闭驱动")", "MINIMIZE", "HIDE"}));
+}
+
+// Export, then import what was exported: the same macros, from the working file's folder;
+// the import writes nothing.
+TEST_F(LanguageSwitchTest, ExportedMacrosImportAsTheyWere) {
+    Start("1");
+    const std::string exported = folder_.File("out.dat");
+    host_.chosenFile = exported;
+    window_->Editor().ExportMacros();
+    EXPECT_EQ(host_.fileRequest.folder, folder_.Path().string());
+    EXPECT_EQ(host_.fileRequest.defaultSuffix, "dat");
+    EXPECT_TRUE(host_.fileRequest.save);
+    const std::vector<Macro> before = MacrosNamed({"en one", "en two", "en three"});
+
+    UseUserMacros(state_.macros, {});
+    const std::string working = ReadFile(state_.macroFilePath);
+    window_->Editor().ImportMacros();
+    EXPECT_FALSE(host_.fileRequest.save);
+    EXPECT_EQ(host_.fileRequest.folder, folder_.Path().string());
+    EXPECT_EQ(Take(),
+              (std::vector<std::string>{"SAVE DIALOG All Files (*.dat) dat", "OPEN DIALOG All Files (*.dat) ", "INVALIDATE"}));
+    ASSERT_EQ(state_.macros.userCount, 3);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(state_.macros.slot[static_cast<size_t>(i)], before[static_cast<size_t>(i)]) << i;
+    EXPECT_EQ(state_.macros.currentMacro, 2);
+    EXPECT_TRUE(window_->Editor().HasUnsavedEdits());
+    EXPECT_EQ(ReadFile(state_.macroFilePath), working);
+}
+
+// A file that cannot be read as macros says so and leaves the macros in memory as they were.
+TEST_F(LanguageSwitchTest, AnImportThatCannotBeReadKeepsTheMacros) {
+    std::ofstream(folder_.File("profile.dat")) << "[Config7]\r\nK0=1\r\n";
+    fs::create_directory(folder_.File("folder.dat"));
+    const char* const files[] = {"missing.dat", "folder.dat", "profile.dat"};
+    Start("1");
+    for (const char* file : files) {
+        SCOPED_TRACE(file);
+        host_.chosenFile = folder_.File(file);
+        window_->Editor().ImportMacros();
+        EXPECT_EQ(Take(),
+                  (std::vector<std::string>{"OPEN DIALOG All Files (*.dat) ", "MESSAGE ZRV_Vantix | The macro file " +
+                                                                                  folder_.File(file) + " could not be read."}));
+        EXPECT_EQ(UserMacroNames(state_.macros), (std::vector<std::string>{"en one", "en two", "en three"}));
+        EXPECT_FALSE(window_->Editor().HasUnsavedEdits());
+    }
+    // A cancelled dialog does nothing.
+    host_.chosenFile = std::nullopt;
+    window_->Editor().ImportMacros();
+    window_->Editor().ExportMacros();
+    EXPECT_EQ(Take(), (std::vector<std::string>{"OPEN DIALOG All Files (*.dat) ", "SAVE DIALOG All Files (*.dat) dat"}));
+}
+
+TEST_F(LanguageSwitchTest, AFailedExportIsSaidAndLeavesNoFile) {
+    Start("0");
+    const std::string path = folder_.File("missing/out.dat");
+    host_.chosenFile = path;
+    window_->Editor().ExportMacros();
+    EXPECT_EQ(Take(), (std::vector<std::string>{"SAVE DIALOG All Files (*.dat) dat",
+                                                "MESSAGE ZRV_Vantix | 无法将宏保存到 " + path + "。"}));
+    EXPECT_FALSE(fs::exists(folder_.File("missing")));
+}
+
+}  // namespace
+}  // namespace zrv
