@@ -296,7 +296,7 @@ TEST_F(DispatchTest, ResetIsRefusedWhileARecordingRuns) {
     Click(Center(Main(main_button::kAdvancedTab)));
     ASSERT_EQ(state_.currentPage, kAdvancedPage);
     Click(Center(Advanced(advanced_button::kRecord)));
-    if (!editor_.RecordingActive()) GTEST_SKIP() << "recording is not available";
+    ASSERT_TRUE(editor_.RecordingActive());
     const std::string before = ReadIniString(state_.configPath, "Config1", "FIRE_TIME", 5);
     host_.Take();
     Click(Center(Main(main_button::kReset)));

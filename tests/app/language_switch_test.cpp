@@ -318,8 +318,10 @@ TEST_F(LanguageSwitchTest, NothingIsAskedWithoutUnsavedEdits) {
 TEST_F(LanguageSwitchTest, ARecordingEndsBeforeTheSwitchAndHoldsOffImportAndExport) {
     Start("0");
     state_.currentPage = kAdvancedPage;
+    host_.CreateMacroControls({});
+    window_->Editor().FillMacroNameList();
     window_->Editor().ToggleRecording();
-    if (!window_->Editor().RecordingActive()) GTEST_SKIP() << "the editor records nothing in this build";
+    ASSERT_TRUE(window_->Editor().RecordingActive());
     host_.chosenFile = folder_.File("Macro_EN.dat");
     window_->Editor().ImportMacros();
     window_->Editor().ExportMacros();
@@ -360,8 +362,9 @@ TEST_F(LanguageSwitchTest, ExportedMacrosImportAsTheyWere) {
     window_->Editor().ImportMacros();
     EXPECT_FALSE(host_.fileRequest.save);
     EXPECT_EQ(host_.fileRequest.folder, folder_.Path().string());
-    EXPECT_EQ(Take(),
-              (std::vector<std::string>{"SAVE DIALOG All Files (*.dat) dat", "OPEN DIALOG All Files (*.dat) ", "INVALIDATE"}));
+    // The event list's refresh repaints its counters, then the whole window is repainted.
+    EXPECT_EQ(Take(), (std::vector<std::string>{"SAVE DIALOG All Files (*.dat) dat", "OPEN DIALOG All Files (*.dat) ",
+                                                "INVALIDATE", "INVALIDATE", "INVALIDATE"}));
     ASSERT_EQ(state_.macros.userCount, 3);
     for (int i = 0; i < 3; ++i) EXPECT_EQ(state_.macros.slot[static_cast<size_t>(i)], before[static_cast<size_t>(i)]) << i;
     EXPECT_EQ(state_.macros.currentMacro, 2);

@@ -485,7 +485,7 @@ TEST_F(MacroEditorTest, NoMenuOnOtherPagesOrWhileRecording) {
     EXPECT_EQ(state_.selectedEventRow, 4);
 
     ShowPage();
-    if (!StartRecording()) GTEST_SKIP() << "recording is not available";
+    ASSERT_TRUE(StartRecording());
     desktop_.contextMenuAnswer = cc::kDelete.english;
     RightClickRow(1);
     EXPECT_EQ(MenusShown(), 0);
@@ -679,7 +679,7 @@ TEST_F(MacroEditorTest, WhileRecordingTheEditingCommandsAreRefused) {
     ShowPage();
     RightClickRow(2);
     desktop_.UserSelectsName(0);
-    if (!StartRecording()) GTEST_SKIP() << "recording is not available";
+    ASSERT_TRUE(StartRecording());
     const std::vector<Macro> before = Table();
     for (const cc::Ids ids : {cc::kForwardLeftDown, cc::kBackwardLeftDown, cc::kDelete, cc::kModifyDelay})
         editor_.OnContextCommand(ids.english);

@@ -90,6 +90,9 @@ TEST(SimInput, KeyLines) {
         EXPECT_EQ(command->kind, SimCommand::Kind::Key);
         EXPECT_EQ(command->key.virtualKey, c.key->virtualKey);
         EXPECT_EQ(command->key.down, c.key->down);
+    }
+}
+
 // The rest of a FILE line is the path, blanks inside it included; CANCEL cancels.
 TEST(SimInput, FileLinesAnswerTheNextFileDialog) {
     struct Case {
