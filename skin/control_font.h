@@ -17,6 +17,11 @@ struct ControlFont {
 inline constexpr ControlFont kEnglishControlFont{"DejaVu Sans Mono", 14};
 inline constexpr ControlFont kChineseControlFont{"WenQuanYi Micro Hei", 12};
 
+// The menus' texts, both languages (Chinese glyphs come from the fallback font). Items are
+// 8 pixels wide per character and the text starts 10 pixels in: a glyph must stay within
+// about 7 pixels (11 for a Chinese one), which the desktop's menu font does not.
+inline constexpr ControlFont kMenuFont{"DejaVu Sans Mono", 11};
+
 constexpr ControlFont ControlFontFor(Language language) {
     return language == Language::Chinese ? kChineseControlFont : kEnglishControlFont;
 }

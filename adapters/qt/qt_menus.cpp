@@ -6,6 +6,7 @@
 #include <QStyleOptionMenuItem>
 
 #include "skin/canvas.h"
+#include "skin/control_font.h"
 #include "skin/menus.h"
 
 namespace zrv {
@@ -40,6 +41,9 @@ private:
 
 void AddItems(QMenu& menu, const std::vector<MenuEntry>& items, QStyle& style) {
     menu.setStyle(&style);
+    QFont font(QString::fromUtf8(kMenuFont.family.data(), static_cast<qsizetype>(kMenuFont.family.size())));
+    font.setPixelSize(kMenuFont.pixelSize);
+    menu.setFont(font);
     for (const MenuEntry& item : items) {
         const QString text = QString::fromStdString(item.text);
         QAction* action = nullptr;

@@ -82,11 +82,12 @@ TEST_F(QtMenusTest, RowsShowTheSkinsColoursAndTheSelectedGradient) {
     EXPECT_EQ(PixelAt(shown, 86, 30), (Rgb{0, 126, 255}));
     EXPECT_EQ(PixelAt(shown, 86, 38), (Rgb{0, 238, 255}));
     EXPECT_EQ(PixelAt(shown, 86, 39), (Rgb{0, 0, 0}));
-    // White text somewhere in each row, from 10 pixels in.
+    // White text somewhere in each row, from 10 pixels in: every background has no red, so a
+    // mostly red pixel is the text's (small glyphs may have no pixel of pure white).
     int white[2] = {0, 0};
     for (int y = 0; y < 40; ++y)
         for (int x = 0; x < 88; ++x)
-            if (PixelAt(shown, x, y) == Rgb{255, 255, 255}) {
+            if (PixelAt(shown, x, y).r > 128) {
                 ++white[y / 20];
                 EXPECT_GE(x, 10);
             }
