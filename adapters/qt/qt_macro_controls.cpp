@@ -19,7 +19,9 @@ constexpr size_t kNameBox = 1;
 constexpr size_t kNameList = 2;
 constexpr size_t kEventList = 3;
 
-const QString kControlStyle = QStringLiteral("background-color: black; color: white; border: 1px solid #303030;");
+// A disabled repeat box greys its text, as the desktop's disabled boxes do.
+const QString kControlStyle =
+    QStringLiteral("* { background-color: black; color: white; border: 1px solid #303030; } *:disabled { color: #808080; }");
 // A lighter frame than the list's, so the box stands out over the row it edits.
 const QString kEditorStyle = QStringLiteral("background-color: black; color: white; border: 1px solid #c0c0c0;");
 
