@@ -5,6 +5,8 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QTimer>
+#include <QWidget>
 #include <cstdlib>
 #include <memory>
 
@@ -84,14 +86,27 @@ bool QtKeyboardCapture::Grab() {
     grabbed_ = c;
     restoreRepeat_ = SwitchOnDetectableRepeat(c);
     xcb_flush(c);
+    if (!popupFilter_) QCoreApplication::instance()->installEventFilter(this);
+    popupFilter_ = true;
     return true;
+}
+
+void QtKeyboardCapture::GrabAgainAfterPopup() {
+    if (!grabbed_) return;
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(grabbed_)).data;
+    Reply<xcb_grab_keyboard_reply_t> reply(xcb_grab_keyboard_reply(
+        grabbed_, xcb_grab_keyboard(grabbed_, 0, screen->root, XCB_CURRENT_TIME, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC),
+        nullptr));
+    if (!reply || reply->status != XCB_GRAB_STATUS_SUCCESS)
+        LogWarning(LogArea::Macro, "the keyboard grab was lost to another program");
 }
 
 void QtKeyboardCapture::Stop() {
     sink_ = nullptr;
     QCoreApplication* app = QCoreApplication::instance();
-    if (focusFilter_ && app) app->removeEventFilter(this);
+    if ((focusFilter_ || popupFilter_) && app) app->removeEventFilter(this);
     focusFilter_ = false;
+    popupFilter_ = false;
     if (!grabbed_) return;
     // Without the application its connection is gone, and the grab with it.
     if (app) {
@@ -126,6 +141,12 @@ bool QtKeyboardCapture::nativeEventFilter(const QByteArray& eventType, void* mes
 }
 
 bool QtKeyboardCapture::eventFilter(QObject* watched, QEvent* event) {
+    if (popupFilter_ && event->type() == QEvent::Hide) {
+        const auto* widget = qobject_cast<const QWidget*>(watched);
+        // After Qt has released the popup's grab, which it does once the hide is handled.
+        if (widget && widget->windowType() == Qt::Popup) QTimer::singleShot(0, this, [this] { GrabAgainAfterPopup(); });
+        return false;
+    }
     if (!focusFilter_) return QObject::eventFilter(watched, event);
     switch (event->type()) {
     case QEvent::ShortcutOverride:

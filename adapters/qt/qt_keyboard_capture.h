@@ -37,12 +37,16 @@ protected:
 
 private:
     bool Grab();
+    // A popup of the program's own (a menu) takes the keyboard from the grab while it is open
+    // and releases it when it closes; the grab is then taken again.
+    void GrabAgainAfterPopup();
     void Deliver(uint32_t xKeycode, bool down);
 
     std::function<void(CapturedKey)> sink_;
     xcb_connection_t* grabbed_ = nullptr;  // the connection holding the grab
     bool restoreRepeat_ = false;           // detectable auto-repeat was off before the grab
     bool focusFilter_ = false;
+    bool popupFilter_ = false;
 };
 
 }  // namespace zrv

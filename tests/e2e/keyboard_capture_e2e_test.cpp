@@ -12,6 +12,7 @@
 
 #include "child_process.h"
 #include "core/physical_keys.h"
+#include "x_session.h"
 
 // After the project's headers: Xlib defines names such as Status.
 #include <X11/Xlib.h>
@@ -23,27 +24,6 @@ using namespace std::chrono_literals;
 namespace fs = std::filesystem;
 
 constexpr auto kTimeout = 20s;
-
-class PrivateXServer {
-public:
-    PrivateXServer()
-        : xvfb_("/usr/bin/Xvfb", {"-displayfd", "1", "-nolisten", "tcp", "-screen", "0", "800x600x24"}, EnvironmentWith({}),
-                "/") {
-        if (const auto number = xvfb_.WaitForFirstLine(kTimeout)) name_ = ":" + *number;
-    }
-    bool Running() const { return !name_.empty(); }
-    std::string Display() const { return "DISPLAY=" + name_; }
-    const std::string& Name() const { return name_; }
-
-    void Xdotool(const std::vector<std::string>& args) const {
-        ChildProcess child("/usr/bin/xdotool", args, EnvironmentWith({Display()}), "/");
-        child.WaitForExit(10s);
-    }
-
-private:
-    ChildProcess xvfb_;
-    std::string name_;
-};
 
 // Another program's window with the keyboard focus; counts the key events it gets.
 class FocusedClient {
@@ -82,7 +62,7 @@ private:
 
 std::unique_ptr<ChildProcess> StartProbe(const PrivateXServer& x) {
     return std::make_unique<ChildProcess>(std::string(ZRV_BIN_DIR) + "/zrv_keyboard_capture_probe", std::vector<std::string>{},
-                                          EnvironmentWith({"QT_QPA_PLATFORM=xcb", x.Display()}), "/");
+                                          EnvironmentWith({"QT_QPA_PLATFORM=xcb", x.DisplayVariable()}), "/");
 }
 
 // The probe's KEY lines after the last line equal to from.
@@ -100,8 +80,8 @@ bool ToolsMissing() { return !fs::exists("/usr/bin/Xvfb") || !fs::exists("/usr/b
 TEST(KeyboardCaptureE2eTest, GrabTakesEveryKeyFromOtherClientsUntilStop) {
     if (ToolsMissing()) GTEST_SKIP() << "Xvfb or xdotool missing: install them (scripts/deps.sh) to run this test";
     PrivateXServer x;
-    ASSERT_TRUE(x.Running()) << "Xvfb did not start";
-    FocusedClient other(x.Name());
+    ASSERT_TRUE(x.Started()) << "Xvfb did not start";
+    FocusedClient other(x.Display());
     ASSERT_TRUE(other.Open());
     auto probe = StartProbe(x);
 
@@ -144,10 +124,28 @@ TEST(KeyboardCaptureE2eTest, GrabTakesEveryKeyFromOtherClientsUntilStop) {
     EXPECT_EQ(other.TakeKeyEvents(), 2);
 }
 
+// A menu of the program's own takes the keyboard while it is open; once it closes the
+// recording has it again.
+TEST(KeyboardCaptureE2eTest, TheGrabIsTakenBackAfterAPopupCloses) {
+    if (ToolsMissing()) GTEST_SKIP() << "Xvfb or xdotool missing: install them (scripts/deps.sh) to run this test";
+    PrivateXServer x;
+    ASSERT_TRUE(x.Started()) << "Xvfb did not start";
+    FocusedClient other(x.Display());
+    ASSERT_TRUE(other.Open());
+    auto probe = StartProbe(x);
+    probe->WriteLine("START");
+    ASSERT_TRUE(probe->WaitForLine("STARTED 1", kTimeout));
+    probe->WriteLine("POPUP");
+    ASSERT_TRUE(probe->WaitForLine("POPUP CLOSED", kTimeout));
+    x.Xdotool({"key", "e"});
+    ASSERT_TRUE(probe->WaitForLine("KEY 69 up", kTimeout)) << "the grab was not taken back";
+    EXPECT_EQ(other.TakeKeyEvents(), 0) << "a key reached another client after the popup";
+}
+
 TEST(KeyboardCaptureE2eTest, HeldKeyRepeatsAsPressesOnly) {
     if (ToolsMissing()) GTEST_SKIP() << "Xvfb or xdotool missing: install them (scripts/deps.sh) to run this test";
     PrivateXServer x;
-    ASSERT_TRUE(x.Running()) << "Xvfb did not start";
+    ASSERT_TRUE(x.Started()) << "Xvfb did not start";
     auto probe = StartProbe(x);
     probe->WriteLine("START");
     ASSERT_TRUE(probe->WaitForLine("STARTED 1", kTimeout));
@@ -166,14 +164,14 @@ TEST(KeyboardCaptureE2eTest, HeldKeyRepeatsAsPressesOnly) {
 TEST(KeyboardCaptureE2eTest, WithoutAGrabKeysComeWhileTheWindowHasTheFocus) {
     if (ToolsMissing()) GTEST_SKIP() << "Xvfb or xdotool missing: install them (scripts/deps.sh) to run this test";
     PrivateXServer x;
-    ASSERT_TRUE(x.Running()) << "Xvfb did not start";
+    ASSERT_TRUE(x.Started()) << "Xvfb did not start";
     auto probe = StartProbe(x);
     probe->WriteLine("SHOW");
     ASSERT_TRUE(probe->WaitForLine("SHOWN", kTimeout));
     std::this_thread::sleep_for(500ms);  // mapped and focused
 
     // Another client holds the keyboard, so the capture cannot grab it.
-    FocusedClient holder(x.Name());
+    FocusedClient holder(x.Display());
     ASSERT_TRUE(holder.Open());
     ASSERT_EQ(XGrabKeyboard(holder.Connection(), DefaultRootWindow(holder.Connection()), False, GrabModeAsync, GrabModeAsync,
                             CurrentTime),
@@ -213,8 +211,8 @@ TEST(KeyboardCaptureE2eTest, WithoutAGrabKeysComeWhileTheWindowHasTheFocus) {
 TEST(KeyboardCaptureE2eTest, TableAgreesWithTheServersKeymap) {
     if (ToolsMissing()) GTEST_SKIP() << "Xvfb or xdotool missing: install them (scripts/deps.sh) to run this test";
     PrivateXServer x;
-    ASSERT_TRUE(x.Running()) << "Xvfb did not start";
-    ::Display* display = XOpenDisplay(x.Name().c_str());
+    ASSERT_TRUE(x.Started()) << "Xvfb did not start";
+    ::Display* display = XOpenDisplay(x.Display().c_str());
     ASSERT_NE(display, nullptr);
     std::set<std::string> elsewhere;
     for (const PhysicalKey& key : kPhysicalKeys) {

@@ -1,12 +1,15 @@
 // The keyboard capture in a process of its own, on whatever display DISPLAY names. Standard
 // input: START, STOP, SHOW (a dialog over the whole screen, for keys by focus; Escape closes
-// it), VISIBLE, PING <n>, QUIT. Standard output: STARTED 1|0 (grabbed or not), STOPPED, SHOWN,
-// VISIBLE 1|0, PONG <n>, KEY <vk> down|up.
+// it), VISIBLE, POPUP (a menu shown for a moment, then closed), PING <n>, QUIT. Standard
+// output: STARTED 1|0 (grabbed or not), STOPPED, SHOWN, VISIBLE 1|0, POPUP CLOSED, PONG <n>,
+// KEY <vk> down|up.
 #include <unistd.h>
 
 #include <QApplication>
 #include <QDialog>
+#include <QMenu>
 #include <QSocketNotifier>
+#include <QTimer>
 #include <cstdio>
 #include <string>
 
@@ -49,6 +52,16 @@ int main(int argc, char** argv) {
                 window.show();
                 window.activateWindow();
                 Print("SHOWN");
+            } else if (command == "POPUP") {
+                auto* menu = new QMenu;
+                menu->addAction("item");
+                menu->popup({10, 10});
+                QTimer::singleShot(300, menu, [menu] {
+                    menu->close();
+                    menu->deleteLater();
+                    // After the capture has taken the keyboard back (queued at the hide).
+                    QTimer::singleShot(100, [] { Print("POPUP CLOSED"); });
+                });
             } else if (command == "VISIBLE") {
                 Print(window.isVisible() ? "VISIBLE 1" : "VISIBLE 0");
             } else if (command.rfind("PING", 0) == 0) {
