@@ -243,9 +243,9 @@ const TypedEvent kTyped[] = {
 // A recorded delay is xdotool's pause plus the 12 ms xdotool waits after each keydown and
 // keyup of its own, within a tolerance: the program times a key when its event loop takes
 // it, so a busy loop (a repaint, other tests on the same cores) makes one key late, which
-// lengthens the pause before it and shortens the one after by as much. Measured on an idle
-// and a loaded machine: 10 to 18 ms over the pause. The bounds keep the 0, 300 and 600 ms
-// pauses apart.
+// lengthens the pause before it and shortens the one after by as much. Measured with the test
+// alone and with three copies at once: 10 to 18 ms over the pause. The bounds keep the 0, 300
+// and 600 ms pauses apart.
 constexpr int kXdotoolKeyDelayMs = 12;
 constexpr int kEarlyMs = 50;
 constexpr int kLateMs = 100;
