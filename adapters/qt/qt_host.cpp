@@ -174,8 +174,10 @@ void QtHost::DestroyWindow() {
 
 void QtHost::ShowAndRestore() {
     if (destroyed_) return;
-    window_->show();
+    // Restored before it is mapped: a window shown while still minimized is mapped iconic,
+    // and without a window manager to restore it, it stays minimized and paints black.
     window_->setWindowState(window_->windowState() & ~Qt::WindowMinimized);
+    window_->show();
     window_->raise();
     window_->activateWindow();
 }

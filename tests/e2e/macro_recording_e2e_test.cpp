@@ -1,0 +1,391 @@
+// Recording a macro on a private X server: real clicks on the advanced page, real keys
+// from xdotool (XTEST) under the program's keyboard grab, the saved macro file, and the
+// recorded keys played back to the simulated mouse.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "child_process.h"
+#include "factory_trace.h"
+#include "program_folder.h"
+#include "x_session.h"
+
+// Last: Xlib's macros (None, Status, ...) would clash with the headers above.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+namespace zrv::e2e {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr auto kTimeout = 20s;
+const std::string kTitle = "Halvex Gaming Mouse";
+const std::string kAdvancedLayout = "INI_EN/skin_advance_en.ini";
+
+// A layout element's rectangle: x, y, width, height.
+struct Rect {
+    int x = 0, y = 0, width = 0, height = 0;
+};
+
+Rect ElementRect(const std::string& layoutFile, int index, const std::string& section = "[BUTTONPOS]") {
+    const std::string text = ReadFile(fs::path(ZRV_SOURCE_DIR) / "data/skins" / layoutFile);
+    const size_t at = text.find("\n" + std::to_string(index) + "=", text.find(section));
+    int fields[4] = {};
+    size_t pos = text.find(',', at) + 1;
+    for (int& f : fields) {
+        const size_t comma = text.find(',', pos);
+        f = std::stoi(text.substr(pos, comma - pos));
+        pos = comma + 1;
+    }
+    return {fields[0], fields[1], fields[2], fields[3]};
+}
+
+// A row of the name list: its rows are one text line (17 pixels) high.
+std::pair<int, int> NameListRow(int row) {
+    const Rect list = ElementRect(kAdvancedLayout, 1, "[MACRODISPLAY]");
+    return {list.x + list.width / 2, list.y + 9 + 17 * row};
+}
+
+// Another program: a small window beside the program's with the keyboard focus, counting the
+// key events it gets; also reads the screen's pixels.
+class OtherClient {
+public:
+    explicit OtherClient(const std::string& display) : display_(XOpenDisplay(display.c_str())) {
+        if (!display_) return;
+        window_ = XCreateSimpleWindow(display_, DefaultRootWindow(display_), 900, 650, 60, 60, 0, 0, 0);
+        XSelectInput(display_, window_, KeyPressMask | KeyReleaseMask);
+        XMapWindow(display_, window_);
+        XSync(display_, False);
+        Focus();
+    }
+    ~OtherClient() {
+        if (display_) XCloseDisplay(display_);
+    }
+    OtherClient(const OtherClient&) = delete;
+    OtherClient& operator=(const OtherClient&) = delete;
+    bool Open() const { return display_ != nullptr; }
+
+    // A click on the program may have taken the focus; without a grab the keys follow it.
+    void Focus() {
+        XSetInputFocus(display_, window_, RevertToParent, CurrentTime);
+        XSync(display_, False);
+    }
+    int TakeKeyEvents() {
+        XSync(display_, False);
+        int count = 0;
+        while (XPending(display_)) {
+            XEvent event;
+            XNextEvent(display_, &event);
+            if (event.type == KeyPress || event.type == KeyRelease) ++count;
+        }
+        return count;
+    }
+    // The pixels of a rectangle of the screen, row by row.
+    std::vector<unsigned long> Pixels(const Rect& r) {
+        XImage* image = XGetImage(display_, DefaultRootWindow(display_), r.x, r.y, static_cast<unsigned>(r.width),
+                                  static_cast<unsigned>(r.height), AllPlanes, ZPixmap);
+        std::vector<unsigned long> pixels;
+        if (!image) return pixels;
+        for (int y = 0; y < r.height; ++y)
+            for (int x = 0; x < r.width; ++x) pixels.push_back(XGetPixel(image, x, y));
+        XDestroyImage(image);
+        return pixels;
+    }
+
+private:
+    ::Display* display_;
+    Window window_ = 0;
+};
+
+// One event of a macro as the file stores it.
+struct FileEvent {
+    int virtualKey;
+    int action;
+    int delay;
+    bool operator==(const FileEvent&) const = default;
+};
+struct FileMacro {
+    std::string name;
+    int repeatMode = 0;
+    int repeatCount = 0;
+    std::vector<FileEvent> events;
+};
+
+// The line "index=..." of a macro file.
+std::string MacroValue(const std::string& fileText, int index) {
+    const std::string key = "\n" + std::to_string(index) + "=";
+    const size_t at = fileText.find(key);
+    if (at == std::string::npos) return {};
+    const size_t start = at + key.size();
+    return fileText.substr(start, fileText.find('\n', start) - start);
+}
+
+// Field by field, as the file keeps it: the 44-byte head, then code, action and delay (low,
+// high) per event; an English name is one byte a character.
+FileMacro ParseMacro(const std::string& value) {
+    const auto field = [&](size_t i) { return std::stoi(value.substr(3 * i, 3)); };
+    FileMacro macro;
+    for (size_t i = 0; i < 40 && field(i) != 0; i += 2) macro.name += static_cast<char>(field(i));
+    macro.repeatMode = field(40);
+    macro.repeatCount = field(41) | field(42) << 8;
+    for (int k = 0; k < field(43); ++k) {
+        const size_t f = 44 + 4 * static_cast<size_t>(k);
+        macro.events.push_back({field(f), field(f + 1), field(f + 2) | field(f + 3) << 8});
+    }
+    return macro;
+}
+
+class MacroRecordingE2eTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (const auto missing = MissingDesktopTool()) GTEST_SKIP() << *missing;
+        ASSERT_TRUE(x_.Started()) << "Xvfb did not start";
+        other_.emplace(x_.Display());
+        ASSERT_TRUE(other_->Open());
+        folder_.WriteConfig(kEnglishFactoryConfig);
+        program_ = folder_.Start({}, {"QT_QPA_PLATFORM=xcb", x_.DisplayVariable()});
+        ASSERT_TRUE(program_->WaitForLine("TRAY ADD " + kTitle, kTimeout));
+        ASSERT_TRUE(x_.WaitForWindow(kTitle)) << "the window did not appear";
+        // The page's controls are made by the tab's click, before the next click is taken.
+        x_.Click(ElementCentre("INI_EN/skin_main_en.ini", 10));
+    }
+
+    void ClickAdvanced(int element) { x_.Click(ElementCentre(kAdvancedLayout, element)); }
+    // The pointer away from every element, so that none shows its hover look.
+    void PointerAway() { x_.Xdotool({"mousemove", "--sync", "440", "470"}); }
+    std::vector<unsigned long> RecordLook() { return other_->Pixels(ElementRect(kAdvancedLayout, 4)); }
+
+    // Clicks Record and waits until it shows Stop: by then the keyboard is grabbed. The look
+    // under the pointer is no proof, so the pointer leaves it after the click.
+    void StartRecording(const std::vector<unsigned long>& idleLook) {
+        const auto [x, y] = ElementCentre(kAdvancedLayout, 4);
+        x_.Xdotool({"mousemove", "--sync", std::to_string(x), std::to_string(y)});
+        std::vector<unsigned long> hoverLook;
+        ASSERT_TRUE(WaitUntil([&] { return (hoverLook = RecordLook()) != idleLook; }, kTimeout)) << "Record shows no hover";
+        x_.Xdotool({"click", "1"});
+        PointerAway();
+        ASSERT_TRUE(WaitUntil(
+            [&] {
+                const auto look = RecordLook();
+                return look != idleLook && look != hoverLook;
+            },
+            kTimeout))
+            << "Record shows no Stop";
+    }
+    void StopRecording(const std::vector<unsigned long>& idleLook) {
+        ClickAdvanced(4);
+        PointerAway();
+        ASSERT_TRUE(WaitUntil([&] { return RecordLook() == idleLook; }, kTimeout)) << "Stop did not turn back to Record";
+    }
+    // Clicks Save and waits for the macro file to change.
+    std::string Save() {
+        const fs::path file = folder_.Bin() / "Macro_EN.dat";
+        const std::string before = ReadFile(file);
+        ClickAdvanced(5);
+        std::string after;
+        EXPECT_TRUE(WaitUntil([&] { return (after = ReadFile(file)) != before; }, kTimeout)) << "Save wrote nothing";
+        return after;
+    }
+    // Another client gets the keys that xdotool types.
+    int KeysReachingOtherClient(const std::vector<std::string>& keys) {
+        other_->Focus();
+        other_->TakeKeyEvents();
+        std::vector<std::string> args = {"key"};
+        args.insert(args.end(), keys.begin(), keys.end());
+        x_.Xdotool(args);
+        return other_->TakeKeyEvents();
+    }
+    void Unplug() {
+        program_->WriteLine("UNPLUG");
+        EXPECT_EQ(program_->WaitForExit(kTimeout), 0);
+    }
+
+    PrivateXServer x_{"1024x768x24"};
+    std::optional<OtherClient> other_;
+    ProgramFolder folder_{"ZRV_Vantix-sim", true};
+    std::unique_ptr<ChildProcess> program_;
+};
+
+// X keycodes (evdev + 8): by name xdotool would add the modifiers it thinks a key needs
+// (Num_Lock for KP_7, Shift for a capital); a single digit would be a digit key.
+constexpr const char* kShiftL = "50";
+constexpr const char* kA = "38";
+constexpr const char* kShiftR = "62";
+constexpr const char* kB = "56";
+constexpr const char* kF5 = "71";
+constexpr const char* kKp7 = "79";
+constexpr const char* kControlR = "105";
+constexpr const char* kReturn = "36";
+constexpr const char* kEscape = "Escape";
+
+// Pauses between some events; the others follow at once.
+struct TypedEvent {
+    const char* keycode;
+    bool down;
+    int pauseAfterMs;
+    int virtualKey;
+};
+const TypedEvent kTyped[] = {
+    {kShiftL, true, 300, 160}, {kA, true, 0, 65},          {kA, false, 600, 65},   {kShiftL, false, 0, 160},
+    {kShiftR, true, 0, 161},   {kB, true, 0, 66},          {kB, false, 0, 66},     {kShiftR, false, 300, 161},
+    {kF5, true, 0, 116},       {kF5, false, 600, 116},     {kKp7, true, 0, 103},   {kKp7, false, 300, 103},
+    {kControlR, true, 0, 163}, {kControlR, false, 0, 163}, {kReturn, true, 0, 13}, {kReturn, false, 0, 13},
+    {kEscape, true, 0, 27},    {kEscape, false, 0, 27},
+};
+
+// A recorded delay is xdotool's pause plus the 12 ms xdotool waits after each keydown and
+// keyup of its own, within a tolerance: the program times a key when its event loop takes
+// it, so a busy loop (a repaint, other tests on the same cores) makes one key late, which
+// lengthens the pause before it and shortens the one after by as much. Measured with the test
+// alone and with three copies at once: 10 to 18 ms over the pause. The bounds keep the 0, 300
+// and 600 ms pauses apart.
+constexpr int kXdotoolKeyDelayMs = 12;
+constexpr int kEarlyMs = 50;
+constexpr int kLateMs = 100;
+
+TEST_F(MacroRecordingE2eTest, RealKeysUnderTheGrabAreSavedInOrderAndPlayBack) {
+    PointerAway();
+    const std::vector<unsigned long> idleLook = RecordLook();
+    x_.Click(NameListRow(0));  // "Double Click"
+    ASSERT_EQ(KeysReachingOtherClient({"a"}), 2) << "before recording the other client has the keyboard";
+
+    StartRecording(idleLook);
+    std::vector<std::string> typing;
+    for (const TypedEvent& e : kTyped) {
+        typing.insert(typing.end(), {e.down ? "keydown" : "keyup", e.keycode});
+        if (e.pauseAfterMs > 0) typing.insert(typing.end(), {"sleep", std::to_string(e.pauseAfterMs / 1000.0)});
+    }
+    other_->Focus();
+    x_.Xdotool(typing);
+    EXPECT_EQ(other_->TakeKeyEvents(), 0) << "a key reached another client while recording";
+    // Return and Escape went into the macro and closed nothing.
+    ASSERT_TRUE(x_.WaitForWindow(kTitle));
+
+    StopRecording(idleLook);
+    EXPECT_EQ(KeysReachingOtherClient({"b"}), 2) << "after Stop the keyboard is still grabbed";
+    const std::string saved = Save();
+    Unplug();
+
+    // The other macros are as shipped.
+    const std::string shipped = ReadFile(fs::path(ZRV_SOURCE_DIR) / "data/Macro_EN.dat");
+    EXPECT_NE(saved.find("macroNum=3"), std::string::npos);
+    for (int other : {1, 2}) EXPECT_EQ(MacroValue(saved, other), MacroValue(shipped, other)) << other;
+
+    const FileMacro macro = ParseMacro(MacroValue(saved, 0));
+    EXPECT_EQ(macro.name, "Double Click");
+    EXPECT_EQ(macro.repeatMode, 0);
+    EXPECT_EQ(macro.repeatCount, 1);
+    ASSERT_EQ(macro.events.size(), std::size(kTyped));
+    for (size_t k = 0; k < macro.events.size(); ++k) {
+        const FileEvent& got = macro.events[k];
+        EXPECT_EQ(got.virtualKey, kTyped[k].virtualKey) << k;
+        EXPECT_EQ(got.action, kTyped[k].down ? 1 : 2) << k;
+        if (k + 1 == macro.events.size()) {
+            EXPECT_EQ(got.delay, 30) << "the last event's delay";
+        } else {
+            const int expected = kTyped[k].pauseAfterMs + kXdotoolKeyDelayMs;
+            EXPECT_GE(got.delay, expected - kEarlyMs) << k;
+            EXPECT_LE(got.delay, expected + kLateMs) << k;
+        }
+    }
+
+    // UI button 3 (the mouse's button 5) plays user macro 0.
+    std::string config = kEnglishFactoryConfig;
+    config.replace(config.find("K3=5"), 4, "K3=41");
+    folder_.WriteConfig(config);
+    auto player = folder_.Start();
+    ASSERT_TRUE(player->WaitForLine("TRAY ADD " + kTitle, kTimeout));
+    const size_t before = player->Lines().size();
+    player->WriteLine("INPUT 06 F5 01 00 00 00 00 00");
+    // Every key as the mouse's held keys, then the release of everything after the pass.
+    const std::vector<std::string> played = {
+        "FEATURE 07 15 E1 00 00 00 00 00", "FEATURE 07 15 E1 04 00 00 00 00", "FEATURE 07 15 E1 00 00 00 00 00",
+        "FEATURE 07 15 00 00 00 00 00 00", "FEATURE 07 15 E5 00 00 00 00 00", "FEATURE 07 15 E5 05 00 00 00 00",
+        "FEATURE 07 15 E5 00 00 00 00 00", "FEATURE 07 15 00 00 00 00 00 00", "FEATURE 07 15 3E 00 00 00 00 00",
+        "FEATURE 07 15 00 00 00 00 00 00", "FEATURE 07 15 5F 00 00 00 00 00", "FEATURE 07 15 00 00 00 00 00 00",
+        "FEATURE 07 15 E4 00 00 00 00 00", "FEATURE 07 15 00 00 00 00 00 00", "FEATURE 07 15 28 00 00 00 00 00",
+        "FEATURE 07 15 00 00 00 00 00 00", "FEATURE 07 15 29 00 00 00 00 00", "FEATURE 07 15 00 00 00 00 00 00",
+        "FEATURE 07 16 00 FF 00 00 00 00", "FEATURE 07 15 00 00 00 00 00 00",
+    };
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            player->WaitForLine("", 100ms);  // reads what arrived meanwhile
+            return player->Lines().size() >= before + played.size();
+        },
+        kTimeout));
+    player->WriteLine("UNPLUG");
+    EXPECT_EQ(player->WaitForExit(kTimeout), 0);
+    const std::vector<std::string> lines = player->Lines();
+    ASSERT_GE(lines.size(), before + played.size());
+    EXPECT_EQ(std::vector<std::string>(lines.begin() + static_cast<std::ptrdiff_t>(before),
+                                       lines.begin() + static_cast<std::ptrdiff_t>(before + played.size())),
+              played);
+}
+
+// The simulated mouse's KEY lines reach a running recording as the capture's keys do.
+TEST_F(MacroRecordingE2eTest, KeyLinesFromStandardInputAreRecorded) {
+    PointerAway();
+    const std::vector<unsigned long> idleLook = RecordLook();
+    x_.Click(NameListRow(1));  // "Select Line"
+    StartRecording(idleLook);
+    for (const char* line : {"KEY down Shift_L", "KEY down a", "KEY down a", "KEY up a", "KEY up Shift_L", "KEY up c",
+                             "KEY down NoSuchKey", "KEY down KP_7", "KEY up KP_7", "KEY down F12", "KEY up F12"})
+        program_->WriteLine(line);
+    // Taken on the window thread after the keys: once it shows, every key is in.
+    program_->WriteLine("TRAY CLICK 32801");
+    ASSERT_TRUE(program_->WaitForLine("SHOW", kTimeout));
+    StopRecording(idleLook);
+    const std::string saved = Save();
+    Unplug();
+
+    // The repeated press is one, the release of a key pressed before is none, and a name
+    // that is no key is nothing.
+    const FileMacro macro = ParseMacro(MacroValue(saved, 1));
+    EXPECT_EQ(macro.name, "Select Line");
+    const std::vector<std::pair<int, int>> expected = {{160, 1}, {65, 1},  {65, 2},  {160, 2},
+                                                       {103, 1}, {103, 2}, {123, 1}, {123, 2}};
+    std::vector<std::pair<int, int>> got;
+    for (const FileEvent& e : macro.events) got.emplace_back(e.virtualKey, e.action);
+    EXPECT_EQ(got, expected);
+    ASSERT_FALSE(macro.events.empty());
+    EXPECT_EQ(macro.events.back().delay, 30);
+}
+
+// A hidden window takes no Stop click: hiding ends the recording and gives the keyboard back,
+// and the window comes back painted, with Record, and with what was recorded before.
+TEST_F(MacroRecordingE2eTest, HidingToTheTrayEndsTheRecording) {
+    PointerAway();
+    const std::vector<unsigned long> idleLook = RecordLook();
+    x_.Click(NameListRow(2));  // "Rapid Fire"
+    StartRecording(idleLook);
+    EXPECT_EQ(KeysReachingOtherClient({"a"}), 0);
+
+    x_.Click(ElementCentre("INI_EN/skin_main_en.ini", 13));
+    ASSERT_TRUE(program_->WaitForLine("HIDE", kTimeout));
+    EXPECT_EQ(KeysReachingOtherClient({"b"}), 2) << "the hidden program still holds the keyboard";
+
+    program_->WriteLine("TRAY CLICK 32801");
+    ASSERT_TRUE(program_->WaitForLine("SHOW", kTimeout));
+    PointerAway();
+    EXPECT_TRUE(WaitUntil([&] { return RecordLook() == idleLook; }, kTimeout))
+        << "the shown window does not show Record as it did before";
+    const std::string saved = Save();
+    Unplug();
+
+    const FileMacro macro = ParseMacro(MacroValue(saved, 2));
+    EXPECT_EQ(macro.name, "Rapid Fire");
+    ASSERT_EQ(macro.events.size(), 2u);
+    EXPECT_EQ(macro.events[0].virtualKey, 65);
+    EXPECT_EQ(macro.events[0].action, 1);
+    EXPECT_EQ(macro.events[1], (FileEvent{65, 2, 30}));
+}
+
+}  // namespace
+}  // namespace zrv::e2e
