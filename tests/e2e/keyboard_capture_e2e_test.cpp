@@ -15,7 +15,7 @@
 #include "x_session.h"
 
 // After the project's headers: Xlib defines names such as Status.
-#include <X11/Xlib.h>
+#include "x_client.h"
 
 namespace zrv::e2e {
 namespace {
@@ -24,41 +24,6 @@ using namespace std::chrono_literals;
 namespace fs = std::filesystem;
 
 constexpr auto kTimeout = 20s;
-
-// Another program's window with the keyboard focus; counts the key events it gets.
-class FocusedClient {
-public:
-    explicit FocusedClient(const std::string& display) : display_(XOpenDisplay(display.c_str())) {
-        if (!display_) return;
-        window_ = XCreateSimpleWindow(display_, DefaultRootWindow(display_), 0, 0, 100, 100, 0, 0, 0);
-        XSelectInput(display_, window_, KeyPressMask | KeyReleaseMask);
-        XMapWindow(display_, window_);
-        XSync(display_, False);
-        XSetInputFocus(display_, window_, RevertToParent, CurrentTime);
-        XSync(display_, False);
-    }
-    ~FocusedClient() {
-        if (display_) XCloseDisplay(display_);
-    }
-    bool Open() const { return display_ != nullptr; }
-    ::Display* Connection() const { return display_; }
-
-    // Key events that arrived by now.
-    int TakeKeyEvents() {
-        XSync(display_, False);
-        int count = 0;
-        while (XPending(display_)) {
-            XEvent event;
-            XNextEvent(display_, &event);
-            if (event.type == KeyPress || event.type == KeyRelease) ++count;
-        }
-        return count;
-    }
-
-private:
-    ::Display* display_ = nullptr;
-    Window window_ = 0;
-};
 
 std::unique_ptr<ChildProcess> StartProbe(const PrivateXServer& x) {
     return std::make_unique<ChildProcess>(std::string(ZRV_BIN_DIR) + "/zrv_keyboard_capture_probe", std::vector<std::string>{},
@@ -81,7 +46,7 @@ TEST(KeyboardCaptureE2eTest, GrabTakesEveryKeyFromOtherClientsUntilStop) {
     if (ToolsMissing()) GTEST_SKIP() << "Xvfb or xdotool missing: install them (scripts/deps.sh) to run this test";
     PrivateXServer x;
     ASSERT_TRUE(x.Started()) << "Xvfb did not start";
-    FocusedClient other(x.Display());
+    OtherClient other(x.Display(), 0, 0);
     ASSERT_TRUE(other.Open());
     auto probe = StartProbe(x);
 
@@ -130,7 +95,7 @@ TEST(KeyboardCaptureE2eTest, TheGrabIsTakenBackAfterAPopupCloses) {
     if (ToolsMissing()) GTEST_SKIP() << "Xvfb or xdotool missing: install them (scripts/deps.sh) to run this test";
     PrivateXServer x;
     ASSERT_TRUE(x.Started()) << "Xvfb did not start";
-    FocusedClient other(x.Display());
+    OtherClient other(x.Display(), 0, 0);
     ASSERT_TRUE(other.Open());
     auto probe = StartProbe(x);
     probe->WriteLine("START");
@@ -171,7 +136,7 @@ TEST(KeyboardCaptureE2eTest, WithoutAGrabKeysComeWhileTheWindowHasTheFocus) {
     std::this_thread::sleep_for(500ms);  // mapped and focused
 
     // Another client holds the keyboard, so the capture cannot grab it.
-    FocusedClient holder(x.Display());
+    OtherClient holder(x.Display(), 0, 0);
     ASSERT_TRUE(holder.Open());
     ASSERT_EQ(XGrabKeyboard(holder.Connection(), DefaultRootWindow(holder.Connection()), False, GrabModeAsync, GrabModeAsync,
                             CurrentTime),

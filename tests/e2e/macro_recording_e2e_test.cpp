@@ -17,8 +17,7 @@
 #include "x_session.h"
 
 // Last: Xlib's macros (None, Status, ...) would clash with the headers above.
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
+#include "x_client.h"
 
 namespace zrv::e2e {
 namespace {
@@ -29,80 +28,11 @@ constexpr auto kTimeout = 20s;
 const std::string kTitle = "Halvex Gaming Mouse";
 const std::string kAdvancedLayout = "INI_EN/skin_advance_en.ini";
 
-// A layout element's rectangle: x, y, width, height.
-struct Rect {
-    int x = 0, y = 0, width = 0, height = 0;
-};
-
-Rect ElementRect(const std::string& layoutFile, int index, const std::string& section = "[BUTTONPOS]") {
-    const std::string text = ReadFile(fs::path(ZRV_SOURCE_DIR) / "data/skins" / layoutFile);
-    const size_t at = text.find("\n" + std::to_string(index) + "=", text.find(section));
-    int fields[4] = {};
-    size_t pos = text.find(',', at) + 1;
-    for (int& f : fields) {
-        const size_t comma = text.find(',', pos);
-        f = std::stoi(text.substr(pos, comma - pos));
-        pos = comma + 1;
-    }
-    return {fields[0], fields[1], fields[2], fields[3]};
-}
-
 // A row of the name list: its rows are one text line (17 pixels) high.
 std::pair<int, int> NameListRow(int row) {
-    const Rect list = ElementRect(kAdvancedLayout, 1, "[MACRODISPLAY]");
+    const ElementBox list = ElementRect(kAdvancedLayout, 1, "[MACRODISPLAY]");
     return {list.x + list.width / 2, list.y + 9 + 17 * row};
 }
-
-// Another program: a small window beside the program's with the keyboard focus, counting the
-// key events it gets; also reads the screen's pixels.
-class OtherClient {
-public:
-    explicit OtherClient(const std::string& display) : display_(XOpenDisplay(display.c_str())) {
-        if (!display_) return;
-        window_ = XCreateSimpleWindow(display_, DefaultRootWindow(display_), 900, 650, 60, 60, 0, 0, 0);
-        XSelectInput(display_, window_, KeyPressMask | KeyReleaseMask);
-        XMapWindow(display_, window_);
-        XSync(display_, False);
-        Focus();
-    }
-    ~OtherClient() {
-        if (display_) XCloseDisplay(display_);
-    }
-    OtherClient(const OtherClient&) = delete;
-    OtherClient& operator=(const OtherClient&) = delete;
-    bool Open() const { return display_ != nullptr; }
-
-    // A click on the program may have taken the focus; without a grab the keys follow it.
-    void Focus() {
-        XSetInputFocus(display_, window_, RevertToParent, CurrentTime);
-        XSync(display_, False);
-    }
-    int TakeKeyEvents() {
-        XSync(display_, False);
-        int count = 0;
-        while (XPending(display_)) {
-            XEvent event;
-            XNextEvent(display_, &event);
-            if (event.type == KeyPress || event.type == KeyRelease) ++count;
-        }
-        return count;
-    }
-    // The pixels of a rectangle of the screen, row by row.
-    std::vector<unsigned long> Pixels(const Rect& r) {
-        XImage* image = XGetImage(display_, DefaultRootWindow(display_), r.x, r.y, static_cast<unsigned>(r.width),
-                                  static_cast<unsigned>(r.height), AllPlanes, ZPixmap);
-        std::vector<unsigned long> pixels;
-        if (!image) return pixels;
-        for (int y = 0; y < r.height; ++y)
-            for (int x = 0; x < r.width; ++x) pixels.push_back(XGetPixel(image, x, y));
-        XDestroyImage(image);
-        return pixels;
-    }
-
-private:
-    ::Display* display_;
-    Window window_ = 0;
-};
 
 // One event of a macro as the file stores it.
 struct FileEvent {

@@ -73,21 +73,30 @@ private:
     std::string display_;
 };
 
-// Centre of element `index` in section [BUTTONPOS] of a layout file of the shipped skin
-// (relative to data/skins, e.g. "INI_EN/skin_advance_en.ini"). The window opens at the
-// screen's top-left corner, so client and screen pixels agree.
-inline std::pair<int, int> ElementCentre(const std::string& layoutFile, int index, const std::string& section = "[BUTTONPOS]") {
+// A layout element's rectangle in client pixels.
+struct ElementBox {
+    int x = 0, y = 0, width = 0, height = 0;
+};
+
+// Element `index` in a section of a layout file of the shipped skin (relative to data/skins,
+// e.g. "INI_EN/skin_advance_en.ini"): "[BUTTONPOS]", "[EDIT]" or "[MACRODISPLAY]".
+inline ElementBox ElementRect(const std::string& layoutFile, int index, const std::string& section = "[BUTTONPOS]") {
     const std::string text = ReadFile(std::filesystem::path(ZRV_SOURCE_DIR) / "data/skins" / layoutFile);
-    const std::string key = "\n" + std::to_string(index) + "=";
-    const size_t at = text.find(key, text.find(section));
-    std::vector<int> fields;
+    const size_t at = text.find("\n" + std::to_string(index) + "=", text.find(section));
+    int fields[4] = {};
     size_t pos = text.find(',', at) + 1;
-    for (int i = 0; i < 4; ++i) {
+    for (int& field : fields) {
         const size_t comma = text.find(',', pos);
-        fields.push_back(std::stoi(text.substr(pos, comma - pos)));
+        field = std::stoi(text.substr(pos, comma - pos));
         pos = comma + 1;
     }
-    return {fields[0] + fields[2] / 2, fields[1] + fields[3] / 2};
+    return {fields[0], fields[1], fields[2], fields[3]};
+}
+
+// Its centre. The window opens at the screen's top-left corner, so client and screen pixels agree.
+inline std::pair<int, int> ElementCentre(const std::string& layoutFile, int index, const std::string& section = "[BUTTONPOS]") {
+    const ElementBox box = ElementRect(layoutFile, index, section);
+    return {box.x + box.width / 2, box.y + box.height / 2};
 }
 
 }  // namespace zrv::e2e
