@@ -11,9 +11,10 @@ namespace zrv {
 // The language in force is reloaded the same way: its layout, macros and menus.
 void MainWindow::SwitchLanguage(Language language) {
     if (exited_) return;
-    if (!SettleUnsavedMacros()) return;
-    // The keyboard is never left captured, and no recording writes into macros that are replaced.
+    // Ends first: the keyboard is never left captured, no recording writes into macros that are
+    // replaced, and the question below gets its keys instead of the macro.
     editor_.StopRecording();
+    if (!SettleUnsavedMacros()) return;
     (void)UseLanguage(language, LanguageUse::Switch);  // a refusal has said why
 }
 
@@ -24,8 +25,6 @@ bool MainWindow::SettleUnsavedMacros() {
         {state_.programName, texts.unsavedMacrosQuestion, texts.saveLabel, texts.discardLabel, texts.cancelLabel});
     if (answer == UnsavedMacrosAnswer::Cancel) return false;
     if (answer == UnsavedMacrosAnswer::Discard) return true;
-    // A recording ends before its macro is saved, not halfway through it.
-    editor_.StopRecording();
     if (const Status saved = editor_.SaveToWorkingFile(); !saved) {
         desktop_.dialogs.MessageBox(state_.programName, FormatText(texts.switchSaveFailedFormat, state_.macroFilePath));
         return false;

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <algorithm>
 
 #include <filesystem>
 #include <fstream>
@@ -331,6 +332,28 @@ TEST_F(LanguageSwitchTest, ARecordingEndsBeforeTheSwitchAndHoldsOffImportAndExpo
     EXPECT_FALSE(window_->Editor().RecordingActive());
     EXPECT_EQ(state_.language, Language::English);
     EXPECT_EQ(UserMacroNames(state_.macros), (std::vector<std::string>{"en one", "en two", "en three"}));
+}
+
+// A recording ends before the question: its keys go to the question, not into the macro, also
+// when the answer keeps the language.
+TEST_F(LanguageSwitchTest, ARecordingEndsBeforeTheQuestionEvenWhenTheSwitchIsCancelled) {
+    Start("0");
+    state_.currentPage = kAdvancedPage;
+    host_.CreateMacroControls({});
+    window_->Editor().FillMacroNameList();
+    window_->Editor().ToggleRecording();
+    ASSERT_TRUE(window_->Editor().RecordingActive());
+    Take();
+    host_.unsavedAnswer = UnsavedMacrosAnswer::Cancel;
+    window_->SwitchLanguage(Language::English);
+    const std::vector<std::string> lines = Take();
+    const auto stop = std::find(lines.begin(), lines.end(), "CAPTURE STOP");
+    const auto ask = std::find_if(lines.begin(), lines.end(), [](const std::string& l) { return l.starts_with("ASK"); });
+    ASSERT_NE(ask, lines.end());
+    EXPECT_LT(stop, ask) << "the question came while the keyboard was captured";
+    EXPECT_FALSE(window_->Editor().RecordingActive());
+    EXPECT_EQ(state_.language, Language::Chinese);
+    EXPECT_EQ(VerSel(), "0");
 }
 
 // After a switch the tray menu shows the new language's items; the icon keeps its tip.
