@@ -1,0 +1,79 @@
+# Sourced by the screenshot scripts: a private X server, the simulated-mouse program started
+# from a folder of its own, and xdotool helpers to aim at the skin's elements.
+# The sourcing script sets repo and build first.
+for tool in Xvfb xdotool import; do
+    command -v "$tool" >/dev/null || { echo "$tool is missing (scripts/deps.sh installs it)" >&2; exit 1; }
+done
+
+work=$(mktemp -d)
+xvfb_pid=""
+program_pid=""
+cleanup() {
+    [ -n "$program_pid" ] && kill "$program_pid" 2>/dev/null || true
+    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+Xvfb -displayfd 3 -nolisten tcp -screen 0 800x600x24 3>"$work/display" >/dev/null 2>&1 &
+xvfb_pid=$!
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+export DISPLAY=":$(cat "$work/display")"
+mkdir -p "$repo/docs"
+
+# Starts the program alone in a folder with its files, on the factory profile, in English
+# (VER_SEL 1) or Chinese (0), and waits for its window. Its output goes to $work/output.
+start_program() {
+    rm -rf "$work/program"
+    mkdir -p "$work/program"
+    cp "$build/bin/ZRV_Vantix-sim" "$work/program/"
+    cp -r "$repo/data/skins" "$repo/data/Macro_CN.dat" "$repo/data/Macro_EN.dat" "$repo/data/constMacro.dat" "$work/program/"
+    cp "$repo/data/config.ini" "$work/program/config.ini"
+    sed -i "s/^VER_SEL=.*/VER_SEL=$1/; s/^CurConfig=.*/CurConfig=1/" "$work/program/config.ini"
+    mkdir -m 700 "$work/program/run"
+    # Standard input stays open (the end of input would unplug the simulated mouse).
+    rm -f "$work/input"
+    mkfifo "$work/input"
+    XDG_RUNTIME_DIR="$work/program/run" QT_QPA_PLATFORM=xcb "$work/program/ZRV_Vantix-sim" <"$work/input" >"$work/output" 2>&1 &
+    program_pid=$!
+    exec 4>"$work/input"
+    window=""
+    for _ in $(seq 100); do
+        window=$(xdotool search --onlyvisible --class ZRV_Vantix-sim 2>/dev/null | head -n 1) && [ -n "$window" ] && break
+        sleep 0.1
+    done
+    [ -n "$window" ] || { echo "the window did not appear" >&2; cat "$work/output" >&2; exit 1; }
+    park
+    sleep 1
+}
+
+# The end of input unplugs the mouse: the program ends.
+stop_program() {
+    exec 4>&-
+    wait "$program_pid" || true
+    program_pid=""
+}
+
+# Centre of an element of the English layouts (the Chinese ones put them at the same places):
+# centre [layout file] [section] index, by default a MainButtons element.
+centre() {
+    if [ $# -eq 1 ]; then set -- skin_main_en.ini '[BUTTONPOS]' "$1"; fi
+    tr -d '\r' <"$repo/data/skins/INI_EN/$1" |
+        awk -F, -v section="$2" -v key="$3" '/^\[/ { inside = ($0 == section) }
+            inside && index($0, key "=") == 1 { printf "%d %d\n", $2 + $4 / 2, $3 + $5 / 2; exit }'
+}
+
+# Hover changes only while the pointer moves over the window's shape: rest it on a part of the
+# skin that is no element (outside the shape the element last under it would stay lit).
+park() { xdotool mousemove --sync 412 580; }
+
+click() {
+    xdotool mousemove --sync $(centre "$@") click 1
+    park
+    sleep 0.5
+}
+
+shot() {
+    import -window root "$repo/docs/$1"
+    echo "docs/$1"
+}
