@@ -15,6 +15,7 @@
 #include "macro/macro_table.h"
 #include "sim/recording_hid.h"
 #include "sim/recording_system_settings.h"
+#include "tests/support/factory_trace.h"
 #include "tests/support/recording_desktop.h"
 #include "tests/support/temp_folder.h"
 
@@ -112,24 +113,7 @@ protected:
     std::unique_ptr<MainWindow> window_;
 };
 
-const std::vector<std::string> kFactoryApply = {
-    "FEATURE 07 10 01 01 00 00 00 00",
-    "FEATURE 07 10 02 02 00 00 00 00",
-    "FEATURE 07 10 03 03 00 00 00 00",
-    "FEATURE 07 10 05 05 00 00 00 00",
-    "FEATURE 07 10 04 04 00 00 00 00",
-    "FEATURE 07 10 06 06 00 00 00 00",
-    "FEATURE 07 11 00 00 00 00 00 00",
-    "FEATURE 07 09 40 58 0F 00 00 00",
-    "FEATURE 07 09 40 79 0F 00 00 00",
-    "FEATURE 07 09 40 BA 0F 00 00 00",
-    "FEATURE 07 09 40 EB 0F 00 00 00",
-    "FEATURE 07 13 7F 10 0F 00 00 00",
-    "REPAINT",
-    "POINTER 8",
-    "WHEEL 3",
-    "FEATURE 07 12 00 06 00 00 00 00",
-};
+const std::vector<std::string> kFactoryApply = test::FactoryApplyWithRepaint();
 
 std::vector<std::string> Concat(std::initializer_list<std::vector<std::string>> parts) {
     std::vector<std::string> all;

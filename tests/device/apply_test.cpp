@@ -11,6 +11,7 @@
 #include "sim/recording_hid.h"
 #include "sim/recording_system_settings.h"
 #include "tests/config/replace_counter.h"
+#include "tests/support/factory_trace.h"
 #include "tests/support/temp_folder.h"
 
 namespace zrv {
@@ -43,24 +44,7 @@ struct ApplyFixture : ::testing::Test {
 
 TEST_F(ApplyFixture, FactoryProfileSendsTheThirteenReportsInOrder) {
     EXPECT_TRUE(ApplyProfile(FactoryProfile, Context()));
-    const std::vector<std::string> expected{
-        "FEATURE 07 10 01 01 00 00 00 00",
-        "FEATURE 07 10 02 02 00 00 00 00",
-        "FEATURE 07 10 03 03 00 00 00 00",
-        "FEATURE 07 10 05 05 00 00 00 00",
-        "FEATURE 07 10 04 04 00 00 00 00",
-        "FEATURE 07 10 06 06 00 00 00 00",
-        "FEATURE 07 11 00 00 00 00 00 00",
-        "FEATURE 07 09 40 58 0F 00 00 00",
-        "FEATURE 07 09 40 79 0F 00 00 00",
-        "FEATURE 07 09 40 BA 0F 00 00 00",
-        "FEATURE 07 09 40 EB 0F 00 00 00",
-        "FEATURE 07 13 7F 10 0F 00 00 00",
-        "REPAINT",
-        "POINTER 8",
-        "WHEEL 3",
-        "FEATURE 07 12 00 06 00 00 00 00",
-    };
+    const std::vector<std::string> expected = test::FactoryApplyWithRepaint();
     EXPECT_EQ(log, expected);
     EXPECT_EQ(applied.dpiCode[2], 0x0B);
     EXPECT_TRUE(applied.reportsDpiLevel[5]);  // factory button 5 switches the DPI level

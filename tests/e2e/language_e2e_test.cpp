@@ -13,14 +13,14 @@
 
 #include "child_process.h"
 #include "core/element_ids.h"
-#include "factory_trace.h"
 #include "program_folder.h"
+#include "tests/support/factory_trace.h"
 #include "x_session.h"
 
 // Last: Xlib's macros (None, Status, ...) would clash with the headers above.
 #include <X11/Xatom.h>
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
+
+#include "x_client.h"
 
 namespace zrv::e2e {
 namespace {
@@ -38,7 +38,7 @@ constexpr std::pair<int, int> kParked{412, 580};
 
 // The factory profile with the lamp steady, so the lighting page stays still between two grabs.
 std::string Config(int verSel) {
-    std::string profile = kFactoryConfig1;
+    std::string profile = test::kFactoryConfig1;
     const std::string blinking = "LED_STATUS=0";
     profile.replace(profile.find(blinking), blinking.size(), "LED_STATUS=2");
     return "[Init]\nCurConfig=1\nVER_SEL=" + std::to_string(verSel) + "\n" + profile;
@@ -63,20 +63,10 @@ bool WaitForCount(ChildProcess& program, const std::string& line, long count) {
         kTimeout);
 }
 
-struct Box {
-    int x = 0, y = 0, width = 0, height = 0;
-};
-
 // The test's own connection to the private server: pixels, titles and the tray icon.
-class Display {
+class Display : public XDesktopView {
 public:
-    explicit Display(const std::string& name) : display_(XOpenDisplay(name.c_str())) {}
-    ~Display() {
-        if (display_) XCloseDisplay(display_);
-    }
-    Display(const Display&) = delete;
-    Display& operator=(const Display&) = delete;
-    bool Open() const { return display_ != nullptr; }
+    explicit Display(const std::string& name) : XDesktopView(name) {}
 
     // The window's pixels (it opens at the screen's top-left corner), 0xRRGGBB row by row.
     std::vector<uint32_t> WindowPixels() {
@@ -111,14 +101,10 @@ public:
     std::optional<std::pair<int, int>> IconCentre() {
         const std::vector<Window> icons = ProgramWindows(true);
         if (icons.size() != 1) return std::nullopt;
-        XWindowAttributes a;
-        if (!XGetWindowAttributes(display_, icons.front(), &a)) return std::nullopt;
-        int x = 0, y = 0;
-        Window child;
-        XTranslateCoordinates(display_, icons.front(), DefaultRootWindow(display_), 0, 0, &x, &y, &child);
-        return std::pair{x + a.width / 2, y + a.height / 2};
+        const std::optional<Box> box = Geometry(icons.front());
+        if (!box) return std::nullopt;
+        return std::pair{box->x + box->width / 2, box->y + box->height / 2};
     }
-    bool TrayOwned() { return XGetSelectionOwner(display_, XInternAtom(display_, "_NET_SYSTEM_TRAY_S0", False)) != None; }
 
 private:
     std::string Utf8Name(Window w) {
@@ -135,30 +121,6 @@ private:
         }
         return name;
     }
-    std::vector<Window> ProgramWindows(bool embedded) {
-        std::vector<Window> found;
-        Walk(DefaultRootWindow(display_), 0, embedded, found);
-        return found;
-    }
-    void Walk(Window w, int depth, bool embedded, std::vector<Window>& found) {
-        XClassHint hint{};
-        if (depth > 0 && XGetClassHint(display_, w, &hint)) {
-            const bool ours = hint.res_class && std::string(hint.res_class) == "ZRV_Vantix-sim";
-            XFree(hint.res_name);
-            XFree(hint.res_class);
-            XWindowAttributes a;
-            if (ours && (depth > 1) == embedded && XGetWindowAttributes(display_, w, &a) && a.map_state == IsViewable)
-                found.push_back(w);
-        }
-        Window root, parent;
-        Window* children = nullptr;
-        unsigned count = 0;
-        if (!XQueryTree(display_, w, &root, &parent, &children, &count)) return;
-        for (unsigned i = 0; i < count; ++i) Walk(children[i], depth + 1, embedded, found);
-        if (children) XFree(children);
-    }
-
-    ::Display* display_;
 };
 
 // How two grabs of the window differ: how many pixels, and the box around them.
@@ -261,7 +223,7 @@ TEST(LanguageE2eTest, TrayMenuAndTheNextStartFollowTheSwitch) {
     const std::vector<std::string> env{"QT_QPA_PLATFORM=xcb", x.DisplayVariable(),
                                        "DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent"};
     ProgramFolder folder("ZRV_Vantix-sim", true);
-    folder.WriteConfig(kEnglishFactoryConfig);
+    folder.WriteConfig(test::kEnglishFactoryConfig);
 
     const std::string chineseMenu = R"(TRAY MENU 32837 "显示窗口   " 32838 "关闭驱动")";
     const std::string englishMenu = R"(TRAY MENU 32801 "Show Window" 32800 "Exit Driver")";
@@ -284,7 +246,7 @@ TEST(LanguageE2eTest, TrayMenuAndTheNextStartFollowTheSwitch) {
         EXPECT_EQ(StoredLanguage(folder), "0");
         openMenuAndExit(*program, chineseMenu, "32838");
         // The icon's tip stays as it was added; the profile was neither saved nor applied again.
-        std::vector<std::string> expected = kFactoryApply;
+        std::vector<std::string> expected = test::kFactoryApply;
         for (const std::string& line :
              {"TRAY ADD " + kEnglishTitle, "TITLE " + kChineseTitle, chineseMenu, std::string("TRAY DELETE"),
               std::string("FEATURE 07 20 00 00 00 00 00 00"), std::string("POINTER 10"), std::string("EXIT")})

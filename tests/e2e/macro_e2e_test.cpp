@@ -10,6 +10,7 @@
 
 #include "child_process.h"
 #include "program_folder.h"
+#include "tests/support/factory_trace.h"
 
 namespace zrv::e2e {
 namespace {
@@ -50,24 +51,13 @@ std::string MacroFile(int repeatCount, int keyUpPause = 20) {
     return "[Macros]\nmacroNum=1\n0=" + value + "\n";
 }
 
-const std::vector<std::string> kApply = {
-    "FEATURE 07 10 01 01 00 00 00 00",
-    "FEATURE 07 10 02 02 00 00 00 00",
-    "FEATURE 07 10 03 03 00 00 00 00",
-    "FEATURE 07 10 05 00 00 00 00 00",
-    "FEATURE 07 10 04 04 00 00 00 00",
-    "FEATURE 07 10 06 06 00 00 00 00",
-    "FEATURE 07 11 00 00 00 00 00 00",
-    "FEATURE 07 09 40 58 0F 00 00 00",
-    "FEATURE 07 09 40 79 0F 00 00 00",
-    "FEATURE 07 09 40 BA 0F 00 00 00",
-    "FEATURE 07 09 40 EB 0F 00 00 00",
-    "FEATURE 07 13 7F 10 0F 00 00 00",
-    "POINTER 8",
-    "WHEEL 3",
-    "FEATURE 07 12 00 06 00 00 00 00",
-    "TRAY ADD Norvane.电竞游戏鼠标",
-};
+// The factory apply with button 3 on user macro 1, then the tray icon.
+const std::vector<std::string> kApply = [] {
+    std::vector<std::string> lines = test::kFactoryApply;
+    lines[3] = "FEATURE 07 10 05 00 00 00 00 00";
+    lines.push_back("TRAY ADD Norvane.电竞游戏鼠标");
+    return lines;
+}();
 const std::vector<std::string> kPass = {"FEATURE 07 15 04 00 00 00 00 00", "FEATURE 07 15 00 00 00 00 00 00",
                                         "FEATURE 07 16 00 FF 00 00 00 00", "FEATURE 07 15 00 00 00 00 00 00"};
 const std::vector<std::string> kUnplugEnd = {"TRAY DELETE", "FEATURE 07 20 00 00 00 00 00 00", "POINTER 10", "EXIT"};

@@ -11,11 +11,11 @@
 #include <vector>
 
 #include "child_process.h"
-#include "factory_trace.h"
 #include "macro/macro_files.h"
 #include "macro/macro_table.h"
 #include "program_folder.h"
 #include "skin/menus.h"
+#include "tests/support/factory_trace.h"
 #include "x_session.h"
 
 namespace zrv::e2e {
@@ -123,7 +123,7 @@ std::pair<int, int> EventRow(int row, int rowHeight) {
 
 TEST_F(MacroEditorE2eTest, MacroMadeWithTheEditorIsSavedAndPlayed) {
     ProgramFolder folder("ZRV_Vantix-sim", true);
-    folder.WriteConfig(kEnglishFactoryConfig);
+    folder.WriteConfig(test::kEnglishFactoryConfig);
     const auto shipped = ReadUserMacros((fs::path(ZRV_SOURCE_DIR) / "data" / "Macro_EN.dat").string());
     ASSERT_TRUE(shipped);
     ASSERT_EQ(shipped->macros.size(), 3u);
@@ -188,7 +188,7 @@ TEST_F(MacroEditorE2eTest, MacroMadeWithTheEditorIsSavedAndPlayed) {
     }
 
     // The fourth user macro (code 44) on UI button 3, the mouse's button 5.
-    std::string config = kEnglishFactoryConfig;
+    std::string config = test::kEnglishFactoryConfig;
     config.replace(config.find("K3=5"), 4, "K3=44");
     folder.WriteConfig(config);
     auto program = Start(folder);

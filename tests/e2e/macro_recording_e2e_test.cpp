@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "child_process.h"
-#include "factory_trace.h"
 #include "program_folder.h"
+#include "tests/support/factory_trace.h"
 #include "x_session.h"
 
 // Last: Xlib's macros (None, Status, ...) would clash with the headers above.
@@ -79,7 +79,7 @@ protected:
         ASSERT_TRUE(x_.Started()) << "Xvfb did not start";
         other_.emplace(x_.Display());
         ASSERT_TRUE(other_->Open());
-        folder_.WriteConfig(kEnglishFactoryConfig);
+        folder_.WriteConfig(test::kEnglishFactoryConfig);
         program_ = folder_.Start({}, {"QT_QPA_PLATFORM=xcb", x_.DisplayVariable()});
         ASSERT_TRUE(program_->WaitForLine("TRAY ADD " + kTitle, kTimeout));
         ASSERT_TRUE(x_.WaitForWindow(kTitle)) << "the window did not appear";
@@ -227,7 +227,7 @@ TEST_F(MacroRecordingE2eTest, RealKeysUnderTheGrabAreSavedInOrderAndPlayBack) {
     }
 
     // UI button 3 (the mouse's button 5) plays user macro 0.
-    std::string config = kEnglishFactoryConfig;
+    std::string config = test::kEnglishFactoryConfig;
     config.replace(config.find("K3=5"), 4, "K3=41");
     folder_.WriteConfig(config);
     auto player = folder_.Start();

@@ -11,8 +11,8 @@
 #include <sstream>
 
 #include "child_process.h"
-#include "factory_trace.h"
 #include "program_folder.h"
+#include "tests/support/factory_trace.h"
 
 namespace zrv::e2e {
 namespace {
@@ -32,12 +32,12 @@ std::vector<std::string> Concat(std::initializer_list<std::vector<std::string>> 
 
 TEST(SimProgramTest, FactoryProfileIsAppliedAtStartAndUnplugEndsTheProgram) {
     ProgramFolder folder("ZRV_Vantix-sim", true);
-    folder.WriteConfig(std::string("[Init]\nCurConfig=1\nVER_SEL=0\n") + kFactoryConfig1);
+    folder.WriteConfig(std::string("[Init]\nCurConfig=1\nVER_SEL=0\n") + test::kFactoryConfig1);
     auto program = folder.Start();
     ASSERT_TRUE(program->WaitForLine("TRAY ADD Norvane.电竞游戏鼠标", kTimeout));
     program->WriteLine("UNPLUG");
     EXPECT_EQ(program->WaitForExit(kTimeout), 0);
-    EXPECT_EQ(program->Lines(), Concat({kFactoryApply, {"TRAY ADD Norvane.电竞游戏鼠标"}, kUnplugEnd}));
+    EXPECT_EQ(program->Lines(), Concat({test::kFactoryApply, {"TRAY ADD Norvane.电竞游戏鼠标"}, kUnplugEnd}));
 }
 
 // A logout or kill runs the same exit as "Exit Driver" and unplugging.
@@ -45,18 +45,18 @@ TEST(SimProgramTest, TerminationSignalsRunTheExitSequence) {
     for (int signal : {SIGTERM, SIGHUP, SIGINT}) {
         SCOPED_TRACE(strsignal(signal));
         ProgramFolder folder("ZRV_Vantix-sim", true);
-        folder.WriteConfig(std::string("[Init]\nCurConfig=1\nVER_SEL=0\n") + kFactoryConfig1);
+        folder.WriteConfig(std::string("[Init]\nCurConfig=1\nVER_SEL=0\n") + test::kFactoryConfig1);
         auto program = folder.Start();
         ASSERT_TRUE(program->WaitForLine("TRAY ADD Norvane.电竞游戏鼠标", kTimeout));
         program->Signal(signal);
         EXPECT_EQ(program->WaitForExit(kTimeout), 0);
-        EXPECT_EQ(program->Lines(), Concat({kFactoryApply, {"TRAY ADD Norvane.电竞游戏鼠标"}, kUnplugEnd}));
+        EXPECT_EQ(program->Lines(), Concat({test::kFactoryApply, {"TRAY ADD Norvane.电竞游戏鼠标"}, kUnplugEnd}));
     }
 }
 
 TEST(SimProgramTest, EnglishTitleIsTheTrayTipAndEndOfInputUnplugs) {
     ProgramFolder folder("ZRV_Vantix-sim", true);
-    folder.WriteConfig(std::string("[Init]\nCurConfig=1\nVER_SEL=1\n") + kFactoryConfig1);
+    folder.WriteConfig(std::string("[Init]\nCurConfig=1\nVER_SEL=1\n") + test::kFactoryConfig1);
     auto program = folder.Start();
     ASSERT_TRUE(program->WaitForLine("TRAY ADD Halvex Gaming Mouse", kTimeout));
     // Lines that are no command, and an input report, change nothing outside.
@@ -64,7 +64,7 @@ TEST(SimProgramTest, EnglishTitleIsTheTrayTipAndEndOfInputUnplugs) {
     program->WriteLine("INPUT 06 F5 01 00 00 00 00 00");
     program->CloseInput();
     EXPECT_EQ(program->WaitForExit(kTimeout), 0);
-    EXPECT_EQ(program->Lines(), Concat({kFactoryApply, {"TRAY ADD Halvex Gaming Mouse"}, kUnplugEnd}));
+    EXPECT_EQ(program->Lines(), Concat({test::kFactoryApply, {"TRAY ADD Halvex Gaming Mouse"}, kUnplugEnd}));
 }
 
 TEST(SimProgramTest, ScriptedTrayClicksShowTheWindowAndExit) {
@@ -82,7 +82,7 @@ TEST(SimProgramTest, ScriptedTrayClicksShowTheWindowAndExit) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.verSel);
         ProgramFolder folder("ZRV_Vantix-sim", true);
-        folder.WriteConfig(std::string("[Init]\nCurConfig=1\nVER_SEL=") + c.verSel + "\n" + kFactoryConfig1);
+        folder.WriteConfig(std::string("[Init]\nCurConfig=1\nVER_SEL=") + c.verSel + "\n" + test::kFactoryConfig1);
         auto program = folder.Start();
         ASSERT_TRUE(program->WaitForLine(c.tip, kTimeout));
         program->WriteLine(std::string("TRAY CLICK ") + c.show);
@@ -91,7 +91,7 @@ TEST(SimProgramTest, ScriptedTrayClicksShowTheWindowAndExit) {
         ASSERT_TRUE(program->WaitForLine(c.menu, kTimeout));
         program->WriteLine(std::string("TRAY CLICK ") + c.exit);  // chosen in the open menu
         EXPECT_EQ(program->WaitForExit(kTimeout), 0);
-        EXPECT_EQ(program->Lines(), Concat({kFactoryApply, {c.tip, c.menu, "SHOW", c.menu}, kUnplugEnd}));
+        EXPECT_EQ(program->Lines(), Concat({test::kFactoryApply, {c.tip, c.menu, "SHOW", c.menu}, kUnplugEnd}));
     }
 }
 
@@ -107,7 +107,7 @@ TEST(SimProgramTest, WithoutTheMouseOnlyThePlugInPromptIsShown) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.verSel);
         ProgramFolder folder("ZRV_Vantix-sim", true);
-        folder.WriteConfig(std::string("[Init]\nCurConfig=1\nVER_SEL=") + c.verSel + "\n" + kFactoryConfig1);
+        folder.WriteConfig(std::string("[Init]\nCurConfig=1\nVER_SEL=") + c.verSel + "\n" + test::kFactoryConfig1);
         auto program = folder.Start({"--unplugged"});
         EXPECT_EQ(program->WaitForExit(kTimeout), 0);
         // No write handle, so no HostExit; no tray icon was ever added.
@@ -117,7 +117,7 @@ TEST(SimProgramTest, WithoutTheMouseOnlyThePlugInPromptIsShown) {
 
 TEST(SimProgramTest, WithoutTheSkinFolderTheMissingLayoutEndsTheProgram) {
     ProgramFolder folder("ZRV_Vantix-sim", true, false);
-    folder.WriteConfig(std::string("[Init]\nCurConfig=1\nVER_SEL=1\n") + kFactoryConfig1);
+    folder.WriteConfig(std::string("[Init]\nCurConfig=1\nVER_SEL=1\n") + test::kFactoryConfig1);
     auto program = folder.Start();
     EXPECT_EQ(program->WaitForExit(kTimeout), 0);
     // The mouse was not opened yet: no HostExit, nothing applied, no tray icon.
@@ -147,7 +147,7 @@ TEST(SimProgramTest, AloneWithoutConfigFileStartsInChineseOnProfileZero) {
 
 TEST(SimProgramTest, SecondInstanceShowsTheFirstAndEndsSilently) {
     ProgramFolder folder("ZRV_Vantix-sim", true);
-    folder.WriteConfig(std::string("[Init]\nCurConfig=1\nVER_SEL=0\n") + kFactoryConfig1);
+    folder.WriteConfig(std::string("[Init]\nCurConfig=1\nVER_SEL=0\n") + test::kFactoryConfig1);
     auto first = folder.Start();
     ASSERT_TRUE(first->WaitForLine("TRAY ADD Norvane.电竞游戏鼠标", kTimeout));
 
@@ -158,7 +158,7 @@ TEST(SimProgramTest, SecondInstanceShowsTheFirstAndEndsSilently) {
 
     first->WriteLine("UNPLUG");
     EXPECT_EQ(first->WaitForExit(kTimeout), 0);
-    EXPECT_EQ(first->Lines(), Concat({kFactoryApply, {"TRAY ADD Norvane.电竞游戏鼠标", "SHOW"}, kUnplugEnd}));
+    EXPECT_EQ(first->Lines(), Concat({test::kFactoryApply, {"TRAY ADD Norvane.电竞游戏鼠标", "SHOW"}, kUnplugEnd}));
 
     // With the first gone the lock is free again.
     auto third = folder.Start({"--unplugged"});

@@ -5,8 +5,8 @@
 #include <thread>
 
 #include "child_process.h"
-#include "factory_trace.h"
 #include "program_folder.h"
+#include "tests/support/factory_trace.h"
 #include "x_session.h"
 
 namespace zrv::e2e {
@@ -20,7 +20,7 @@ TEST(WindowE2eTest, PressOnADpiStepAndReleaseOverApplySendsTheNewStep) {
     if (const auto missing = MissingDesktopTool()) GTEST_SKIP() << *missing;
 
     ProgramFolder folder("ZRV_Vantix-sim", true);
-    folder.WriteConfig(kEnglishFactoryConfig);
+    folder.WriteConfig(test::kEnglishFactoryConfig);
     PrivateXServer x;
     ASSERT_TRUE(x.Started()) << "Xvfb did not start";
     const std::string display = x.DisplayVariable();
@@ -40,9 +40,9 @@ TEST(WindowE2eTest, PressOnADpiStepAndReleaseOverApplySendsTheNewStep) {
     program->WriteLine("UNPLUG");
     EXPECT_EQ(program->WaitForExit(kTimeout), 0);
 
-    std::vector<std::string> expected = FactoryApplyWithLevel0("FEATURE 07 09 40 58 0F 00 00 00");
+    std::vector<std::string> expected = test::FactoryApplyWithLevel0("FEATURE 07 09 40 58 0F 00 00 00");
     expected.push_back("TRAY ADD Halvex Gaming Mouse");
-    for (const std::string& line : FactoryApplyWithLevel0(newStep)) expected.push_back(line);
+    for (const std::string& line : test::FactoryApplyWithLevel0(newStep)) expected.push_back(line);
     for (const char* line : {"TRAY DELETE", "FEATURE 07 20 00 00 00 00 00 00", "POINTER 10", "EXIT"}) expected.push_back(line);
     EXPECT_EQ(program->Lines(), expected);
     // The apply stored the new step in the profile's own slot.

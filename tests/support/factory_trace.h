@@ -1,11 +1,11 @@
-// The factory profile as a settings section, and what applying it prints on the simulated
-// mouse: the one known-good trace the end-to-end tests compare against.
+// The factory profile as a settings section, and what applying it sends: the one known-good
+// trace the tests compare against.
 #pragma once
 
 #include <string>
 #include <vector>
 
-namespace zrv::e2e {
+namespace zrv::test {
 
 inline const char kFactoryConfig1[] =
     "[Config1]\nK0=1\nK1=2\nK2=3\nK3=5\nK4=4\nK5=6\nDPI_LEVEL=0\nWHEEL_STATUS=0\nMACRO_MODE2=0\n"
@@ -34,6 +34,15 @@ inline std::vector<std::string> FactoryApplyWithLevel0(const std::string& level0
             "WHEEL 3",
             "FEATURE 07 12 00 06 00 00 00 00"};
 }
+// As the simulated mouse prints it.
 inline const std::vector<std::string> kFactoryApply = FactoryApplyWithLevel0("FEATURE 07 09 40 58 0F 00 00 00");
 
-}  // namespace zrv::e2e
+// As the recording desktop logs it in process: the apply also asks for a repaint once the DPI
+// reports are sent.
+inline std::vector<std::string> FactoryApplyWithRepaint() {
+    std::vector<std::string> lines = kFactoryApply;
+    lines.insert(lines.end() - 3, "REPAINT");
+    return lines;
+}
+
+}  // namespace zrv::test
