@@ -18,16 +18,11 @@ namespace {
 
 constexpr int32_t kMaxRepeatCount = 65535;
 constexpr int32_t kMaxDelay = 65535;
-constexpr uint8_t kLeftButton = 0xF0;
-constexpr uint8_t kRightButton = 0xF1;
-constexpr uint8_t kMiddleButton = 0xF2;
-constexpr uint8_t kDown = 1;
-constexpr uint8_t kUp = 2;
 
 std::string EventRowText(const MacroEvent& event, const Texts& texts) {
     std::string text;
-    if (event.action == kDown) text = texts.downCountPrefix;
-    if (event.action == kUp) text = texts.upCountPrefix;
+    if (event.action == kActionDown) text = texts.downCountPrefix;
+    if (event.action == kActionUp) text = texts.upCountPrefix;
     text += KeyName(event.code);
     return text;
 }
@@ -57,18 +52,18 @@ struct ContextCommand {
 
 namespace cc = context_command;
 constexpr ContextCommand kContextCommands[] = {
-    {cc::kForwardLeftDown, ContextAction::InsertBefore, kLeftButton, kDown},
-    {cc::kForwardLeftUp, ContextAction::InsertBefore, kLeftButton, kUp},
-    {cc::kForwardRightDown, ContextAction::InsertBefore, kRightButton, kDown},
-    {cc::kForwardRightUp, ContextAction::InsertBefore, kRightButton, kUp},
-    {cc::kForwardMiddleDown, ContextAction::InsertBefore, kMiddleButton, kDown},
-    {cc::kForwardMiddleUp, ContextAction::InsertBefore, kMiddleButton, kUp},
-    {cc::kBackwardLeftDown, ContextAction::InsertAfter, kLeftButton, kDown},
-    {cc::kBackwardLeftUp, ContextAction::InsertAfter, kLeftButton, kUp},
-    {cc::kBackwardRightDown, ContextAction::InsertAfter, kRightButton, kDown},
-    {cc::kBackwardRightUp, ContextAction::InsertAfter, kRightButton, kUp},
-    {cc::kBackwardMiddleDown, ContextAction::InsertAfter, kMiddleButton, kDown},
-    {cc::kBackwardMiddleUp, ContextAction::InsertAfter, kMiddleButton, kUp},
+    {cc::kForwardLeftDown, ContextAction::InsertBefore, kLeftButtonCode, kActionDown},
+    {cc::kForwardLeftUp, ContextAction::InsertBefore, kLeftButtonCode, kActionUp},
+    {cc::kForwardRightDown, ContextAction::InsertBefore, kRightButtonCode, kActionDown},
+    {cc::kForwardRightUp, ContextAction::InsertBefore, kRightButtonCode, kActionUp},
+    {cc::kForwardMiddleDown, ContextAction::InsertBefore, kMiddleButtonCode, kActionDown},
+    {cc::kForwardMiddleUp, ContextAction::InsertBefore, kMiddleButtonCode, kActionUp},
+    {cc::kBackwardLeftDown, ContextAction::InsertAfter, kLeftButtonCode, kActionDown},
+    {cc::kBackwardLeftUp, ContextAction::InsertAfter, kLeftButtonCode, kActionUp},
+    {cc::kBackwardRightDown, ContextAction::InsertAfter, kRightButtonCode, kActionDown},
+    {cc::kBackwardRightUp, ContextAction::InsertAfter, kRightButtonCode, kActionUp},
+    {cc::kBackwardMiddleDown, ContextAction::InsertAfter, kMiddleButtonCode, kActionDown},
+    {cc::kBackwardMiddleUp, ContextAction::InsertAfter, kMiddleButtonCode, kActionUp},
     {cc::kModifyDelay, ContextAction::ModifyDelay, 0, 0},
     {cc::kDelete, ContextAction::Delete, 0, 0},
 };
@@ -172,8 +167,8 @@ void MacroEditor::AppendEventRows(int32_t macro, int32_t event) {
     }
     const Texts& texts = TextsOf(state_.language);
     if (ControlsShown() && event > 0) Controls().AddListRow(MacroList::Events, DelayRowText(previous.delay));
-    if (shown.action == kDown) ++downCount_;
-    if (shown.action == kUp) ++upCount_;
+    if (shown.action == kActionDown) ++downCount_;
+    if (shown.action == kActionUp) ++upCount_;
     if (ControlsShown()) Controls().AddListRow(MacroList::Events, EventRowText(shown, texts));
     desktop_.window.InvalidateWindow();
     if (!ControlsShown()) return;

@@ -94,7 +94,7 @@ void MacroEditor::OnCapturedKey(CapturedKey key) {
     const int32_t k = r.recordedCount;
     const auto slot = static_cast<size_t>(k);
     EditMacro(state_.macros, r.macro, [&](Macro& macro) {
-        macro.events[slot] = {VirtualKeyToUsage(key.virtualKey), static_cast<uint8_t>(key.down ? 1 : 2)};
+        macro.events[slot] = {VirtualKeyToUsage(key.virtualKey), key.down ? kActionDown : kActionUp};
         if (k > 0) {
             macro.delays[slot - 1] = delay;
             macro.delays[slot] = kNewEventDelay;

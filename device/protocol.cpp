@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdio>
 
+#include "macro/macro_table.h"
 #include "ports/log.h"
 
 namespace zrv {
@@ -72,19 +73,19 @@ bool SendConsumerKey(DeviceLink& link, uint16_t usage) {
 bool HostExit(DeviceLink& link) { return Send(link, {{1, 0x20}, {2, 0x00}, {3, 0x00}}); }
 
 bool SendMacroEvent(DeviceLink& link, uint8_t code, uint8_t action) {
-    if (code >= 0xF0) {
-        if (code <= 0xF2) {
-            const auto bit = static_cast<uint8_t>(1u << (code - 0xF0));
-            if (action == 1) link.buttonState &= static_cast<uint8_t>(~bit);
-            else if (action == 2) link.buttonState |= bit;
+    if (code >= kLeftButtonCode) {
+        if (code <= kMiddleButtonCode) {
+            const auto bit = static_cast<uint8_t>(1u << (code - kLeftButtonCode));
+            if (action == kActionDown) link.buttonState &= static_cast<uint8_t>(~bit);
+            else if (action == kActionUp) link.buttonState |= bit;
         }
         return SendPressButtons(link);
     }
     auto& slots = link.keySlots;
-    if (action == 1) {
+    if (action == kActionDown) {
         auto empty = std::find(slots.begin(), slots.end(), 0);
         if (empty != slots.end()) *empty = code;  // a seventh key is dropped
-    } else if (action == 2) {
+    } else if (action == kActionUp) {
         auto held = std::find(slots.begin(), slots.end(), code);
         if (held != slots.end()) {
             std::move(held + 1, slots.end(), held);

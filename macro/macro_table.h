@@ -31,6 +31,13 @@ inline constexpr int kMaxEditedEvents = 254;    // InsertEvent's limit
 inline constexpr int kMacroNameChars = 19;      // UTF-16 code units before the terminator
 inline constexpr uint16_t kNewEventDelay = 30;  // milliseconds
 
+// Event codes beyond the keyboard's usages, and the two actions.
+inline constexpr uint8_t kLeftButtonCode = 0xF0;
+inline constexpr uint8_t kRightButtonCode = 0xF1;
+inline constexpr uint8_t kMiddleButtonCode = 0xF2;
+inline constexpr uint8_t kActionDown = 1;
+inline constexpr uint8_t kActionUp = 2;
+
 // One key or button event: code (HID keyboard usage, or 0xF0..0xF2 for the left, right,
 // middle button), action (1 down, 2 up) and the pause after it in milliseconds.
 struct MacroEvent {
