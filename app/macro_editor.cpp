@@ -330,9 +330,23 @@ void MacroEditor::DeleteContextEvent() {
 
 // Only a delay row (odd) has a value to edit.
 void MacroEditor::OpenDelayEditor() {
-    const int32_t row = state_.selectedEventRow;
-    if (listRowCount_ == 0 || row < 0 || row % 2 == 0) return;
-    delayEditMacro_ = menuMacro_;
+    if (listRowCount_ == 0) return;
+    OpenDelayEditorAt(menuMacro_, state_.selectedEventRow);
+}
+
+// Ctrl+A edits the row the list has selected, in the macro it shows.
+void MacroEditor::OnEditKey() {
+    if (!ControlsShown() || RecordingActive()) return;
+    const int32_t row = Controls().SelectedListRow(MacroList::Events);
+    if (row < 0 || row >= Controls().ListRowCount(MacroList::Events)) return;
+    OpenDelayEditorAt(Controls().SelectedListRow(MacroList::Names), row);
+    // The commit's refresh then keeps this row selected.
+    if (delayEditMacro_ >= 0) state_.selectedEventRow = row;
+}
+
+void MacroEditor::OpenDelayEditorAt(int32_t macro, int32_t row) {
+    if (macro < 0 || macro >= UserMacroCount() || row < 0 || row % 2 == 0) return;
+    delayEditMacro_ = macro;
     Controls().BeginDelayEdit(row);
 }
 

@@ -48,6 +48,7 @@ public:
     // MacroControlEvents
     void OnNameSelectionChanged() override;
     void OnDelayEditClosed(int32_t row, std::optional<std::string> text) override;
+    void OnEditKey() override;
     void OnRightButtonUp(Point screen) override;
 
     // Recording (element 4 toggles it).
@@ -82,6 +83,7 @@ private:
     void InsertContextEvent(bool after, uint8_t code, uint8_t action);
     void DeleteContextEvent();
     void OpenDelayEditor();
+    void OpenDelayEditorAt(int32_t macro, int32_t row);
 
     ProgramState& state_;
     Desktop desktop_;

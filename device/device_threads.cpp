@@ -67,7 +67,7 @@ void DeviceThreads::ReaderLoop(const std::stop_token& stop) {
 void DeviceThreads::HandleInputReport(uint8_t code, uint8_t value) {
     auto& h = c_.handOver;
     const bool heldMode = c_.profile.Update([](ProfileSettings& p) { return p.MACRO_MODE2 != 0; });
-    if (code > 0xF0) {
+    if (code > kButtonEventBase) {
         if (value != kReleaseValue) {
             if (!h.actionPending.load(std::memory_order_acquire)) {
                 h.pendingButton.store(code, std::memory_order_relaxed);

@@ -37,9 +37,11 @@ constexpr bool CyclesReportRate(int32_t code) { return code == kReportRateCode; 
 constexpr uint8_t DpiCode(uint8_t index) { return index < DpiTable.size() ? DpiTable[index].code : 0; }
 // LED_STATUS outside 0..3 comes only from a hand-edited file; it is sent as mode 0.
 constexpr uint8_t LedCode(uint8_t status) { return status < LedModeTable.size() ? LedModeTable[status] : 0; }
+// Input report 6 names a button's press by this base plus the device button (1..6).
+inline constexpr uint8_t kButtonEventBase = 0xF0;
 // Event code of input report 6 for a UI button's press.
 constexpr uint8_t ButtonEventCode(int uiButton) {
-    return static_cast<uint8_t>(0xF0 + DeviceButtonTable[static_cast<std::size_t>(uiButton)]);
+    return static_cast<uint8_t>(kButtonEventBase + DeviceButtonTable[static_cast<std::size_t>(uiButton)]);
 }
 
 }  // namespace zrv

@@ -34,6 +34,8 @@ public:
     // The in-place delay editor over `row` closed: its text when kept (Enter, focus loss,
     // scrolling), nullopt when discarded (Escape).
     virtual void OnDelayEditClosed(int32_t row, std::optional<std::string> text) = 0;
+    // The user typed Ctrl+A in the event list: the delay editor over its selected row.
+    virtual void OnEditKey() = 0;
     // The right button went up over any of the program's windows, at a screen point.
     virtual void OnRightButtonUp(Point screen) = 0;
 };

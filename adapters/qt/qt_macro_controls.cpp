@@ -27,6 +27,14 @@ const QString kEditorStyle = QStringLiteral("background-color: black; color: whi
 
 QString Q(const std::string& text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
+// Ctrl+A, with or without Shift: the character code 1 that asks the list for its editor.
+bool IsEditKey(const QEvent* event) {
+    if (event->type() != QEvent::KeyPress) return false;
+    const auto* key = static_cast<const QKeyEvent*>(event);
+    const Qt::KeyboardModifiers others = key->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier);
+    return key->key() == Qt::Key_A && others == Qt::ControlModifier;
+}
+
 bool IsEnter(const QEvent* event) {
     if (event->type() != QEvent::KeyPress) return false;
     const int key = static_cast<const QKeyEvent*>(event)->key();
@@ -83,6 +91,7 @@ void QtMacroControls::CreateMacroControls(const MacroControlRects& rects) {
             // The right button belongs to the program's own context menu.
             list->setContextMenuPolicy(Qt::PreventContextMenu);
             list->viewport()->installEventFilter(this);
+            if (i == kEventList) list->installEventFilter(this);
             control = list;
         }
         const SkinRect& r = rects[i];
@@ -277,6 +286,11 @@ bool QtMacroControls::eventFilter(QObject* watched, QEvent* event) {
         }
         if (type == QEvent::FocusOut) EndDelayEdit(true, true);
         return false;
+    }
+    if (IsEditKey(event) && sink_ && watched == List(MacroList::Events)) {
+        // May open the editor before it returns; the list's own select-all has nothing to do.
+        sink_->OnEditKey();
+        return true;
     }
     // Enter in the boxes confirms nothing and closes nothing.
     if (IsEnter(event)) {

@@ -358,6 +358,7 @@ TEST_F(MacroEditorTest, DeletingTheLastMacroEmptiesTheBoxes) {
     // Nothing left to delete.
     const std::vector<Macro> before = Table();
     editor_.DeleteMacro();
+    desktop_.UserEditsEventRow(3);
     EXPECT_EQ(Table(), before);
     EXPECT_EQ(state_.macros.userCount, 0);
 }
@@ -598,6 +599,25 @@ TEST_F(MacroEditorTest, ModifyDelayOpensTheEditorOnlyOnAPauseRow) {
     EXPECT_EQ(desktop_.Count("BEGIN EDIT 3"), 1);
 }
 
+// Ctrl+A on the list asks for the editor over its own selection, in the macro it shows.
+TEST_F(MacroEditorTest, CtrlAEditsTheSelectedPauseOfTheShownMacro) {
+    SetUserMacros({ThreeEvents("first"), ThreeEvents("second")});
+    ShowPage();
+    RightClickRow(1);
+    desktop_.UserSelectsName(1);
+    desktop_.Take();
+    for (const int32_t row : {0, 2, 4, 5, -1}) desktop_.UserEditsEventRow(row);
+    EXPECT_TRUE(desktop_.Lines().empty()) << "an editor over an event row or no row";
+
+    desktop_.UserEditsEventRow(3);
+    ASSERT_EQ(desktop_.Count("BEGIN EDIT 3"), 1);
+    editor_.OnDelayEditClosed(3, "88");
+    EXPECT_EQ(Slot(0), ThreeEvents("first"));
+    EXPECT_EQ(GetEvent(Slot(1), 1).delay, 88);
+    EXPECT_EQ(desktop_.controls.eventSelection, 3) << "the edited row stays selected";
+    EXPECT_TRUE(editor_.HasUnsavedEdits());
+}
+
 // ---- The delay editor ----
 
 TEST_F(MacroEditorTest, TheEditedPauseTakesTheTypedNumber) {
@@ -684,6 +704,7 @@ TEST_F(MacroEditorTest, WhileRecordingTheEditingCommandsAreRefused) {
     for (const cc::Ids ids : {cc::kForwardLeftDown, cc::kBackwardLeftDown, cc::kDelete, cc::kModifyDelay})
         editor_.OnContextCommand(ids.english);
     editor_.DeleteMacro();
+    desktop_.UserEditsEventRow(3);
     EXPECT_EQ(Table(), before);
     EXPECT_EQ(state_.macros.userCount, 2);
     EXPECT_EQ(desktop_.Count("BEGIN EDIT 3"), 0);

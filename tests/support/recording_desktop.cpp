@@ -113,6 +113,11 @@ void RecordingDesktop::UserSelectsName(int32_t row) {
     if (controlSink) controlSink->OnNameSelectionChanged();
 }
 
+void RecordingDesktop::UserEditsEventRow(int32_t row) {
+    controls.eventSelection = row;
+    if (controlSink) controlSink->OnEditKey();
+}
+
 std::string RecordingDesktop::EditText(MacroEdit edit) const {
     if (!ControlsExist()) return {};
     return edit == MacroEdit::Repeat ? controls.repeatBox : controls.nameBox;

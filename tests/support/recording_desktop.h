@@ -116,6 +116,8 @@ public:
     MacroControlEvents* controlSink = nullptr;
     // The user picks a name; the sink hears of it as the controls would report it.
     void UserSelectsName(int32_t row);
+    // The user clicks an event row and types Ctrl+A.
+    void UserEditsEventRow(int32_t row);
 
     void CreateMacroControls(const MacroControlRects& rects) override;
     void DestroyMacroControls() override;

@@ -31,12 +31,14 @@ struct RecordingSink : MacroControlEvents {
     void OnNameSelectionChanged() override { ++nameChanges; }
     void OnDelayEditClosed(int32_t row, std::optional<std::string> text) override { closes.push_back({row, std::move(text)}); }
     void OnRightButtonUp(Point screen) override { rightUps.push_back(screen); }
+    void OnEditKey() override { ++editKeys; }
 
     struct Close {
         int32_t row;
         std::optional<std::string> text;
     };
     int nameChanges = 0;
+    int editKeys = 0;
     std::vector<Close> closes;
     std::vector<Point> rightUps;
 };
@@ -208,6 +210,23 @@ TEST_F(QtMacroControlsTest, EnterInTheBoxesNeverReachesTheWindow) {
     // Keys the boxes leave alone still go on to the window.
     QTest::keyClick(controls_.Edit(MacroEdit::Name), Qt::Key_Escape);
     EXPECT_EQ(window_.keys, std::vector<int>{Qt::Key_Escape});
+}
+
+TEST_F(QtMacroControlsTest, CtrlAInTheEventListAsksForTheEditor) {
+    FillEvents(5);
+    Events().setFocus();
+    controls_.SelectListRow(MacroList::Events, 3);
+    QTest::keyClick(&Events(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(&Events(), Qt::Key_A, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(sink_.editKeys, 2);
+    EXPECT_EQ(controls_.SelectedListRow(MacroList::Events), 3) << "the list did its own select-all";
+
+    // Other keys, and Ctrl+A elsewhere, ask for nothing.
+    QTest::keyClick(&Events(), Qt::Key_A);
+    QTest::keyClick(&Events(), Qt::Key_A, Qt::ControlModifier | Qt::AltModifier);
+    QTest::keyClick(&Names(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(controls_.Edit(MacroEdit::Name), Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(sink_.editKeys, 2);
 }
 
 TEST_F(QtMacroControlsTest, TheGeometryGivesTheRowUnderThePointer) {
