@@ -346,8 +346,9 @@ void MacroEditor::OnEditKey() {
 
 void MacroEditor::OpenDelayEditorAt(int32_t macro, int32_t row) {
     if (macro < 0 || macro >= UserMacroCount() || row < 0 || row % 2 == 0) return;
-    delayEditMacro_ = macro;
+    // An editor still open closes inside this call and commits to its own macro first.
     Controls().BeginDelayEdit(row);
+    delayEditMacro_ = macro;
 }
 
 void MacroEditor::OnNameSelectionChanged() { MacroSelectionChanged(); }

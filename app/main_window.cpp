@@ -247,11 +247,14 @@ void MainWindow::Paint(Canvas& backBuffer) {
 }
 
 void MainWindow::ResetUserMacrosToFactory() {
-    (void)ResetUserMacros(  // a failed write is logged
-        state_.macros, state_.skinFolder, PathsOfState(state_).userFolder, state_.language, MacroMessages(), [this] {
-            // The advanced page's lists are rebuilt from the table when it is shown.
-            if (state_.currentPage == kAdvancedPage) desktop_.ui.RequestRepaint();
-        });
+    const Status saved = ResetUserMacros(state_.macros, state_.skinFolder, PathsOfState(state_).userFolder, state_.language,
+                                         MacroMessages(), [this] {
+                                             if (state_.currentPage != kAdvancedPage) return;
+                                             editor_.FillMacroNameList();
+                                             desktop_.window.InvalidateWindow();
+                                         });
+    // The factory macros are in the working file now; a failed write leaves them unsaved (it is logged).
+    if (saved.ok()) editor_.MacrosReloaded();
 }
 
 }  // namespace zrv

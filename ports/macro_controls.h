@@ -44,6 +44,7 @@ class MacroControls {
 public:
     virtual ~MacroControls() = default;
     virtual void CreateMacroControls(const MacroControlRects& /*rects*/) {}
+    // An open delay editor closes first, keeping its text.
     virtual void DestroyMacroControls() {}
     // Null stops the reports.
     virtual void SetMacroControlSink(MacroControlEvents* /*sink*/) {}

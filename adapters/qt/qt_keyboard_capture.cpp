@@ -2,6 +2,7 @@
 
 #include <xcb/xcb.h>
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -148,6 +149,9 @@ bool QtKeyboardCapture::eventFilter(QObject* watched, QEvent* event) {
         return false;
     }
     if (!focusFilter_) return QObject::eventFilter(watched, event);
+    // A modal box (the notice that no grab could be had among them) is answered with its keys;
+    // they are not the macro's.
+    if (QApplication::activeModalWidget()) return false;
     switch (event->type()) {
     case QEvent::ShortcutOverride:
         // Taken by the recording, so no shortcut fires.

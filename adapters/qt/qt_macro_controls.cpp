@@ -41,6 +41,20 @@ bool IsEnter(const QEvent* event) {
     return key == Qt::Key_Return || key == Qt::Key_Enter;
 }
 
+// A list whose choice the user can move but not clear (a click below the rows or a Ctrl+click
+// would leave the editor showing a macro that is no longer chosen). The program still clears it.
+class ChoiceList : public QListWidget {
+public:
+    using QListWidget::QListWidget;
+
+protected:
+    QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index, const QEvent* event) const override {
+        if (!index.isValid()) return QItemSelectionModel::NoUpdate;
+        const QItemSelectionModel::SelectionFlags flags = QListWidget::selectionCommand(index, event);
+        return flags.testFlag(QItemSelectionModel::Deselect) ? QItemSelectionModel::NoUpdate : flags;
+    }
+};
+
 // Marks the program's own changes to a list for the time of one call.
 class Quiet {
 public:
@@ -60,6 +74,8 @@ QtMacroControls::QtMacroControls(QWidget& window, QStyle& menuStyle) : window_(&
 }
 
 QtMacroControls::~QtMacroControls() {
+    // The program is going: an open edit has no one to report to.
+    sink_ = nullptr;
     DestroyMacroControls();
     if (window_) window_->removeEventFilter(this);
 }
@@ -81,7 +97,7 @@ void QtMacroControls::CreateMacroControls(const MacroControlRects& rects) {
             edit->installEventFilter(this);
             control = edit;
         } else {
-            auto* list = new QListWidget(window_);
+            auto* list = new ChoiceList(window_);
             list->setUniformItemSizes(true);
             // The scroll bar's value is then the top row, as the right-click's row arithmetic needs.
             list->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
@@ -110,7 +126,8 @@ void QtMacroControls::CreateMacroControls(const MacroControlRects& rects) {
 }
 
 void QtMacroControls::DestroyMacroControls() {
-    EndDelayEdit(false, false);
+    // Leaving the page takes the focus from an open editor: its text is kept, as on any focus loss.
+    EndDelayEdit(true, true);
     for (const QPointer<QWidget>& control : widgets_) delete control.data();
     widgets_.clear();
 }

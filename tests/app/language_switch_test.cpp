@@ -370,6 +370,43 @@ TEST_F(LanguageSwitchTest, TheTrayMenuFollowsTheSwitchAndTheTipStays) {
 
 // Export, then import what was exported: the same macros, from the working file's folder;
 // the import writes nothing.
+// Reset's factory macros replace edits not yet saved: the shown name list follows them, and
+// nothing is left to ask about at the next switch.
+TEST_F(LanguageSwitchTest, ResetRefillsTheShownNameListAndLeavesNothingUnsaved) {
+    const auto shipped = ReadUserMacros(folder_.File("skins/INI_EN/defMacro.dat"));
+    ASSERT_TRUE(shipped);
+    std::vector<std::string> factory;
+    for (const Macro& m : shipped->macros) factory.push_back(MacroName(m));
+    ASSERT_EQ(factory.size(), 3u);
+    SaveMacrosNamed({"imp a", "imp b", "imp c", "imp d"}, folder_.File("import.dat"));
+    for (const uint8_t page : {kMainPage, kAdvancedPage}) {
+        SCOPED_TRACE(static_cast<int>(page));
+        Start("1");
+        state_.currentPage = page;
+        host_.CreateMacroControls({});
+        window_->Editor().FillMacroNameList();
+        host_.chosenFile = folder_.File("import.dat");
+        window_->Editor().ImportMacros();
+        ASSERT_TRUE(window_->Editor().HasUnsavedEdits());
+        Take();
+
+        window_->ResetUserMacrosToFactory();
+        EXPECT_EQ(UserMacroNames(state_.macros), factory);
+        if (page == kAdvancedPage) {
+            EXPECT_EQ(host_.controls.names, factory);
+            EXPECT_EQ(host_.controls.nameSelection, 2);
+            EXPECT_EQ(host_.controls.nameBox, factory[2]);
+        }
+        EXPECT_FALSE(window_->Editor().HasUnsavedEdits());
+        host_.unsavedAnswer = UnsavedMacrosAnswer::Cancel;
+        window_->SwitchLanguage(Language::Chinese);
+        for (const std::string& line : Take()) EXPECT_FALSE(line.starts_with("ASK")) << line;
+        EXPECT_EQ(state_.language, Language::Chinese);
+        window_.reset();
+        host_.DestroyMacroControls();
+    }
+}
+
 TEST_F(LanguageSwitchTest, ExportedMacrosImportAsTheyWere) {
     Start("1");
     const std::string exported = folder_.File("out.dat");

@@ -665,6 +665,23 @@ TEST_F(MacroEditorTest, TheCommitWritesTheEditedRowAfterTheSelectionMoved) {
     EXPECT_EQ(GetEvent(Slot(0), 1).delay, 77);
 }
 
+// A second editor closes the first as it opens: each value goes to its own macro.
+TEST_F(MacroEditorTest, AnEditorOpenedOverAnOpenOneCommitsBoth) {
+    SetUserMacros({ThreeEvents("first"), ThreeEvents("second")});
+    ShowPage();
+    desktop_.UserSelectsName(0);
+    RightClickRow(3, cc::kModifyDelay.english);
+    desktop_.UserSelectsName(1);
+    desktop_.onBeginDelayEdit = [this] { editor_.OnDelayEditClosed(3, "77"); };
+    desktop_.UserEditsEventRow(1);
+    desktop_.onBeginDelayEdit = nullptr;
+    editor_.OnDelayEditClosed(1, "99");
+    EXPECT_EQ(GetEvent(Slot(0), 1).delay, 77);
+    EXPECT_EQ(GetEvent(Slot(0), 0).delay, 30);
+    EXPECT_EQ(GetEvent(Slot(1), 0).delay, 99);
+    EXPECT_EQ(GetEvent(Slot(1), 1).delay, 120);
+}
+
 TEST_F(MacroEditorTest, ACloseWithoutAnOpenedEditorIsIgnored) {
     SetUserMacros({ThreeEvents()});
     ShowPage();

@@ -176,6 +176,7 @@ void RecordingDesktop::FocusList(MacroList list) {
 }
 
 void RecordingDesktop::BeginDelayEdit(int32_t row) {
+    if (onBeginDelayEdit) onBeginDelayEdit();
     if (ControlsExist()) Add("BEGIN EDIT " + std::to_string(row));
 }
 

@@ -112,7 +112,9 @@ public:
     MacroControlsModel controls;
     EventListGeometry eventListGeometry;
     std::optional<int32_t> contextMenuAnswer;  // nullopt is "dismissed"
-    std::vector<MenuEntry> contextMenu;        // the last one shown
+    // Runs inside BeginDelayEdit, where a real list closes an editor still open.
+    std::function<void()> onBeginDelayEdit;
+    std::vector<MenuEntry> contextMenu;  // the last one shown
     MacroControlEvents* controlSink = nullptr;
     // The user picks a name; the sink hears of it as the controls would report it.
     void UserSelectsName(int32_t row);

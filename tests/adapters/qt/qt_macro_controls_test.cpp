@@ -178,6 +178,39 @@ TEST_F(QtMacroControlsTest, OnlyTheUsersSelectionIsReported) {
     EXPECT_EQ(sink_.nameChanges, 1);
 }
 
+// A choice the user cannot clear: the editor would go on showing a macro no longer chosen.
+TEST_F(QtMacroControlsTest, NoGestureClearsAListsChoice) {
+    struct Gesture {
+        const char* name;
+        std::function<void(QListWidget&)> act;
+    };
+    const Gesture gestures[] = {
+        {"click below the rows",
+         [](QListWidget& l) { QTest::mouseClick(l.viewport(), Qt::LeftButton, {}, QPoint(5, l.viewport()->height() - 2)); }},
+        {"Ctrl+click on the chosen row",
+         [](QListWidget& l) {
+             QTest::mouseClick(l.viewport(), Qt::LeftButton, Qt::ControlModifier, l.visualItemRect(l.item(1)).center());
+         }},
+        {"Ctrl+Space", [](QListWidget& l) { QTest::keyClick(&l, Qt::Key_Space, Qt::ControlModifier); }},
+    };
+    for (const char* name : {"a", "b", "c"}) controls_.AddListRow(MacroList::Names, name);
+    FillEvents(3);
+    for (const MacroList which : {MacroList::Names, MacroList::Events}) {
+        QListWidget& list = which == MacroList::Names ? Names() : Events();
+        for (const Gesture& g : gestures) {
+            SCOPED_TRACE(g.name);
+            controls_.SelectListRow(which, 1);
+            list.setFocus();
+            g.act(list);
+            EXPECT_EQ(controls_.SelectedListRow(which), 1);
+        }
+    }
+    EXPECT_EQ(sink_.nameChanges, 0);
+    // The program still can.
+    controls_.SelectListRow(MacroList::Names, 7);
+    EXPECT_EQ(controls_.SelectedListRow(MacroList::Names), -1);
+}
+
 TEST_F(QtMacroControlsTest, ASelectedRowIsScrolledIntoView) {
     FillEvents(40);
     for (int32_t row : {35, 3, 39}) {
@@ -270,6 +303,7 @@ TEST_F(QtMacroControlsTest, TheDelayEditorOpensOverItsRowWithItsTextSelected) {
     // Rows outside the list open nothing.
     controls_.DestroyMacroControls();
     controls_.CreateMacroControls(kRects);
+    sink_.closes.clear();
     FillEvents(3);
     for (int32_t row : {-1, 3}) {
         controls_.BeginDelayEdit(row);
@@ -314,7 +348,8 @@ TEST_F(QtMacroControlsTest, EachWayOfClosingTheEditorReportsOnce) {
     }
 }
 
-TEST_F(QtMacroControlsTest, DestroyingTheControlsDiscardsAnOpenEditSilently) {
+// Leaving the page is a focus loss: the typed text is kept, reported while the list still exists.
+TEST_F(QtMacroControlsTest, DestroyingTheControlsKeepsAnOpenEdit) {
     FillEvents(5);
     controls_.BeginDelayEdit(1);
     ASSERT_NE(controls_.DelayEditor(), nullptr);
@@ -322,7 +357,18 @@ TEST_F(QtMacroControlsTest, DestroyingTheControlsDiscardsAnOpenEditSilently) {
     controls_.DestroyMacroControls();
     Spin();
     EXPECT_EQ(controls_.DelayEditor(), nullptr);
-    EXPECT_TRUE(sink_.closes.empty());
+    ASSERT_EQ(sink_.closes.size(), 1u);
+    EXPECT_EQ(sink_.closes[0].row, 1);
+    EXPECT_EQ(sink_.closes[0].text, "99");
+    EXPECT_TRUE(controls_.Widgets().empty());
+
+    // Without a sink (the program going) nothing is reported.
+    controls_.CreateMacroControls(kRects);
+    FillEvents(3);
+    controls_.BeginDelayEdit(1);
+    controls_.SetMacroControlSink(nullptr);
+    controls_.DestroyMacroControls();
+    EXPECT_EQ(sink_.closes.size(), 1u);
 }
 
 TEST_F(QtMacroControlsTest, ASecondEditKeepsTheFirstOnesText) {
