@@ -55,8 +55,8 @@ public:
     void ToggleRecording();
     // A key from the keyboard capture while recording; ignored otherwise.
     void OnCapturedKey(CapturedKey key);
-    // Hiding, exiting, a language switch, an import or a reset end a recording first:
-    // the keyboard is never left captured.
+    // Hiding, exiting and a language switch end a recording first, so the keyboard is never
+    // left captured; an import, an export and a reset wait until it has ended.
     void StopRecording();
     bool RecordingActive() const { return recording_.active; }
 

@@ -28,7 +28,7 @@ constexpr Texts kChinese{
     .missingFile = "找不到配置文件",
     .badLayoutValue = "加载ini错误！",
     .macroOverflow = "Overflow!!!",
-    .profileFileFilter = "All Files (*.ini)",
+    .profileFileFilter = "All Files(*.ini)",
     .exportFailedFormat = "无法将配置保存到 %s。",
     .importFailedFormat = "无法读取配置文件 %s。",
     .settingsUnwritableFormat = "无法写入设置文件 %s。",
@@ -45,7 +45,7 @@ constexpr Texts kChinese{
     .cancelLabel = "取消",
     .switchSaveFailedFormat = "无法将宏保存到 %s，语言未更改。",
     .switchLayoutFailedFormat = "布局文件 %s 缺失或无法读取，语言未更改。",
-    .macroFileFilter = "All Files (*.dat)",
+    .macroFileFilter = "All Files(*.dat)",
     .macroImportFailedFormat = "无法读取宏文件 %s。",
 };
 
@@ -68,7 +68,7 @@ constexpr Texts kEnglish{
     .missingFile = "找不到配置文件",
     .badLayoutValue = "加载ini错误！",
     .macroOverflow = "Overflow!!!",
-    .profileFileFilter = "All Files (*.ini)",
+    .profileFileFilter = "All Files(*.ini)",
     .exportFailedFormat = "The profile could not be saved to %s.",
     .importFailedFormat = "The profile file %s could not be read.",
     .settingsUnwritableFormat = "The settings file %s could not be written.",
@@ -86,7 +86,7 @@ constexpr Texts kEnglish{
     .cancelLabel = "Cancel",
     .switchSaveFailedFormat = "The macros could not be saved to %s; the language was not changed.",
     .switchLayoutFailedFormat = "The layout file %s is missing or cannot be read; the language was not changed.",
-    .macroFileFilter = "All Files (*.dat)",
+    .macroFileFilter = "All Files(*.dat)",
     .macroImportFailedFormat = "The macro file %s could not be read.",
 };
 

@@ -6,7 +6,7 @@
 
 namespace zrv {
 
-// A file chosen by the user; the filter is in Qt's form ("All Files (*.ini)").
+// A file chosen by the user; the filter is in Qt's form ("All Files(*.ini)": a label, the patterns in brackets).
 struct FileDialogRequest {
     bool save = false;
     std::string folder;

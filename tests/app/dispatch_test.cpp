@@ -227,7 +227,7 @@ TEST_F(DispatchTest, AFailedSaveIsSaidInTheInterfaceLanguage) {
     host_.chosenFile = unwritable + ".export";
     Click(Center(Main(15)));
     EXPECT_EQ(host_.Effects(),
-              (std::vector<std::string>{"SAVE DIALOG All Files (*.ini) ini",
+              (std::vector<std::string>{"SAVE DIALOG All Files(*.ini) ini",
                                         "MESSAGE ZRV_Vantix | The profile could not be saved to " + unwritable + ".export."}));
 }
 
@@ -533,12 +533,12 @@ TEST_F(DispatchTest, ProfileExportAndImportThroughTheFileDialog) {
     host_.chosenFile = file;
     state_.profile.Update([](ProfileSettings& p) { p.FIRE_TIME = 77; });
     Click(Center(Main(15)));
-    EXPECT_EQ(host_.Effects(), std::vector<std::string>{"SAVE DIALOG All Files (*.ini) ini"});
+    EXPECT_EQ(host_.Effects(), std::vector<std::string>{"SAVE DIALOG All Files(*.ini) ini"});
     EXPECT_EQ(ReadIniString(file, "Config7", "FIRE_TIME", 5), "77");
 
     state_.profile.Set(FactoryProfile);
     Click(Center(Main(14)));
-    EXPECT_EQ(host_.Effects(), std::vector<std::string>{"OPEN DIALOG All Files (*.ini) "});
+    EXPECT_EQ(host_.Effects(), std::vector<std::string>{"OPEN DIALOG All Files(*.ini) "});
     EXPECT_EQ(Profile().FIRE_TIME, 77);
     EXPECT_EQ(state_.curConfig, 1);
 

@@ -423,7 +423,7 @@ TEST_F(LanguageSwitchTest, ExportedMacrosImportAsTheyWere) {
     EXPECT_FALSE(host_.fileRequest.save);
     EXPECT_EQ(host_.fileRequest.folder, folder_.Path().string());
     // The event list's refresh repaints its counters, then the whole window is repainted.
-    EXPECT_EQ(Take(), (std::vector<std::string>{"SAVE DIALOG All Files (*.dat) dat", "OPEN DIALOG All Files (*.dat) ",
+    EXPECT_EQ(Take(), (std::vector<std::string>{"SAVE DIALOG All Files(*.dat) dat", "OPEN DIALOG All Files(*.dat) ",
                                                 "INVALIDATE", "INVALIDATE", "INVALIDATE"}));
     ASSERT_EQ(state_.macros.userCount, 3);
     for (int i = 0; i < 3; ++i) EXPECT_EQ(state_.macros.slot[static_cast<size_t>(i)], before[static_cast<size_t>(i)]) << i;
@@ -443,7 +443,7 @@ TEST_F(LanguageSwitchTest, AnImportThatCannotBeReadKeepsTheMacros) {
         host_.chosenFile = folder_.File(file);
         window_->Editor().ImportMacros();
         EXPECT_EQ(Take(),
-                  (std::vector<std::string>{"OPEN DIALOG All Files (*.dat) ", "MESSAGE ZRV_Vantix | The macro file " +
+                  (std::vector<std::string>{"OPEN DIALOG All Files(*.dat) ", "MESSAGE ZRV_Vantix | The macro file " +
                                                                                   folder_.File(file) + " could not be read."}));
         EXPECT_EQ(UserMacroNames(state_.macros), (std::vector<std::string>{"en one", "en two", "en three"}));
         EXPECT_FALSE(window_->Editor().HasUnsavedEdits());
@@ -452,7 +452,7 @@ TEST_F(LanguageSwitchTest, AnImportThatCannotBeReadKeepsTheMacros) {
     host_.chosenFile = std::nullopt;
     window_->Editor().ImportMacros();
     window_->Editor().ExportMacros();
-    EXPECT_EQ(Take(), (std::vector<std::string>{"OPEN DIALOG All Files (*.dat) ", "SAVE DIALOG All Files (*.dat) dat"}));
+    EXPECT_EQ(Take(), (std::vector<std::string>{"OPEN DIALOG All Files(*.dat) ", "SAVE DIALOG All Files(*.dat) dat"}));
 }
 
 TEST_F(LanguageSwitchTest, AFailedExportIsSaidAndLeavesNoFile) {
@@ -460,7 +460,7 @@ TEST_F(LanguageSwitchTest, AFailedExportIsSaidAndLeavesNoFile) {
     const std::string path = folder_.File("missing/out.dat");
     host_.chosenFile = path;
     window_->Editor().ExportMacros();
-    EXPECT_EQ(Take(), (std::vector<std::string>{"SAVE DIALOG All Files (*.dat) dat",
+    EXPECT_EQ(Take(), (std::vector<std::string>{"SAVE DIALOG All Files(*.dat) dat",
                                                 "MESSAGE ZRV_Vantix | 无法将宏保存到 " + path + "。"}));
     EXPECT_FALSE(fs::exists(folder_.File("missing")));
 }

@@ -53,9 +53,13 @@ TEST(PhysicalKeys, Lookups) {
     };
     const Case cases[] = {
         {30, "a", 65},
+        {42, "Shift_L", 160},
         {54, "Shift_R", 161},
+        {29, "Control_L", 162},
         {97, "Control_R", 163},
+        {56, "Alt_L", 164},
         {100, "Alt_R", 165},
+        {125, "Super_L", 91},
         {126, "Super_R", 92},
         {63, "F5", 116},
         {194, "F24", 135},

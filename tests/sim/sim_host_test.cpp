@@ -114,7 +114,7 @@ TEST_F(SimHost, FileDialogsTakeTheQueuedAnswersFirst) {
     PrintingHost host(inner_, out_, false);
     host.QueueFileAnswer("/tmp/a.dat");
     host.QueueFileAnswer(std::nullopt);
-    const FileDialogRequest request{false, "/tmp", "All Files (*.dat)", ""};
+    const FileDialogRequest request{false, "/tmp", "All Files(*.dat)", ""};
     EXPECT_EQ(host.ChooseFile(request), std::optional<std::string>("/tmp/a.dat"));
     EXPECT_EQ(host.ChooseFile(request), std::nullopt);
     EXPECT_EQ(inner_.dialogs, 0);

@@ -273,11 +273,11 @@ TEST_F(QtHostTest, TheSaveDialogConfirmsOverwriting) {
         EXPECT_EQ(dialog.acceptMode(), QFileDialog::AcceptSave);
         EXPECT_EQ(dialog.defaultSuffix(), "dat");
         EXPECT_FALSE(dialog.testOption(QFileDialog::DontConfirmOverwrite));
-        EXPECT_EQ(dialog.nameFilters(), QStringList{"All Files (*.dat)"});
+        EXPECT_EQ(dialog.nameFilters(), QStringList{"All Files(*.dat)"});
         checked = true;
         dialog.reject();
     });
-    EXPECT_EQ(host.ChooseFile({true, runtime_.path().toStdString(), "All Files (*.dat)", "dat"}), std::nullopt);
+    EXPECT_EQ(host.ChooseFile({true, runtime_.path().toStdString(), "All Files(*.dat)", "dat"}), std::nullopt);
     EXPECT_TRUE(checked);
 }
 
