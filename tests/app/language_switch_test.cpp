@@ -423,8 +423,8 @@ TEST_F(LanguageSwitchTest, ExportedMacrosImportAsTheyWere) {
     EXPECT_FALSE(host_.fileRequest.save);
     EXPECT_EQ(host_.fileRequest.folder, folder_.Path().string());
     // The event list's refresh repaints its counters, then the whole window is repainted.
-    EXPECT_EQ(Take(), (std::vector<std::string>{"SAVE DIALOG All Files(*.dat) dat", "OPEN DIALOG All Files(*.dat) ",
-                                                "INVALIDATE", "INVALIDATE", "INVALIDATE"}));
+    EXPECT_EQ(Take(), (std::vector<std::string>{"SAVE DIALOG All Files(*.dat) dat", "OPEN DIALOG All Files(*.dat) ", "INVALIDATE",
+                                                "INVALIDATE", "INVALIDATE"}));
     ASSERT_EQ(state_.macros.userCount, 3);
     for (int i = 0; i < 3; ++i) EXPECT_EQ(state_.macros.slot[static_cast<size_t>(i)], before[static_cast<size_t>(i)]) << i;
     EXPECT_EQ(state_.macros.currentMacro, 2);
@@ -444,7 +444,7 @@ TEST_F(LanguageSwitchTest, AnImportThatCannotBeReadKeepsTheMacros) {
         window_->Editor().ImportMacros();
         EXPECT_EQ(Take(),
                   (std::vector<std::string>{"OPEN DIALOG All Files(*.dat) ", "MESSAGE ZRV_Vantix | The macro file " +
-                                                                                  folder_.File(file) + " could not be read."}));
+                                                                                 folder_.File(file) + " could not be read."}));
         EXPECT_EQ(UserMacroNames(state_.macros), (std::vector<std::string>{"en one", "en two", "en three"}));
         EXPECT_FALSE(window_->Editor().HasUnsavedEdits());
     }
