@@ -339,16 +339,16 @@ void MacroEditor::OnEditKey() {
     if (!ControlsShown() || RecordingActive()) return;
     const int32_t row = Controls().SelectedListRow(MacroList::Events);
     if (row < 0 || row >= Controls().ListRowCount(MacroList::Events)) return;
-    OpenDelayEditorAt(Controls().SelectedListRow(MacroList::Names), row);
     // The commit's refresh then keeps this row selected.
-    if (delayEditMacro_ >= 0) state_.selectedEventRow = row;
+    if (OpenDelayEditorAt(Controls().SelectedListRow(MacroList::Names), row)) state_.selectedEventRow = row;
 }
 
-void MacroEditor::OpenDelayEditorAt(int32_t macro, int32_t row) {
-    if (macro < 0 || macro >= UserMacroCount() || row < 0 || row % 2 == 0) return;
+bool MacroEditor::OpenDelayEditorAt(int32_t macro, int32_t row) {
+    if (macro < 0 || macro >= UserMacroCount() || row < 0 || row % 2 == 0) return false;
     // An editor still open closes inside this call and commits to its own macro first.
     Controls().BeginDelayEdit(row);
     delayEditMacro_ = macro;
+    return true;
 }
 
 void MacroEditor::OnNameSelectionChanged() { MacroSelectionChanged(); }

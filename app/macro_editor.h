@@ -83,7 +83,8 @@ private:
     void InsertContextEvent(bool after, uint8_t code, uint8_t action);
     void DeleteContextEvent();
     void OpenDelayEditor();
-    void OpenDelayEditorAt(int32_t macro, int32_t row);
+    // False when there is no such macro or the row holds no pause.
+    bool OpenDelayEditorAt(int32_t macro, int32_t row);
 
     ProgramState& state_;
     Desktop desktop_;

@@ -68,6 +68,16 @@ protected:
     }
     void TearDown() override { window_.reset(); }
 
+    // Chinese, the advanced page shown, a recording into its chosen macro running.
+    void StartRecordingOnTheAdvancedPage() {
+        Start("0");
+        state_.currentPage = kAdvancedPage;
+        host_.CreateMacroControls({});
+        window_->Editor().FillMacroNameList();
+        window_->Editor().ToggleRecording();
+        ASSERT_TRUE(window_->Editor().RecordingActive());
+    }
+
     std::string ConfigPath() const { return folder_.File("config.ini"); }
     std::string VerSel() const { return ReadIniString(ConfigPath(), "Init", "VER_SEL", 8); }
 
@@ -317,12 +327,7 @@ TEST_F(LanguageSwitchTest, NothingIsAskedWithoutUnsavedEdits) {
 
 // A recording ends before the switch; import and export wait until it has ended.
 TEST_F(LanguageSwitchTest, ARecordingEndsBeforeTheSwitchAndHoldsOffImportAndExport) {
-    Start("0");
-    state_.currentPage = kAdvancedPage;
-    host_.CreateMacroControls({});
-    window_->Editor().FillMacroNameList();
-    window_->Editor().ToggleRecording();
-    ASSERT_TRUE(window_->Editor().RecordingActive());
+    ASSERT_NO_FATAL_FAILURE(StartRecordingOnTheAdvancedPage());
     host_.chosenFile = folder_.File("Macro_EN.dat");
     window_->Editor().ImportMacros();
     window_->Editor().ExportMacros();
@@ -337,12 +342,7 @@ TEST_F(LanguageSwitchTest, ARecordingEndsBeforeTheSwitchAndHoldsOffImportAndExpo
 // A recording ends before the question: its keys go to the question, not into the macro, also
 // when the answer keeps the language.
 TEST_F(LanguageSwitchTest, ARecordingEndsBeforeTheQuestionEvenWhenTheSwitchIsCancelled) {
-    Start("0");
-    state_.currentPage = kAdvancedPage;
-    host_.CreateMacroControls({});
-    window_->Editor().FillMacroNameList();
-    window_->Editor().ToggleRecording();
-    ASSERT_TRUE(window_->Editor().RecordingActive());
+    ASSERT_NO_FATAL_FAILURE(StartRecordingOnTheAdvancedPage());
     Take();
     host_.unsavedAnswer = UnsavedMacrosAnswer::Cancel;
     window_->SwitchLanguage(Language::English);

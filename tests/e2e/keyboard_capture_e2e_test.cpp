@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
 #include <memory>
 #include <set>
 #include <string>
@@ -21,7 +20,6 @@ namespace zrv::e2e {
 namespace {
 
 using namespace std::chrono_literals;
-namespace fs = std::filesystem;
 
 constexpr auto kTimeout = 20s;
 
@@ -40,25 +38,31 @@ std::vector<std::string> KeysAfter(const ChildProcess& probe, const std::string&
     return keys;
 }
 
-bool ToolsMissing() { return !fs::exists("/usr/bin/Xvfb") || !fs::exists("/usr/bin/xdotool"); }
+// Each test on an X server of its own.
+class KeyboardCaptureE2eTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (const auto missing = MissingDesktopTool()) GTEST_SKIP() << *missing;
+        ASSERT_TRUE(x_.Started()) << "Xvfb did not start";
+    }
 
-TEST(KeyboardCaptureE2eTest, GrabTakesEveryKeyFromOtherClientsUntilStop) {
-    if (ToolsMissing()) GTEST_SKIP() << "Xvfb or xdotool missing: install them (scripts/deps.sh) to run this test";
-    PrivateXServer x;
-    ASSERT_TRUE(x.Started()) << "Xvfb did not start";
-    OtherClient other(x.Display(), 0, 0);
+    PrivateXServer x_;
+};
+
+TEST_F(KeyboardCaptureE2eTest, GrabTakesEveryKeyFromOtherClientsUntilStop) {
+    OtherClient other(x_.Display(), 0, 0);
     ASSERT_TRUE(other.Open());
-    auto probe = StartProbe(x);
+    auto probe = StartProbe(x_);
 
     // Before the capture the focused client gets the keys.
-    x.Xdotool({"key", "a"});
+    x_.Xdotool({"key", "a"});
     EXPECT_EQ(other.TakeKeyEvents(), 2);
 
     probe->WriteLine("START");
     ASSERT_TRUE(probe->WaitForLine("STARTED 1", kTimeout)) << "no grab on a free X server";
     // a, then Shift_R, F5, KP_7 and the key beside left Shift by keycode: by name xdotool
     // would add the modifiers it thinks they need (Num_Lock for KP_7), real keys as well.
-    x.Xdotool({"key", "a", "62", "71", "79", "94"});
+    x_.Xdotool({"key", "a", "62", "71", "79", "94"});
     ASSERT_TRUE(probe->WaitForLine("KEY 103 up", kTimeout));
     probe->WriteLine("PING 1");
     ASSERT_TRUE(probe->WaitForLine("PONG 1", kTimeout));
@@ -70,7 +74,7 @@ TEST(KeyboardCaptureE2eTest, GrabTakesEveryKeyFromOtherClientsUntilStop) {
 
     probe->WriteLine("STOP");
     ASSERT_TRUE(probe->WaitForLine("STOPPED", kTimeout));
-    x.Xdotool({"key", "b"});
+    x_.Xdotool({"key", "b"});
     EXPECT_EQ(other.TakeKeyEvents(), 2) << "the keyboard is still grabbed";
     probe->WriteLine("PING 2");
     ASSERT_TRUE(probe->WaitForLine("PONG 2", kTimeout));
@@ -80,42 +84,36 @@ TEST(KeyboardCaptureE2eTest, GrabTakesEveryKeyFromOtherClientsUntilStop) {
     probe->WriteLine("START");
     probe->WriteLine("PING 5");
     ASSERT_TRUE(probe->WaitForLine("PONG 5", kTimeout));
-    x.Xdotool({"key", "c"});
+    x_.Xdotool({"key", "c"});
     ASSERT_TRUE(probe->WaitForLine("KEY 67 up", kTimeout)) << "no grab the second time";
     EXPECT_EQ(other.TakeKeyEvents(), 0);
     probe->WriteLine("QUIT");
     EXPECT_EQ(probe->WaitForExit(kTimeout), 0);
-    x.Xdotool({"key", "d"});
+    x_.Xdotool({"key", "d"});
     EXPECT_EQ(other.TakeKeyEvents(), 2);
 }
 
 // A menu of the program's own takes the keyboard while it is open; once it closes the
 // recording has it again.
-TEST(KeyboardCaptureE2eTest, TheGrabIsTakenBackAfterAPopupCloses) {
-    if (ToolsMissing()) GTEST_SKIP() << "Xvfb or xdotool missing: install them (scripts/deps.sh) to run this test";
-    PrivateXServer x;
-    ASSERT_TRUE(x.Started()) << "Xvfb did not start";
-    OtherClient other(x.Display(), 0, 0);
+TEST_F(KeyboardCaptureE2eTest, TheGrabIsTakenBackAfterAPopupCloses) {
+    OtherClient other(x_.Display(), 0, 0);
     ASSERT_TRUE(other.Open());
-    auto probe = StartProbe(x);
+    auto probe = StartProbe(x_);
     probe->WriteLine("START");
     ASSERT_TRUE(probe->WaitForLine("STARTED 1", kTimeout));
     probe->WriteLine("POPUP");
     ASSERT_TRUE(probe->WaitForLine("POPUP CLOSED", kTimeout));
-    x.Xdotool({"key", "e"});
+    x_.Xdotool({"key", "e"});
     ASSERT_TRUE(probe->WaitForLine("KEY 69 up", kTimeout)) << "the grab was not taken back";
     EXPECT_EQ(other.TakeKeyEvents(), 0) << "a key reached another client after the popup";
 }
 
-TEST(KeyboardCaptureE2eTest, HeldKeyRepeatsAsPressesOnly) {
-    if (ToolsMissing()) GTEST_SKIP() << "Xvfb or xdotool missing: install them (scripts/deps.sh) to run this test";
-    PrivateXServer x;
-    ASSERT_TRUE(x.Started()) << "Xvfb did not start";
-    auto probe = StartProbe(x);
+TEST_F(KeyboardCaptureE2eTest, HeldKeyRepeatsAsPressesOnly) {
+    auto probe = StartProbe(x_);
     probe->WriteLine("START");
     ASSERT_TRUE(probe->WaitForLine("STARTED 1", kTimeout));
     // Held well past the server's auto-repeat delay (660 ms).
-    x.Xdotool({"keydown", "a", "sleep", "1.2", "keyup", "a"});
+    x_.Xdotool({"keydown", "a", "sleep", "1.2", "keyup", "a"});
     ASSERT_TRUE(probe->WaitForLine("KEY 65 up", kTimeout));
     probe->WriteLine("PING 3");
     ASSERT_TRUE(probe->WaitForLine("PONG 3", kTimeout));
@@ -126,17 +124,14 @@ TEST(KeyboardCaptureE2eTest, HeldKeyRepeatsAsPressesOnly) {
     EXPECT_EQ(std::count(keys.begin(), keys.end(), "KEY 65 up"), 1) << "a repeat came as release and press";
 }
 
-TEST(KeyboardCaptureE2eTest, WithoutAGrabKeysComeWhileTheWindowHasTheFocus) {
-    if (ToolsMissing()) GTEST_SKIP() << "Xvfb or xdotool missing: install them (scripts/deps.sh) to run this test";
-    PrivateXServer x;
-    ASSERT_TRUE(x.Started()) << "Xvfb did not start";
-    auto probe = StartProbe(x);
+TEST_F(KeyboardCaptureE2eTest, WithoutAGrabKeysComeWhileTheWindowHasTheFocus) {
+    auto probe = StartProbe(x_);
     probe->WriteLine("SHOW");
     ASSERT_TRUE(probe->WaitForLine("SHOWN", kTimeout));
     std::this_thread::sleep_for(500ms);  // mapped and focused
 
     // Another client holds the keyboard, so the capture cannot grab it.
-    OtherClient holder(x.Display(), 0, 0);
+    OtherClient holder(x_.Display(), 0, 0);
     ASSERT_TRUE(holder.Open());
     ASSERT_EQ(XGrabKeyboard(holder.Connection(), DefaultRootWindow(holder.Connection()), False, GrabModeAsync, GrabModeAsync,
                             CurrentTime),
@@ -149,7 +144,7 @@ TEST(KeyboardCaptureE2eTest, WithoutAGrabKeysComeWhileTheWindowHasTheFocus) {
     // The probe's window is the one under the pointer and takes the keys by focus.
     XSetInputFocus(holder.Connection(), PointerRoot, RevertToPointerRoot, CurrentTime);
     XSync(holder.Connection(), False);
-    x.Xdotool({"mousemove", "400", "300", "key", "Return", "Escape"});
+    x_.Xdotool({"mousemove", "400", "300", "key", "Return", "Escape"});
     ASSERT_TRUE(probe->WaitForLine("KEY 27 up", kTimeout));
     probe->WriteLine("PING 4");
     ASSERT_TRUE(probe->WaitForLine("PONG 4", kTimeout));
@@ -160,7 +155,7 @@ TEST(KeyboardCaptureE2eTest, WithoutAGrabKeysComeWhileTheWindowHasTheFocus) {
 
     probe->WriteLine("STOP");
     ASSERT_TRUE(probe->WaitForLine("STOPPED", kTimeout));
-    x.Xdotool({"key", "Escape"});
+    x_.Xdotool({"key", "Escape"});
     // The X event and the command come on different connections: ask until the answer changes.
     bool closed = false;
     for (auto deadline = std::chrono::steady_clock::now() + kTimeout; !closed && std::chrono::steady_clock::now() < deadline;) {
@@ -173,11 +168,8 @@ TEST(KeyboardCaptureE2eTest, WithoutAGrabKeysComeWhileTheWindowHasTheFocus) {
 
 // The table's evdev codes and names against a real server's US keymap: the keycode of each
 // row (its code + 8) carries the row's name.
-TEST(KeyboardCaptureE2eTest, TableAgreesWithTheServersKeymap) {
-    if (ToolsMissing()) GTEST_SKIP() << "Xvfb or xdotool missing: install them (scripts/deps.sh) to run this test";
-    PrivateXServer x;
-    ASSERT_TRUE(x.Started()) << "Xvfb did not start";
-    ::Display* display = XOpenDisplay(x.Display().c_str());
+TEST_F(KeyboardCaptureE2eTest, TableAgreesWithTheServersKeymap) {
+    ::Display* display = XOpenDisplay(x_.Display().c_str());
     ASSERT_NE(display, nullptr);
     std::set<std::string> elsewhere;
     for (const PhysicalKey& key : kPhysicalKeys) {
