@@ -9,6 +9,10 @@
 
 namespace zrv::e2e {
 
+// How long a test waits for anything the program or a desktop tool should do: far beyond
+// their normal pace, so only a hang reaches it.
+inline constexpr std::chrono::seconds kTimeout{20};
+
 class ChildProcess {
 public:
     // env replaces the environment; cwd is the working folder.

@@ -16,7 +16,6 @@ namespace zrv::e2e {
 namespace {
 
 using namespace std::chrono_literals;
-constexpr auto kTimeout = 20s;
 
 std::vector<std::string> Features(const std::vector<std::string>& lines) {
     std::vector<std::string> out;

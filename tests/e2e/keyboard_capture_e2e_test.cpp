@@ -21,8 +21,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr auto kTimeout = 20s;
-
 std::unique_ptr<ChildProcess> StartProbe(const PrivateXServer& x) {
     return std::make_unique<ChildProcess>(std::string(ZRV_BIN_DIR) + "/zrv_keyboard_capture_probe", std::vector<std::string>{},
                                           EnvironmentWith({"QT_QPA_PLATFORM=xcb", x.DisplayVariable()}), "/");

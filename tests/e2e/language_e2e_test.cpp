@@ -27,7 +27,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr auto kTimeout = 20s;
 const std::string kChineseTitle = "Norvane.电竞游戏鼠标";
 const std::string kEnglishTitle = "Halvex Gaming Mouse";
 constexpr int kWindowWidth = 800;
@@ -149,6 +148,22 @@ void ClickMain(const PrivateXServer& x, int element) {
 constexpr std::array<int, 3> kTabs{main_button::kMainTab, main_button::kAdvancedTab, main_button::kColorTab};
 constexpr std::array<const char*, 3> kPageNames{"main", "advanced", "color"};
 
+// Starts the program and waits for its icon and its window, both under this title; null (and
+// the test failed) when either never came.
+std::unique_ptr<ChildProcess> StartShown(const ProgramFolder& folder, const std::vector<std::string>& env, Display& display,
+                                         const std::string& title) {
+    auto program = folder.Start({}, env);
+    if (!program->WaitForLine("TRAY ADD " + title, kTimeout)) {
+        ADD_FAILURE() << "no icon added under " << title;
+        return nullptr;
+    }
+    if (!WaitUntil([&] { return display.ProgramTitles() == std::vector{title}; })) {
+        ADD_FAILURE() << "no window titled " << title;
+        return nullptr;
+    }
+    return program;
+}
+
 TEST(LanguageE2eTest, SwitchOnEveryPageRepaintsAsAStartInTheNewLanguage) {
     if (const auto missing = MissingDesktopTool()) GTEST_SKIP() << *missing;
     PrivateXServer x;
@@ -162,9 +177,8 @@ TEST(LanguageE2eTest, SwitchOnEveryPageRepaintsAsAStartInTheNewLanguage) {
     {
         ProgramFolder folder("ZRV_Vantix-sim", true);
         folder.WriteConfig(Config(0));
-        auto program = folder.Start({}, env);
-        ASSERT_TRUE(program->WaitForLine("TRAY ADD " + kChineseTitle, kTimeout));
-        ASSERT_TRUE(WaitUntil([&] { return display.ProgramTitles() == std::vector{kChineseTitle}; }));
+        auto program = StartShown(folder, env, display, kChineseTitle);
+        ASSERT_TRUE(program);
         for (size_t page = 0; page < kTabs.size(); ++page) {
             ClickMain(x, kTabs[page]);
             chinese[page] = display.SettledPixels();
@@ -176,9 +190,8 @@ TEST(LanguageE2eTest, SwitchOnEveryPageRepaintsAsAStartInTheNewLanguage) {
 
     ProgramFolder folder("ZRV_Vantix-sim", true);
     folder.WriteConfig(Config(1));
-    auto program = folder.Start({}, env);
-    ASSERT_TRUE(program->WaitForLine("TRAY ADD " + kEnglishTitle, kTimeout));
-    ASSERT_TRUE(WaitUntil([&] { return display.ProgramTitles() == std::vector{kEnglishTitle}; }));
+    auto program = StartShown(folder, env, display, kEnglishTitle);
+    ASSERT_TRUE(program);
     for (size_t page = 0; page < kTabs.size(); ++page) {
         SCOPED_TRACE(std::string(kPageNames[page]) + " page");
         ClickMain(x, kTabs[page]);
@@ -238,9 +251,8 @@ TEST(LanguageE2eTest, TrayMenuAndTheNextStartFollowTheSwitch) {
     };
 
     {
-        auto program = folder.Start({}, env);
-        ASSERT_TRUE(program->WaitForLine("TRAY ADD " + kEnglishTitle, kTimeout));
-        ASSERT_TRUE(WaitUntil([&] { return display.ProgramTitles() == std::vector{kEnglishTitle}; }));
+        auto program = StartShown(folder, env, display, kEnglishTitle);
+        ASSERT_TRUE(program);
         ClickMain(x, main_button::kChinese);
         ASSERT_TRUE(program->WaitForLine("TITLE " + kChineseTitle, kTimeout));
         EXPECT_EQ(StoredLanguage(folder), "0");
@@ -254,9 +266,8 @@ TEST(LanguageE2eTest, TrayMenuAndTheNextStartFollowTheSwitch) {
         EXPECT_EQ(program->Lines(), expected);
     }
     {
-        auto program = folder.Start({}, env);
-        ASSERT_TRUE(program->WaitForLine("TRAY ADD " + kChineseTitle, kTimeout)) << "the next start is not in Chinese";
-        ASSERT_TRUE(WaitUntil([&] { return display.ProgramTitles() == std::vector{kChineseTitle}; }));
+        auto program = StartShown(folder, env, display, kChineseTitle);
+        ASSERT_TRUE(program) << "the next start is not in Chinese";
         ClickMain(x, main_button::kEnglish);
         ASSERT_TRUE(program->WaitForLine("TITLE " + kEnglishTitle, kTimeout));
         EXPECT_TRUE(WaitUntil([&] { return display.ProgramTitles() == std::vector{kEnglishTitle}; }));

@@ -18,8 +18,6 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-constexpr auto kTimeout = 20s;
-
 // UI button 3 (the mouse's button 5) plays user macro 1.
 std::string Config(int macroMode2) {
     return "[Init]\nCurConfig=1\nVER_SEL=0\n[Config1]\nK0=1\nK1=2\nK2=3\nK3=41\nK4=4\nK5=6\nDPI_LEVEL=0\n"

@@ -25,7 +25,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr auto kTimeout = 20s;
 const std::string kMain = "INI_EN/skin_main_en.ini";
 const std::string kAdvanced = "INI_EN/skin_advance_en.ini";
 const std::string kMainTitle = "Halvex Gaming Mouse";

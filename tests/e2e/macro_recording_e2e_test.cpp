@@ -24,7 +24,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr auto kTimeout = 20s;
 const std::string kTitle = "Halvex Gaming Mouse";
 const std::string kAdvancedLayout = "INI_EN/skin_advance_en.ini";
 

@@ -41,20 +41,20 @@ TEST(RealProgramTest, WithoutTheMouseTheNamedPromptEndsTheProgram) {
 
     ChildProcess xvfb("/usr/bin/Xvfb", {"-displayfd", "1", "-nolisten", "tcp", "-screen", "0", "640x480x24"}, EnvironmentWith({}),
                       "/");
-    const auto display = xvfb.WaitForFirstLine(20s);
+    const auto display = xvfb.WaitForFirstLine(kTimeout);
     ASSERT_TRUE(display) << "Xvfb did not start";
     const std::string displayVar = "DISPLAY=:" + *display;
 
     auto program = folder.Start({}, {"QT_QPA_PLATFORM=xcb", displayVar});
     // The prompt's caption is the executable's own name.
     std::vector<std::string> windows;
-    for (auto deadline = std::chrono::steady_clock::now() + 20s; windows.empty() && std::chrono::steady_clock::now() < deadline;
-         std::this_thread::sleep_for(100ms))
+    for (auto deadline = std::chrono::steady_clock::now() + kTimeout;
+         windows.empty() && std::chrono::steady_clock::now() < deadline; std::this_thread::sleep_for(100ms))
         windows = RunHelper("/usr/bin/xdotool", {"search", "--name", "^ZRV_Vantix$"}, EnvironmentWith({displayVar}));
     ASSERT_FALSE(windows.empty()) << "no prompt appeared";
 
     RunHelper("/usr/bin/xdotool", {"windowfocus", "--sync", windows.front(), "key", "Return"}, EnvironmentWith({displayVar}));
-    EXPECT_EQ(program->WaitForExit(20s), 0);
+    EXPECT_EQ(program->WaitForExit(kTimeout), 0);
     EXPECT_TRUE(program->Lines().empty());
     // Nothing was applied, so the settings file beside the program is as it was.
     EXPECT_EQ(ReadFile(folder.Config()), config);

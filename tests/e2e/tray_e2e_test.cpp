@@ -16,10 +16,6 @@
 namespace zrv::e2e {
 namespace {
 
-using namespace std::chrono_literals;
-
-constexpr auto kTimeout = 20s;
-
 // The smallest box around every pixel of this colour.
 std::optional<Box> BoxOf(const std::vector<Pixel>& pixels, int width, Pixel colour) {
     int left = width, top = 1 << 30, right = -1, bottom = -1;

@@ -12,10 +12,6 @@
 namespace zrv::e2e {
 namespace {
 
-using namespace std::chrono_literals;
-
-constexpr auto kTimeout = 20s;
-
 TEST(WindowE2eTest, PressOnADpiStepAndReleaseOverApplySendsTheNewStep) {
     if (const auto missing = MissingDesktopTool()) GTEST_SKIP() << *missing;
 

@@ -20,7 +20,7 @@ namespace zrv::e2e {
 
 // Waits up to timeout for done(), looking every 100 ms.
 template <class F>
-bool WaitUntil(F done, std::chrono::milliseconds timeout = std::chrono::seconds(20)) {
+bool WaitUntil(F done, std::chrono::milliseconds timeout = kTimeout) {
     for (auto end = std::chrono::steady_clock::now() + timeout; std::chrono::steady_clock::now() < end;
          std::this_thread::sleep_for(std::chrono::milliseconds(100)))
         if (done()) return true;
@@ -39,7 +39,7 @@ class PrivateXServer {
 public:
     explicit PrivateXServer(const std::string& screen = "800x600x24")
         : xvfb_("/usr/bin/Xvfb", {"-displayfd", "1", "-nolisten", "tcp", "-screen", "0", screen}, EnvironmentWith({}), "/") {
-        if (const auto number = xvfb_.WaitForFirstLine(std::chrono::seconds(20))) display_ = ":" + *number;
+        if (const auto number = xvfb_.WaitForFirstLine(kTimeout)) display_ = ":" + *number;
     }
     bool Started() const { return !display_.empty(); }
     const std::string& Display() const { return display_; }                // ":N"
@@ -65,7 +65,7 @@ public:
     // Saves the whole screen as a PNG with ImageMagick's import.
     bool Screenshot(const std::filesystem::path& file) const {
         ChildProcess child("/usr/bin/import", {"-window", "root", file.string()}, EnvironmentWith({DisplayVariable()}), "/");
-        return child.WaitForExit(std::chrono::seconds(20)) == 0;
+        return child.WaitForExit(kTimeout) == 0;
     }
 
 private:
