@@ -1,7 +1,15 @@
 // Operating-system pointer settings that an apply changes.
 #pragma once
 
+#include <map>
+#include <string>
+
 namespace zrv {
+
+// What SetPointerSpeed changes, and what SetWheelScrollLines changes.
+enum class DesktopPart { Pointer, Wheel };
+// A desktop's own values of one part by name, as text that survives the process.
+using DesktopValues = std::map<std::string, std::string>;
 
 class SystemSettings {
 public:
@@ -9,11 +17,17 @@ public:
     // Probes: true when the setting can be read here.
     virtual bool GetPointerSpeed(int& speed) = 0;
     virtual void SetPointerSpeed(int speed) = 0;  // 1..20, 10 the default
-    // The exit's speed: 10, or on desktops that keep the user's own value, that value as it
-    // was before the first SetPointerSpeed (nothing when there was none).
+    // The exit's speed: 10 here; desktops that report UserValues are wrapped in
+    // DesktopRestore, which puts those back instead.
     virtual void RestorePointerSpeed() { SetPointerSpeed(10); }
     virtual bool GetWheelScrollLines(int& lines) = 0;
     virtual void SetWheelScrollLines(int lines) = 0;
+
+    // The part's values as the desktop has them now, exactly; empty where none are kept.
+    virtual DesktopValues UserValues(DesktopPart /*part*/) { return {}; }
+    // Puts back values that UserValues gave, maybe to an earlier process; names no longer
+    // there are skipped, unusable values logged and skipped.
+    virtual void PutBackUserValues(DesktopPart /*part*/, const DesktopValues& /*values*/) {}
 };
 
 }  // namespace zrv

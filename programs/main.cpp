@@ -1,21 +1,35 @@
 // ZRV_Vantix: the mouse through hidraw, pointer settings through the session's desktop,
 // the Qt desktop.
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
+#include <string>
 
 #include "adapters/gnome/gnome_system_settings.h"
 #include "adapters/kde/kde_system_settings.h"
 #include "adapters/linux/linux_hidraw.h"
 #include "adapters/x11/x11_system_settings.h"
 #include "app/desktop_session.h"
+#include "config/desktop_restore.h"
 #include "device/device_link.h"
 #include "programs/desktop_program.h"
+#include "programs/program_location.h"
 
 namespace {
 
 const char* Variable(const char* name) {
     const char* value = std::getenv(name);
     return value ? value : "";
+}
+
+// The file that keeps the user's own desktop values, in the user's folder of this
+// executable (the folder Qt's applicationFilePath leads to later).
+std::string DesktopRestorePath() {
+    std::error_code error;
+    const std::string executable = std::filesystem::read_symlink("/proc/self/exe", error).string();
+    if (executable.empty()) return {};
+    const std::string userFolder = zrv::ResolveProgramFiles(zrv::ProgramFolderOf(executable)).userFolder;
+    return userFolder.empty() ? std::string() : userFolder + "/" + zrv::kDesktopRestoreFileName;
 }
 
 }  // namespace
@@ -35,5 +49,6 @@ int main(int argc, char** argv) {
         break;
     case zrv::PointerBackend::X11: break;
     }
-    return zrv::RunDesktopProgram(argc, argv, hid, desktop ? *desktop : static_cast<zrv::SystemSettings&>(x11));
+    zrv::DesktopRestore restore(desktop ? *desktop : static_cast<zrv::SystemSettings&>(x11), DesktopRestorePath());
+    return zrv::RunDesktopProgram(argc, argv, hid, restore);
 }

@@ -12,14 +12,18 @@
 
 namespace zrv {
 
-ProgramPaths LocateProgramFiles(const std::string& programFolder) {
+ProgramPaths ResolveProgramFiles(const std::string& programFolder) {
     PathEnvironment environment;
     environment.programFolder = programFolder;
     // Relative to the executable, so an installed tree can be moved as a whole.
     environment.installedDataFolder = programFolder + "/" + ZRV_DATA_FROM_BIN;
     environment.configHome = ConfigHomeOf(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"));
     environment.writable = [](const std::string& folder) { return access(folder.c_str(), W_OK) == 0; };
-    ProgramPaths paths = ResolvePaths(environment);
+    return ResolvePaths(environment);
+}
+
+ProgramPaths LocateProgramFiles(const std::string& programFolder) {
+    ProgramPaths paths = ResolveProgramFiles(programFolder);
     if (const Status prepared = PrepareUserFolder(paths); !prepared) LogWarning(LogArea::App, prepared.error().what);
     return paths;
 }

@@ -10,5 +10,7 @@ namespace zrv {
 // From the executable's folder, the environment ($XDG_CONFIG_HOME, $HOME) and the
 // installed data folder beside bin; the user folder is prepared (a failure is logged).
 ProgramPaths LocateProgramFiles(const std::string& programFolder);
+// The same paths, with nothing prepared.
+ProgramPaths ResolveProgramFiles(const std::string& programFolder);
 
 }  // namespace zrv

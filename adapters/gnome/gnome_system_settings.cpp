@@ -46,15 +46,19 @@ void GnomeSystemSettings::Write(double accel) {
     g_settings_sync();
 }
 
-void GnomeSystemSettings::SetPointerSpeed(int speed) {
-    Settings* s = Open();
-    if (!s) return;
-    if (!before_) before_ = g_settings_get_double(s->settings, kSpeedKey);
-    Write(AccelOfPointerSpeed(speed));
+void GnomeSystemSettings::SetPointerSpeed(int speed) { Write(AccelOfPointerSpeed(speed)); }
+
+DesktopValues GnomeSystemSettings::UserValues(DesktopPart part) {
+    Settings* s = part == DesktopPart::Pointer ? Open() : nullptr;
+    if (!s) return {};
+    return {{kSpeedKey, AccelText(g_settings_get_double(s->settings, kSpeedKey))}};
 }
 
-void GnomeSystemSettings::RestorePointerSpeed() {
-    if (before_) Write(*before_);
+void GnomeSystemSettings::PutBackUserValues(DesktopPart part, const DesktopValues& values) {
+    const auto speed = values.find(kSpeedKey);
+    if (part != DesktopPart::Pointer || speed == values.end()) return;
+    if (const std::optional<double> accel = AccelOfText(speed->second)) Write(*accel);
+    else LogWarning(LogArea::App, "not a GNOME pointer speed: " + speed->second);
 }
 
 }  // namespace zrv

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <memory>
-#include <optional>
 #include <string>
 
 #include "ports/system_settings.h"
@@ -21,11 +20,12 @@ public:
     // The schema's "speed" (-1..1) on the 1..20 scale; false without the schema.
     bool GetPointerSpeed(int& speed) override;
     void SetPointerSpeed(int speed) override;
-    // The value from before the first SetPointerSpeed, exactly; nothing when none was made.
-    void RestorePointerSpeed() override;
     // GNOME keeps no scroll lines: left alone.
     bool GetWheelScrollLines(int& /*lines*/) override { return false; }
     void SetWheelScrollLines(int /*lines*/) override {}
+    // The pointer's "speed" exactly, on GNOME's own scale.
+    DesktopValues UserValues(DesktopPart part) override;
+    void PutBackUserValues(DesktopPart part, const DesktopValues& values) override;
 
 private:
     struct Settings;
@@ -35,7 +35,6 @@ private:
     std::string schemaId_;
     std::unique_ptr<Settings> settings_;
     bool looked_ = false;
-    std::optional<double> before_;
 };
 
 }  // namespace zrv

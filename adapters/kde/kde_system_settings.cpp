@@ -23,12 +23,6 @@ constexpr int kTimeoutMs = 2000;
 constexpr const char* kMouseGroup = "Mouse";
 constexpr const char* kAccelKey = "XLbInptPointerAcceleration";
 
-std::string AccelText(double accel) {
-    char text[32];
-    const auto end = std::to_chars(text, text + sizeof text, accel).ptr;
-    return std::string(text, end);
-}
-
 double ParseAccel(const std::string& text) {
     double value = 0;
     std::from_chars(text.data(), text.data() + text.size(), value);
@@ -158,17 +152,13 @@ void KdeSystemSettings::SetAccel(double accel) {
     if (session_ == KdeSession::X11) {
         const std::string path = KcmInputPath();
         if (path.empty()) return;
-        if (!fileBefore_) fileBefore_ = ReadIniString(path, kMouseGroup, kAccelKey, 32);
         if (const Status written = WriteIniString(path, kMouseGroup, kAccelKey, AccelText(accel)); !written)
             LogWarning(LogArea::App, written.error().what);
         return;
     }
     const Bus* bus = OpenBus();
     if (!bus) return;
-    for (const KwinDevice& device : bus->MouseDevices(vendor_, product_)) {
-        deviceBefore_.try_emplace(device.sysName, device.accel);
-        bus->SetAccel(device.sysName, accel);
-    }
+    for (const KwinDevice& device : bus->MouseDevices(vendor_, product_)) bus->SetAccel(device.sysName, accel);
 }
 
 void KdeSystemSettings::SetPointerSpeed(int speed) {
@@ -176,23 +166,44 @@ void KdeSystemSettings::SetPointerSpeed(int speed) {
     if (session_ == KdeSession::X11) x11_.SetPointerSpeed(speed);
 }
 
-void KdeSystemSettings::RestorePointerSpeed() {
+DesktopValues KdeSystemSettings::UserValues(DesktopPart part) {
+    if (part == DesktopPart::Wheel) return x11_.UserValues(part);
     if (session_ == KdeSession::X11) {
-        if (!fileBefore_) return;
-        // An absent key is Plasma's default, libinput's 0.
-        const double before = ParseAccel(*fileBefore_);
         const std::string path = KcmInputPath();
-        if (!path.empty()) (void)WriteIniString(path, kMouseGroup, kAccelKey, fileBefore_->empty() ? "0" : *fileBefore_);
+        if (path.empty()) return {};
+        // "" when the key is absent.
+        return {{kAccelKey, ReadIniString(path, kMouseGroup, kAccelKey, 32)}};
+    }
+    const Bus* bus = OpenBus();
+    if (!bus) return {};
+    DesktopValues values;
+    for (const KwinDevice& device : bus->MouseDevices(vendor_, product_)) values.emplace(device.sysName, AccelText(device.accel));
+    return values;
+}
+
+void KdeSystemSettings::PutBackUserValues(DesktopPart part, const DesktopValues& values) {
+    if (part == DesktopPart::Wheel) return x11_.PutBackUserValues(part, values);
+    if (session_ == KdeSession::X11) {
+        const auto text = values.find(kAccelKey);
+        if (text == values.end()) return;
+        // An absent key is Plasma's default, libinput's 0.
+        const std::optional<double> accel = text->second.empty() ? 0.0 : AccelOfText(text->second);
+        if (!accel) return LogWarning(LogArea::App, std::string("not a ") + kAccelKey + ": " + text->second);
+        const std::string path = KcmInputPath();
+        if (!path.empty()) (void)WriteIniString(path, kMouseGroup, kAccelKey, text->second.empty() ? "0" : text->second);
         // The X server takes the nearest speed.
-        x11_.SetPointerSpeed(PointerSpeedOfAccel(before));
+        x11_.SetPointerSpeed(PointerSpeedOfAccel(*accel));
         return;
     }
     const Bus* bus = OpenBus();
     if (!bus) return;
     // A device unplugged since is gone from KWin; its entry in kcminputrc keeps the last value.
-    for (const KwinDevice& device : bus->MouseDevices(vendor_, product_))
-        if (const auto before = deviceBefore_.find(device.sysName); before != deviceBefore_.end())
-            bus->SetAccel(device.sysName, before->second);
+    for (const KwinDevice& device : bus->MouseDevices(vendor_, product_)) {
+        const auto before = values.find(device.sysName);
+        if (before == values.end()) continue;
+        if (const std::optional<double> accel = AccelOfText(before->second)) bus->SetAccel(device.sysName, *accel);
+        else LogWarning(LogArea::App, "not an acceleration of " + device.sysName + ": " + before->second);
+    }
 }
 
 }  // namespace zrv

@@ -7,9 +7,7 @@
 #pragma once
 
 #include <cstdint>
-#include <map>
 #include <memory>
-#include <optional>
 #include <string>
 
 #include "ports/system_settings.h"
@@ -30,10 +28,13 @@ public:
 
     bool GetPointerSpeed(int& speed) override;
     void SetPointerSpeed(int speed) override;
-    // Each device's (or kcminputrc's) value from before the first change.
-    void RestorePointerSpeed() override;
     bool GetWheelScrollLines(int& lines) override { return x11_.GetWheelScrollLines(lines); }
     void SetWheelScrollLines(int lines) override { x11_.SetWheelScrollLines(lines); }
+    // Pointer: each of the mouse's KWin devices by name (Wayland), or kcminputrc's text (X11,
+    // "" when the key is absent), which also sets the X server to the nearest speed. Wheel:
+    // the X11 settings' part.
+    DesktopValues UserValues(DesktopPart part) override;
+    void PutBackUserValues(DesktopPart part, const DesktopValues& values) override;
 
 private:
     struct Bus;
@@ -46,10 +47,6 @@ private:
     uint16_t product_;
     std::string busAddress_;
     std::unique_ptr<Bus> bus_;
-    // Wayland: KWin's device name -> its acceleration before the first change.
-    std::map<std::string, double> deviceBefore_;
-    // X11: kcminputrc's text before the first change ("" when the key was absent).
-    std::optional<std::string> fileBefore_;
 };
 
 }  // namespace zrv

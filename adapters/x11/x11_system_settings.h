@@ -21,6 +21,11 @@ public:
     void SetPointerSpeed(int speed) override;
     bool GetWheelScrollLines(int& lines) override;
     void SetWheelScrollLines(int lines) override;
+    // Pointer: the core pointer's acceleration (numerator, denominator, threshold) and each
+    // libinput device's "libinput Accel Speed" by its name. Wheel: kdeglobals'
+    // WheelScrollLines ("" when the key is absent, KDE's 3).
+    DesktopValues UserValues(DesktopPart part) override;
+    void PutBackUserValues(DesktopPart part, const DesktopValues& values) override;
 };
 
 }  // namespace zrv

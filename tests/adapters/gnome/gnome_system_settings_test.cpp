@@ -10,6 +10,8 @@
 #include <memory>
 #include <sstream>
 
+#include "config/desktop_restore.h"
+#include "core/pointer_speed.h"
 #include "device/apply.h"
 #include "tests/support/files.h"
 #include "tests/support/temp_folder.h"
@@ -66,6 +68,9 @@ protected:
     }
 
     static inline test::TempFolder* home_ = nullptr;
+    // The program's own folder: the user's desktop values wait there.
+    test::TempFolder user_{"zrv_gnome_user"};
+    const std::string restoreFile_ = user_.File(kDesktopRestoreFileName);
 };
 
 TEST_F(GnomeSettingsTest, SpeedIsStoredOnGnomesScale) {
@@ -87,7 +92,8 @@ TEST_F(GnomeSettingsTest, SpeedIsStoredOnGnomesScale) {
 
 TEST_F(GnomeSettingsTest, ExitRestoresTheUsersOwnValueExactly) {
     SetDesktopSpeed(0.37);
-    GnomeSystemSettings os;
+    GnomeSystemSettings gnome;
+    DesktopRestore os(gnome, restoreFile_);
     int speed = 0;
     ASSERT_TRUE(os.GetPointerSpeed(speed));
     EXPECT_EQ(speed, 14);
@@ -96,10 +102,32 @@ TEST_F(GnomeSettingsTest, ExitRestoresTheUsersOwnValueExactly) {
     os.RestorePointerSpeed();
     EXPECT_EQ(DesktopSpeed(), 0.37);
     EXPECT_EQ(StoredLine(), "speed=0.37");
+    EXPECT_FALSE(fs::exists(restoreFile_));
+}
+
+TEST_F(GnomeSettingsTest, AKilledRunsChangeIsUndoneAtTheNextStart) {
+    SetDesktopSpeed(0.37);
+    {
+        GnomeSystemSettings gnome;
+        DesktopRestore os(gnome, restoreFile_);
+        os.SetPointerSpeed(20);
+        os.SetPointerSpeed(3);
+    }  // gone without a restore, as after kill -9
+    EXPECT_EQ(DesktopSpeed(), AccelOfPointerSpeed(3));
+
+    GnomeSystemSettings gnome;
+    DesktopRestore os(gnome, restoreFile_);
+    int speed = 0;
+    ASSERT_TRUE(os.GetPointerSpeed(speed));
+    EXPECT_EQ(speed, 14);  // the user's, not the killed run's 3
+    EXPECT_EQ(DesktopSpeed(), 0.37);
+    EXPECT_EQ(StoredLine(), "speed=0.37");
+    EXPECT_FALSE(fs::exists(restoreFile_));
 }
 
 TEST_F(GnomeSettingsTest, ExitWithoutAChangeLeavesTheDesktopAlone) {
-    GnomeSystemSettings os;
+    GnomeSystemSettings gnome;
+    DesktopRestore os(gnome, restoreFile_);
     int speed = 0;
     ASSERT_TRUE(os.GetPointerSpeed(speed));
     SetDesktopSpeed(-0.5);  // the user changes it meanwhile
@@ -109,7 +137,8 @@ TEST_F(GnomeSettingsTest, ExitWithoutAChangeLeavesTheDesktopAlone) {
 
 TEST_F(GnomeSettingsTest, ShutdownLinkRestoresThroughThePort) {
     SetDesktopSpeed(-0.25);
-    GnomeSystemSettings os;
+    GnomeSystemSettings gnome;
+    DesktopRestore os(gnome, restoreFile_);
     os.SetPointerSpeed(20);
     DeviceLink closed;
     ShutdownLink(closed, os);
@@ -118,10 +147,12 @@ TEST_F(GnomeSettingsTest, ShutdownLinkRestoresThroughThePort) {
 
 TEST_F(GnomeSettingsTest, WithoutTheSchemaNothingIsTouched) {
     SetDesktopSpeed(0.5);
-    GnomeSystemSettings os("org.example.no.such.schema");
+    GnomeSystemSettings gnome("org.example.no.such.schema");
+    DesktopRestore os(gnome, restoreFile_);
     int speed = 0;
     EXPECT_FALSE(os.GetPointerSpeed(speed));
     os.SetPointerSpeed(1);
+    EXPECT_FALSE(fs::exists(restoreFile_));
     os.RestorePointerSpeed();
     EXPECT_EQ(DesktopSpeed(), 0.5);
 }

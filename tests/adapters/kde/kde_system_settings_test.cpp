@@ -6,6 +6,7 @@
 #include <stdlib.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -15,6 +16,8 @@
 #include <thread>
 #include <vector>
 
+#include "adapters/x11/x11_system_settings.h"
+#include "config/desktop_restore.h"
 #include "config/ini.h"
 #include "sim/recording_system_settings.h"
 #include "tests/support/temp_folder.h"
@@ -26,6 +29,18 @@ namespace fs = std::filesystem;
 constexpr uint16_t kVendor = 0x18F8;
 constexpr uint16_t kProduct = 0x1286;
 
+// Without a display the X11 settings touch no X server.
+class WithoutDisplay {
+public:
+    WithoutDisplay() : saved_(std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "") { unsetenv("DISPLAY"); }
+    ~WithoutDisplay() {
+        if (!saved_.empty()) setenv("DISPLAY", saved_.c_str(), 1);
+    }
+
+private:
+    std::string saved_;
+};
+
 // Plasma on X11: kcminputrc in a temporary home; the X server is a recording double.
 class KdeX11Test : public testing::Test {
 protected:
@@ -34,9 +49,11 @@ protected:
     std::string Accel() const { return ReadIniString(temp_.File("kcminputrc"), "Mouse", "XLbInptPointerAcceleration", 32); }
 
     test::TempFolder temp_{"zrv_kde"};
+    const std::string restoreFile_ = temp_.File(kDesktopRestoreFileName);
     std::vector<std::string> log_;
     RecordingSystemSettings x11_{[this](const std::string& line) { log_.push_back(line); }};
-    KdeSystemSettings os_{KdeSession::X11, x11_, kVendor, kProduct};
+    KdeSystemSettings kde_{KdeSession::X11, x11_, kVendor, kProduct};
+    DesktopRestore os_{kde_, restoreFile_};
 };
 
 TEST_F(KdeX11Test, SpeedGoesToKcminputrcAndTheRunningServer) {
@@ -72,6 +89,33 @@ TEST_F(KdeX11Test, ScrollLinesAreTheX11SettingsPart) {
     ASSERT_TRUE(os_.GetWheelScrollLines(lines));
     os_.SetWheelScrollLines(7);
     EXPECT_EQ(log_, std::vector<std::string>{"WHEEL 7"});
+}
+
+// kcminputrc and kdeglobals are what a kill leaves with the program's values (the X server
+// is left out).
+TEST_F(KdeX11Test, AKilledRunsChangesAreUndoneAtTheNextStart) {
+    const WithoutDisplay noDisplay;
+    std::ofstream(temp_.Path() / "kcminputrc") << "[Mouse]\nXLbInptPointerAcceleration=0.4\n";
+    std::ofstream(temp_.Path() / "kdeglobals") << "[KDE]\nSingleClick=false\nWheelScrollLines=5\n";
+    X11SystemSettings x11;
+    {
+        KdeSystemSettings kde(KdeSession::X11, x11, kVendor, kProduct);
+        DesktopRestore os(kde, restoreFile_);
+        os.SetPointerSpeed(20);
+        os.SetWheelScrollLines(1);
+    }  // gone without a restore, as after kill -9
+    EXPECT_EQ(Accel(), "1");
+    EXPECT_EQ(ReadIniString(temp_.File("kdeglobals"), "KDE", "WheelScrollLines", 8), "1");
+
+    KdeSystemSettings kde(KdeSession::X11, x11, kVendor, kProduct);
+    DesktopRestore os(kde, restoreFile_);
+    int speed = 0;
+    ASSERT_TRUE(os.GetPointerSpeed(speed));
+    EXPECT_EQ(speed, 14);
+    EXPECT_EQ(Accel(), "0.4");
+    EXPECT_EQ(ReadIniString(temp_.File("kdeglobals"), "KDE", "WheelScrollLines", 8), "5");
+    EXPECT_EQ(ReadIniString(temp_.File("kdeglobals"), "KDE", "SingleClick", 8), "false");
+    EXPECT_FALSE(fs::exists(restoreFile_));
 }
 
 // Plasma on Wayland: a session bus of the test's own with a small KWin on it.
@@ -190,6 +234,8 @@ protected:
     }
     double Accel(const char* device) const { return kwin_.devices.at(device).accel; }
 
+    test::TempFolder user_{"zrv_kde_user"};
+    const std::string restoreFile_ = user_.File(kDesktopRestoreFileName);
     std::string address_;
     int pid_ = 0;
     FakeKwin kwin_;
@@ -198,7 +244,8 @@ protected:
 
 TEST_F(KdeWaylandTest, TheMousesPointerDevicesTakeTheSpeedAndGetTheirOwnBack) {
     kwin_.Start(address_);
-    KdeSystemSettings os(KdeSession::Wayland, x11_, kVendor, kProduct, address_);
+    KdeSystemSettings kde(KdeSession::Wayland, x11_, kVendor, kProduct, address_);
+    DesktopRestore os(kde, restoreFile_);
     int speed = 0;
     ASSERT_TRUE(os.GetPointerSpeed(speed));
     EXPECT_EQ(speed, 13);
@@ -213,11 +260,32 @@ TEST_F(KdeWaylandTest, TheMousesPointerDevicesTakeTheSpeedAndGetTheirOwnBack) {
     EXPECT_EQ(Accel("event5"), -0.2);
 }
 
+TEST_F(KdeWaylandTest, AKilledRunsChangeIsUndoneAtTheNextStart) {
+    kwin_.Start(address_);
+    {
+        KdeSystemSettings kde(KdeSession::Wayland, x11_, kVendor, kProduct, address_);
+        DesktopRestore os(kde, restoreFile_);
+        os.SetPointerSpeed(20);
+    }  // gone without a restore, as after kill -9
+    EXPECT_EQ(Accel("event3"), 1.0);
+
+    KdeSystemSettings kde(KdeSession::Wayland, x11_, kVendor, kProduct, address_);
+    DesktopRestore os(kde, restoreFile_);
+    int speed = 0;
+    ASSERT_TRUE(os.GetPointerSpeed(speed));
+    EXPECT_EQ(speed, 13);
+    EXPECT_EQ(Accel("event3"), 0.3);
+    EXPECT_EQ(Accel("event5"), -0.2);
+    EXPECT_FALSE(fs::exists(restoreFile_));
+}
+
 TEST_F(KdeWaylandTest, WithoutKwinTheSpeedIsLeftAlone) {
-    KdeSystemSettings os(KdeSession::Wayland, x11_, kVendor, kProduct, address_);
+    KdeSystemSettings kde(KdeSession::Wayland, x11_, kVendor, kProduct, address_);
+    DesktopRestore os(kde, restoreFile_);
     int speed = 0;
     EXPECT_FALSE(os.GetPointerSpeed(speed));
     os.SetPointerSpeed(20);
+    EXPECT_FALSE(fs::exists(restoreFile_));
     os.RestorePointerSpeed();
 }
 
