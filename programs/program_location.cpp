@@ -12,7 +12,8 @@
 
 namespace zrv {
 
-ProgramPaths LocateProgramFiles(const std::string& programFolder) {
+ProgramPaths LocateProgramFiles(const std::string& executable) {
+    const std::string programFolder = ProgramFolderOf(executable);
     PathEnvironment environment;
     environment.programFolder = programFolder;
     // Relative to the executable, so an installed tree can be moved as a whole.
@@ -20,6 +21,7 @@ ProgramPaths LocateProgramFiles(const std::string& programFolder) {
     environment.configHome = ConfigHomeOf(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"));
     environment.writable = [](const std::string& folder) { return access(folder.c_str(), W_OK) == 0; };
     ProgramPaths paths = ResolvePaths(environment);
+    paths.programName = ProgramNameOf(executable);
     if (const Status prepared = PrepareUserFolder(paths); !prepared) LogWarning(LogArea::App, prepared.error().what);
     return paths;
 }
