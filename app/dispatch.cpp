@@ -2,16 +2,74 @@
 
 #include "app/dispatch_table.h"
 #include "config/profile_rules.h"
-#include "config/settings.h"
-#include "core/texts.h"
-#include "ports/log.h"
 
 namespace zrv {
 namespace {
 
-enum class Release { kHideReverting, kApply, kProfile, kMinimize, kHide, kReset, kChinese, kEnglish, kWebSite };
-
 namespace mb = main_button;
+namespace ab = advanced_button;
+
+enum class MainPress {
+    kSave,
+    kAdvanced,
+    kColor,
+    kImport,
+    kExport,
+    kFunctionMenu,
+    kWheelOff,
+    kWheelOn,
+    kToggleLevel,
+    kSelectLevel,
+    kDpiCell,
+    kDrag
+};
+constexpr RangeAction<MainPress> kMainPressTable[] = {
+    {mb::kSave, mb::kSave, MainPress::kSave},
+    {mb::kAdvancedTab, mb::kAdvancedTab, MainPress::kAdvanced},
+    {mb::kColorTab, mb::kColorTab, MainPress::kColor},
+    {mb::kImport, mb::kImport, MainPress::kImport},
+    {mb::kExport, mb::kExport, MainPress::kExport},
+    {mb::kFirstFunction, mb::kLastFunction, MainPress::kFunctionMenu},
+    {mb::kWheelOff, mb::kWheelOff, MainPress::kWheelOff},
+    {mb::kWheelOn, mb::kWheelOn, MainPress::kWheelOn},
+    {mb::kFirstLevelToggle, mb::kLastLevelToggle, MainPress::kToggleLevel},
+    {mb::kFirstLevelSelect, mb::kLastLevelSelect, MainPress::kSelectLevel},
+    {mb::kFirstDpiCell, mb::kLastDpiCell, MainPress::kDpiCell},
+    {kNoElement, kNoElement, MainPress::kDrag},
+};
+
+enum class AdvancedPress {
+    kImportMacros,
+    kExportMacros,
+    kAddMacro,
+    kDeleteMacro,
+    kRecord,
+    kStoreRepeatCount,
+    kRepeatMode,
+    kMacroMode,
+    kPointerSpeed,
+    kWheelSpeed,
+    kFireSlider,
+    kFireUp,
+    kFireDown
+};
+constexpr RangeAction<AdvancedPress> kAdvancedPressTable[] = {
+    {ab::kImportMacros, ab::kImportMacros, AdvancedPress::kImportMacros},
+    {ab::kExportMacros, ab::kExportMacros, AdvancedPress::kExportMacros},
+    {ab::kAddMacro, ab::kAddMacro, AdvancedPress::kAddMacro},
+    {ab::kDeleteMacro, ab::kDeleteMacro, AdvancedPress::kDeleteMacro},
+    {ab::kRecord, ab::kRecord, AdvancedPress::kRecord},
+    {ab::kStoreRepeatCount, ab::kStoreRepeatCount, AdvancedPress::kStoreRepeatCount},
+    {ab::kRepeatMode, ab::kRepeatMode, AdvancedPress::kRepeatMode},
+    {ab::kMacroMode, ab::kMacroMode, AdvancedPress::kMacroMode},
+    {ab::kFirstPointerSpeed, ab::kLastPointerSpeed, AdvancedPress::kPointerSpeed},
+    {ab::kFirstWheelSpeed, ab::kLastWheelSpeed, AdvancedPress::kWheelSpeed},
+    {ab::kFireSlider, ab::kFireSlider, AdvancedPress::kFireSlider},
+    {ab::kFireUp, ab::kFireUp, AdvancedPress::kFireUp},
+    {ab::kFireDown, ab::kFireDown, AdvancedPress::kFireDown},
+};
+
+enum class Release { kHideReverting, kApply, kProfile, kMinimize, kHide, kReset, kChinese, kEnglish, kWebSite };
 constexpr RangeAction<Release> kReleaseTable[] = {
     {mb::kHideReverting, mb::kHideReverting, Release::kHideReverting},
     {mb::kApply, mb::kApply, Release::kApply},
@@ -26,25 +84,20 @@ constexpr RangeAction<Release> kReleaseTable[] = {
 
 }  // namespace
 
-HoverIndices HitTestAll(const SkinLayout& layout, int page, Point p) {
-    return {HitTest(layout.MainButtons, page == kMainPage ? main_button::kLastHitOnMainPage : main_button::kLastCommon, p),
-            HitTest(layout.ColorButtons, color_button::kLastHit, p),
-            HitTest(layout.AdvancedButtons, advanced_button::kLastHit, p)};
-}
-
-Dispatcher::Dispatcher(ProgramState& state, Desktop desktop, LedPreview& preview, MacroEditor& editor, DispatchActions actions)
-    : state_(state), desktop_(desktop), preview_(preview), editor_(editor), actions_(std::move(actions)) {}
+Dispatcher::Dispatcher(InterfaceState& ui, const WindowSkin& skin, LiveProfile& profile, Desktop desktop, DispatchParts parts,
+                       DispatchActions actions)
+    : ui_(ui), skin_(skin), profile_(profile), desktop_(desktop), parts_(parts), actions_(std::move(actions)) {}
 
 void Dispatcher::Repaint() { desktop_.window.InvalidateWindow(); }
 
 void Dispatcher::UpdateHover(Point p) {
-    state_.hover = HitTestAll(state_.layout, state_.currentPage, p);
-    const int32_t now[] = {state_.hover.main, state_.hover.color, state_.hover.advanced};
-    int32_t* before[] = {&state_.previousHover.main, &state_.previousHover.color, &state_.previousHover.advanced};
+    ui_.hover = HitTestAll(skin_.layout, ui_.currentPage, p);
+    const int32_t now[] = {ui_.hover.main, ui_.hover.color, ui_.hover.advanced};
+    int32_t* before[] = {&previousHover_.main, &previousHover_.color, &previousHover_.advanced};
     for (int t = 0; t < 3; ++t) {
         if (now[t] == *before[t]) continue;
         // The advanced page never paints over the macro editor's name box and lists.
-        if (state_.currentPage == kAdvancedPage) desktop_.window.InvalidateRegion(state_.repaintRegion);
+        if (ui_.currentPage == kAdvancedPage) desktop_.window.InvalidateRegion(skin_.repaintRegion);
         else desktop_.window.InvalidateWindow();
         desktop_.window.UpdateWindow();
         *before[t] = now[t];
@@ -56,12 +109,12 @@ void Dispatcher::OnMouseMove(Point p) { UpdateHover(p); }
 void Dispatcher::OnButtonDown(Point p) {
     // The pointer's element is the one under the press, as the move before it would have set.
     UpdateHover(p);
-    const HoverIndices& h = state_.hover;
+    const HoverIndices& h = ui_.hover;
     if (h.main != kNoElement || h.color != kNoElement || h.advanced != kNoElement) {
-        state_.buttonPressed = true;
+        ui_.buttonPressed = true;
         desktop_.window.InvalidateWindow();
     }
-    switch (state_.currentPage) {
+    switch (ui_.currentPage) {
     case kAdvancedPage: PressAdvanced(p); break;
     case kColorPage: PressColor(p); break;
     default: PressMain(p); break;
@@ -70,38 +123,32 @@ void Dispatcher::OnButtonDown(Point p) {
 
 void Dispatcher::OnButtonUp(Point p) {
     UpdateHover(p);
-    state_.buttonPressed = false;
+    ui_.buttonPressed = false;
     desktop_.window.InvalidateWindow();
-    const int entry = state_.hover.main;
+    const int entry = ui_.hover.main;
     const Release* action = Lookup(kReleaseTable, entry);
     if (!action) return;
     switch (*action) {
-    case Release::kHideReverting: {
-        // Only the DPI level survives of what was changed since the last apply.
-        state_.hover.main = kNoElement;
-        SaveDpiLevel(state_.configPath, kLastAppliedProfile, state_.profile.Get());
-        LoadLiveProfile(state_.configPath, kLastAppliedProfile);
+    case Release::kHideReverting:
+        ui_.hover.main = kNoElement;
+        parts_.profiles.RevertToLastApplied();
         if (actions_.hideToTray) actions_.hideToTray();
         Repaint();
         break;
-    }
-    case Release::kApply:
-        if (actions_.apply) actions_.apply();
-        break;
+    case Release::kApply: parts_.profiles.Apply(); break;
     case Release::kProfile:
-        state_.curConfig = main_button::ProfileOf(entry);
-        LoadLiveProfile(state_.configPath, state_.curConfig);
+        parts_.profiles.Choose(main_button::ProfileOf(entry));
         Repaint();
         break;
     case Release::kMinimize:
-        state_.hover.main = kNoElement;
+        ui_.hover.main = kNoElement;
         desktop_.window.MinimizeWindow();
         break;
     case Release::kHide:
-        state_.hover.main = kNoElement;
+        ui_.hover.main = kNoElement;
         if (actions_.hideToTray) actions_.hideToTray();
         break;
-    case Release::kReset: ResetToFactory(); break;
+    case Release::kReset: parts_.profiles.ResetToFactory(); break;
     case Release::kChinese:
         if (actions_.switchLanguage) actions_.switchLanguage(Language::Chinese);
         break;
@@ -112,141 +159,124 @@ void Dispatcher::OnButtonUp(Point p) {
     }
 }
 
-bool Dispatcher::FilterKey(int key) const { return key == kKeyEscape || key == kKeyReturn || key == kKeyF10; }
+bool Dispatcher::FilterKey(Key key) const { return key == Key::Escape || key == Key::Enter || key == Key::F10; }
 
-void Dispatcher::OnSystemCommand(int command) {
-    if ((command & 0xFFF0) == kAboutCommand) {
-        const Texts& texts = TextsOf(state_.language);
-        if (!actions_.autostartEnabled || !actions_.setAutostart)
-            return desktop_.dialogs.MessageBox(texts.aboutTitle, texts.aboutText);
-        const bool on = actions_.autostartEnabled();
-        const bool wanted = desktop_.dialogs.AboutBox(texts.aboutTitle, texts.aboutText, texts.autostartLabel, on);
-        if (wanted == on) return;
-        if (const Status done = actions_.setAutostart(wanted); !done) {
-            LogWarning(LogArea::App, done.error().what);
-            desktop_.dialogs.MessageBox(texts.aboutTitle, texts.autostartFailed);
-        }
-    } else if ((command & 0xFFF0) == kSysCommandMinimize) {
-        desktop_.window.MinimizeWindow();
-    } else if ((command & 0xFFF0) == kSysCommandClose) {
-        if (actions_.hideToTray) actions_.hideToTray();
+void Dispatcher::PressMain(Point p) {
+    parts_.functionMenu.CloseIfOpen();
+    const int entry = ui_.hover.main;
+    const MainPress* action = Lookup(kMainPressTable, entry);
+    if (!action) return;
+    auto edit = [this](auto change) {
+        profile_.Update(change);
+        Repaint();
+    };
+    switch (*action) {
+    case MainPress::kSave:
+        parts_.profiles.Save();
+        Repaint();
+        break;
+    case MainPress::kAdvanced: ShowAdvancedPage(); break;
+    case MainPress::kColor: ShowColorPage(); break;
+    case MainPress::kImport: parts_.profiles.ImportWithDialog(); break;
+    case MainPress::kExport: parts_.profiles.ExportWithDialog(); break;
+    case MainPress::kFunctionMenu: parts_.functionMenu.Open(entry); break;
+    case MainPress::kWheelOff: edit([](ProfileSettings& s) { s.WHEEL_STATUS = 0; }); break;
+    case MainPress::kWheelOn: edit([](ProfileSettings& s) { s.WHEEL_STATUS = 1; }); break;
+    case MainPress::kToggleLevel:
+        edit([&](ProfileSettings& s) { ToggleDpiLevelEnabled(s, entry - mb::kFirstLevelToggle); });
+        break;
+    case MainPress::kSelectLevel: edit([&](ProfileSettings& s) { SelectDpiLevel(s, entry - mb::kFirstLevelSelect); }); break;
+    case MainPress::kDpiCell: edit([&](ProfileSettings& s) { SetDpiFromGridCell(s, entry - mb::kFirstDpiCell); }); break;
+    case MainPress::kDrag: desktop_.window.StartWindowDrag(p); break;
     }
 }
 
-void Dispatcher::ReportSaveFailure(const Status& saved, const std::string& path) {
-    if (saved) return;
-    if (gatherReports_) {
-        gatheredFailure_ = true;
+void Dispatcher::PressAdvanced(Point p) {
+    if (ui_.hover.main == mb::kMainTab) {
+        LeaveAdvancedPage();
+        ShowMainPage();
         return;
     }
-    desktop_.dialogs.MessageBox(state_.programName, FormatText(TextsOf(state_.language).settingsUnwritableFormat, path));
+    if (ui_.hover.main == mb::kColorTab) {
+        LeaveAdvancedPage();
+        ShowColorPage();
+        return;
+    }
+    const int entry = ui_.hover.advanced;
+    if (entry == kNoElement) {
+        if (ui_.hover.main == kNoElement) desktop_.window.StartWindowDrag(p);
+        return;
+    }
+    const AdvancedPress* action = Lookup(kAdvancedPressTable, entry);
+    if (!action) return;
+    auto edit = [this](auto change) {
+        profile_.Update(change);
+        Repaint();
+    };
+    switch (*action) {
+    case AdvancedPress::kImportMacros: parts_.exchange.ImportMacros(); break;
+    case AdvancedPress::kExportMacros: parts_.exchange.ExportMacros(); break;
+    case AdvancedPress::kAddMacro: parts_.editor.AddMacro(); break;
+    case AdvancedPress::kDeleteMacro: parts_.editor.DeleteMacro(); break;
+    case AdvancedPress::kRecord: parts_.recorder.ToggleRecording(); break;
+    case AdvancedPress::kStoreRepeatCount: parts_.editor.StoreRepeatCountAndSave(); break;
+    case AdvancedPress::kRepeatMode: parts_.editor.ToggleRepeatMode(); break;
+    case AdvancedPress::kMacroMode: edit([](ProfileSettings& s) { s.MACRO_MODE2 = s.MACRO_MODE2 == 0 ? 1 : 0; }); break;
+    case AdvancedPress::kPointerSpeed:
+        edit([&](ProfileSettings& s) { s.DPI_SPEED = static_cast<uint8_t>(entry - ab::kFirstPointerSpeed); });
+        break;
+    case AdvancedPress::kWheelSpeed:
+        edit([&](ProfileSettings& s) { s.WHEEL_SPEED = static_cast<uint8_t>(entry - ab::kFirstWheelSpeed); });
+        break;
+    case AdvancedPress::kFireSlider: {
+        const SkinButton& slider = skin_.layout.AdvancedButtons[ab::kFireSlider];
+        edit([&](ProfileSettings& s) { s.FIRE_TIME = FireTimeFromSlider(p.x - slider.x, slider.width); });
+        break;
+    }
+    case AdvancedPress::kFireUp: edit([](ProfileSettings& s) { s.FIRE_TIME = StepFireTime(s.FIRE_TIME, 1); }); break;
+    case AdvancedPress::kFireDown: edit([](ProfileSettings& s) { s.FIRE_TIME = StepFireTime(s.FIRE_TIME, -1); }); break;
+    }
+}
+
+void Dispatcher::PressColor(Point p) {
+    if (ui_.hover.main == mb::kMainTab) {
+        ShowMainPage();
+        return;
+    }
+    if (ui_.hover.main == mb::kAdvancedTab) {
+        ShowAdvancedPage();
+        return;
+    }
+    const int entry = ui_.hover.color;
+    if (entry >= color_button::kFirstLedMode && entry <= color_button::kLastLedMode) {
+        profile_.Update([&](ProfileSettings& s) { s.LED_STATUS = static_cast<uint8_t>(entry - color_button::kFirstLedMode); });
+        Repaint();
+    } else if (entry == kNoElement && ui_.hover.main == kNoElement) {
+        desktop_.window.StartWindowDrag(p);
+    }
 }
 
 void Dispatcher::ShowAdvancedPage() {
-    state_.currentPage = kAdvancedPage;
-    desktop_.window.InvalidateRegion(state_.repaintRegion);
-    const SkinLayout& l = state_.layout;
+    ui_.currentPage = kAdvancedPage;
+    desktop_.window.InvalidateRegion(skin_.repaintRegion);
+    const SkinLayout& l = skin_.layout;
     desktop_.macroControls.CreateMacroControls({l.RepeatBoxRect, l.NameBoxRect, l.MacroListRect, l.EventListRect});
     desktop_.window.UpdateWindow();
-    editor_.FillMacroNameList();
+    parts_.editor.FillMacroNameList();
     desktop_.window.UpdateWindow();
 }
 
 void Dispatcher::ShowColorPage() {
-    state_.currentPage = kColorPage;
-    preview_.StartUnlessRunning();
+    ui_.currentPage = kColorPage;
+    parts_.preview.StartUnlessRunning();
     Repaint();
 }
 
 void Dispatcher::ShowMainPage() {
-    state_.currentPage = kMainPage;
+    ui_.currentPage = kMainPage;
     Repaint();
 }
 
 void Dispatcher::LeaveAdvancedPage() { desktop_.macroControls.DestroyMacroControls(); }
-
-void Dispatcher::OpenFunctionMenu(int entry) {
-    state_.editedButton = entry;
-    const SkinButton& element = state_.layout.MainButtons[static_cast<size_t>(entry)];
-    const Point origin = desktop_.window.WindowOrigin();
-    // A hand-edited layout may hold any 32-bit numbers; the anchor stays at the screen's limits.
-    state_.popupAnchor = {Saturate32(int64_t{origin.x} + element.x), Saturate32(int64_t{origin.y} + element.y + element.height)};
-
-    if (NeedsPrimaryClickWarning(state_.profile.Get(), main_button::ButtonOf(entry))) {
-        const int answer = desktop_.popups.ShowWarning({state_.popupAnchor, state_.layout.WarningButtons, state_.language});
-        if (answer == kWarningCancel) return;
-    }
-
-    FunctionMenuRequest request;
-    request.anchor = state_.popupAnchor;
-    request.language = state_.language;
-    request.texts.functionNames = state_.layout.FunctionNames;
-    {
-        std::lock_guard lock(state_.macros.mutex);
-        for (int i = 0; i < state_.macros.userCount && i < kUserMacroSlots; ++i)
-            request.texts.userMacroNames.push_back(MacroName(state_.macros.slot[static_cast<size_t>(i)]));
-    }
-    request.choose = [this](int32_t code) { ChooseFunction(code); };
-    state_.buttonMenuOpen = true;
-    desktop_.popups.OpenFunctionMenu(request);
-}
-
-void Dispatcher::ChooseFunction(int32_t code) {
-    const int button = main_button::ButtonOf(state_.editedButton);
-    state_.profile.Update([&](ProfileSettings& p) { SetButtonFunctionKeepingPrimary(p, button, code); });
-    Repaint();
-}
-
-void Dispatcher::LoadLiveProfile(const std::string& path, int n) {
-    ProfileSettings profile;
-    LoadProfile(path, n, false, state_.storedLanguage, profile);
-    state_.profile.Set(profile);
-}
-
-// A file that cannot be read changes nothing and says so.
-void Dispatcher::ImportProfile() {
-    const Texts& texts = TextsOf(state_.language);
-    const auto path = desktop_.dialogs.ChooseFile({false, state_.programFolder, texts.profileFileFilter, ""});
-    if (!path) return;
-    const Expected<ProfileSettings> imported = zrv::ImportProfile(*path, kExchangeProfile);
-    if (!imported) {
-        desktop_.dialogs.MessageBox(state_.programName, FormatText(texts.importFailedFormat, *path));
-        return;
-    }
-    state_.profile.Set(*imported);
-    Repaint();
-}
-
-// The file is replaced whole or not at all; a failure says so.
-void Dispatcher::ExportProfile() {
-    const Texts& texts = TextsOf(state_.language);
-    const auto path = desktop_.dialogs.ChooseFile({true, state_.programFolder, texts.profileFileFilter, "ini"});
-    if (!path) return;
-    if (!SaveProfile(*path, kExchangeProfile, state_.profile.Get()))
-        desktop_.dialogs.MessageBox(state_.programName, FormatText(texts.exportFailedFormat, *path));
-    Repaint();
-}
-
-void Dispatcher::ResetToFactory() {
-    // The reset would replace the macros a recording is writing into.
-    if (editor_.RecordingActive()) return;
-    ProfileSettings profile = state_.profile.Get();
-    ResetHooks hooks;
-    hooks.resetMacros = actions_.resetMacros;
-    // The apply sends the reset profile, so it is made live first.
-    hooks.apply = [&] {
-        state_.profile.Set(profile);
-        if (actions_.apply) actions_.apply();
-    };
-    // The apply step writes the same file: one message for the whole reset.
-    gatherReports_ = true;
-    gatheredFailure_ = false;
-    const Status reset = zrv::ResetToFactory(state_.configPath, state_.curConfig, state_.storedLanguage, profile, hooks);
-    gatherReports_ = false;
-    if (gatheredFailure_) ReportSaveFailure(MakeError("the apply step"), state_.configPath);
-    else ReportSaveFailure(reset, state_.configPath);
-    state_.profile.Set(profile);
-    Repaint();
-}
 
 }  // namespace zrv

@@ -10,19 +10,21 @@ constexpr int kLevelColors = 4;
 
 }  // namespace
 
-LedPreview::LedPreview(ProgramState& state, UiThread& ui, PreviewWait wait) : state_(state), ui_(ui), wait_(std::move(wait)) {}
+LedPreview::LedPreview(const std::atomic<uint8_t>& currentPage, const LiveProfile& profile, const AppliedState& applied,
+                       UiThread& ui, PreviewWait wait)
+    : currentPage_(currentPage), profile_(profile), applied_(applied), ui_(ui), wait_(std::move(wait)) {}
 
 LedPreview::~LedPreview() { Stop(); }
 
 void LedPreview::StartUnlessRunning() {
-    if (state_.ledPreviewRunning) return;
-    state_.ledPreviewRunning = true;
+    if (running_) return;
+    running_ = true;
     // A thread that cleared the flag has finished its last step; joining it is immediate.
     if (thread_.joinable()) thread_.join();
     {
         std::lock_guard lock(mutex_);
         if (stopping_) {
-            state_.ledPreviewRunning = false;
+            running_ = false;
             return;
         }
     }
@@ -49,35 +51,35 @@ bool LedPreview::Wait(std::chrono::milliseconds duration) {
 }
 
 void LedPreview::Run() {
-    auto level = [this] { return static_cast<uint8_t>(state_.profile.Get().DPI_LEVEL); };
+    auto level = [this] { return static_cast<uint8_t>(profile_.Get().DPI_LEVEL); };
     uint8_t lastLevel = level();
-    state_.ledPreviewColor = lastLevel;
-    while (state_.currentPage == kColorPage) {
-        const uint8_t mode = state_.applied.ledMode;
+    color_ = lastLevel;
+    while (currentPage_ == kColorPage) {
+        const uint8_t mode = applied_.ledMode;
         const uint8_t current = level();
         if (mode == kLedModeDark) {
-            state_.ledPreviewDark = 1;
-            state_.ledPreviewColor = current;
+            dark_ = 1;
+            color_ = current;
         } else if (mode == kLedModeSteady) {
-            state_.ledPreviewDark = 0;
-            state_.ledPreviewColor = current;
+            dark_ = 0;
+            color_ = current;
         } else if (current != lastLevel) {
             // After a level change the lamp first shows the new level's colour for a while.
-            state_.ledPreviewColor = current;
-            state_.ledPreviewDark = 0;
+            color_ = current;
+            dark_ = 0;
             ui_.RequestRepaint();
             lastLevel = current;
             if (!Wait(kPreviewLevelHold)) break;
-        } else if (state_.ledPreviewDark) {
-            state_.ledPreviewDark = 0;
+        } else if (dark_) {
+            dark_ = 0;
         } else {
-            state_.ledPreviewDark = 1;
-            state_.ledPreviewColor = static_cast<uint8_t>((state_.ledPreviewColor + 1) % kLevelColors);
+            dark_ = 1;
+            color_ = static_cast<uint8_t>((color_ + 1) % kLevelColors);
         }
         ui_.RequestRepaint();
         if (!Wait(mode == kLedModeFast ? kPreviewBlinkFast : kPreviewBlink)) break;
     }
-    state_.ledPreviewRunning = false;
+    running_ = false;
 }
 
 }  // namespace zrv

@@ -2,14 +2,18 @@
 // colours (or shows it steady or dark, as the applied lighting mode says) while the page is shown.
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <functional>
 #include <mutex>
 #include <thread>
 
-#include "app/program_state.h"
+#include "config/live_profile.h"
+#include "device/apply.h"
 #include "ports/ui_thread.h"
+#include "skin/paint_inputs.h"
 
 namespace zrv {
 
@@ -22,8 +26,10 @@ using PreviewWait = std::function<bool(std::chrono::milliseconds)>;
 
 class LedPreview {
 public:
-    // Without `wait` the thread sleeps on a condition that Stop() cuts short.
-    LedPreview(ProgramState& state, UiThread& ui, PreviewWait wait = {});
+    // The thread runs while currentPage is the color page. Without `wait` it sleeps on a
+    // condition that Stop() cuts short.
+    LedPreview(const std::atomic<uint8_t>& currentPage, const LiveProfile& profile, const AppliedState& applied, UiThread& ui,
+               PreviewWait wait = {});
     ~LedPreview();
     LedPreview(const LedPreview&) = delete;
     LedPreview& operator=(const LedPreview&) = delete;
@@ -34,13 +40,23 @@ public:
     // At shutdown: ends a running thread within its current wait and joins it.
     void Stop();
 
+    // The lamp as the paint shows it, written by the thread.
+    uint8_t Dark() const { return dark_; }
+    uint8_t Color() const { return color_; }
+    bool Running() const { return running_; }
+
 private:
     void Run();
     bool Wait(std::chrono::milliseconds duration);
 
-    ProgramState& state_;
+    const std::atomic<uint8_t>& currentPage_;
+    const LiveProfile& profile_;
+    const AppliedState& applied_;
     UiThread& ui_;
     PreviewWait wait_;
+    std::atomic<uint8_t> dark_{0};
+    std::atomic<uint8_t> color_{0};
+    std::atomic<bool> running_{false};
     std::thread thread_;
     std::mutex mutex_;
     std::condition_variable wake_;

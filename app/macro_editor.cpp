@@ -10,7 +10,6 @@
 #include "core/parse_int.h"
 #include "core/texts.h"
 #include "macro/key_codes.h"
-#include "macro/macro_files.h"
 #include "skin/menus.h"
 
 namespace zrv {
@@ -76,25 +75,13 @@ const ContextCommand* FindContextCommand(int32_t id) {
 
 }  // namespace
 
-MacroEditor::MacroEditor(ProgramState& state, Desktop desktop, Clock& clock, MacroEditorHooks hooks)
-    : state_(state), desktop_(desktop), clock_(clock), hooks_(std::move(hooks)) {}
-
-void MacroEditor::RunElement(int element) {
-    switch (element) {
-    case 0: ImportMacros(); break;
-    case 1: ExportMacros(); break;
-    case 2: AddMacro(); break;
-    case 3: DeleteMacro(); break;
-    case advanced_button::kRecord: ToggleRecording(); break;
-    case 5: StoreRepeatCountAndSave(); break;
-    case advanced_button::kRepeatMode: ToggleRepeatMode(); break;
-    default: break;
-    }
-}
+MacroEditor::MacroEditor(std::string caption, const InterfaceState& ui, WorkingMacros& macros, Desktop desktop,
+                         MacroEditorHooks hooks)
+    : caption_(std::move(caption)), ui_(ui), macros_(macros), desktop_(desktop), hooks_(std::move(hooks)) {}
 
 int32_t MacroEditor::UserMacroCount() const {
-    std::lock_guard lock(state_.macros.mutex);
-    return std::clamp<int32_t>(state_.macros.userCount, 0, kUserMacroSlots);
+    std::lock_guard lock(macros_.table.mutex);
+    return std::clamp<int32_t>(macros_.table.userCount, 0, kUserMacroSlots);
 }
 
 void MacroEditor::ShowRepeatBox(uint8_t repeatMode, uint16_t repeatCount) {
@@ -108,11 +95,11 @@ void MacroEditor::FillMacroNameList() {
     std::vector<std::string> names;
     int32_t current = 0;
     {
-        std::lock_guard lock(state_.macros.mutex);
-        const int count = std::clamp<int>(state_.macros.userCount, 0, kUserMacroSlots);
-        for (const Macro& macro : std::span(state_.macros.slot).first(static_cast<size_t>(count)))
+        std::lock_guard lock(macros_.table.mutex);
+        const int count = std::clamp<int>(macros_.table.userCount, 0, kUserMacroSlots);
+        for (const Macro& macro : std::span(macros_.table.slot).first(static_cast<size_t>(count)))
             names.push_back(MacroName(macro));
-        current = state_.macros.currentMacro;
+        current = macros_.table.currentMacro;
     }
     if (ControlsShown()) {
         Controls().ClearList(MacroList::Names);
@@ -122,8 +109,8 @@ void MacroEditor::FillMacroNameList() {
     const auto selected = std::clamp<int32_t>(current, 0, static_cast<int32_t>(names.size()) - 1);
     if (ControlsShown()) Controls().SelectListRow(MacroList::Names, selected);
     {
-        std::lock_guard lock(state_.macros.mutex);
-        state_.macros.currentMacro = selected;
+        std::lock_guard lock(macros_.table.mutex);
+        macros_.table.currentMacro = selected;
     }
     MacroSelectionChanged();
 }
@@ -134,11 +121,11 @@ void MacroEditor::MacroSelectionChanged() {
         current = Controls().SelectedListRow(MacroList::Names);
         if (current < 0) return;
         Controls().SetEditText(MacroEdit::Name, Controls().ListRowText(MacroList::Names, current));
-        std::lock_guard lock(state_.macros.mutex);
-        state_.macros.currentMacro = current;
+        std::lock_guard lock(macros_.table.mutex);
+        macros_.table.currentMacro = current;
     } else {
-        std::lock_guard lock(state_.macros.mutex);
-        current = state_.macros.currentMacro;
+        std::lock_guard lock(macros_.table.mutex);
+        current = macros_.table.currentMacro;
     }
     RefreshEventList(current);
 }
@@ -147,7 +134,7 @@ void MacroEditor::RefreshEventList(int32_t macro) {
     downCount_ = 0;
     upCount_ = 0;
     if (ControlsShown()) Controls().ClearList(MacroList::Events);
-    const Macro snapshot = SnapshotMacro(state_.macros, macro);
+    const Macro snapshot = SnapshotMacro(macros_.table, macro);
     for (int32_t k = 0; k < snapshot.eventCount; ++k) AppendEventRows(macro, k);
     // The counters went back to zero without a row to repaint them.
     if (snapshot.eventCount == 0) desktop_.window.InvalidateWindow();
@@ -160,20 +147,19 @@ void MacroEditor::AppendEventRows(int32_t macro, int32_t event) {
     MacroEvent shown;
     MacroEvent previous;
     {
-        std::lock_guard lock(state_.macros.mutex);
-        const Macro& m = state_.macros.slot[static_cast<size_t>(macro)];
+        std::lock_guard lock(macros_.table.mutex);
+        const Macro& m = macros_.table.slot[static_cast<size_t>(macro)];
         shown = GetEvent(m, event);
         previous = GetEvent(m, event - 1);
     }
-    const Texts& texts = TextsOf(state_.language);
+    const Texts& texts = TextsOf(ui_.language);
     if (ControlsShown() && event > 0) Controls().AddListRow(MacroList::Events, DelayRowText(previous.delay));
     if (shown.action == kActionDown) ++downCount_;
     if (shown.action == kActionUp) ++upCount_;
     if (ControlsShown()) Controls().AddListRow(MacroList::Events, EventRowText(shown, texts));
     desktop_.window.InvalidateWindow();
     if (!ControlsShown()) return;
-    Controls().SelectListRow(MacroList::Events,
-                             RecordingActive() ? Controls().ListRowCount(MacroList::Events) - 1 : state_.selectedEventRow);
+    Controls().SelectListRow(MacroList::Events, Recording() ? Controls().ListRowCount(MacroList::Events) - 1 : selectedEventRow_);
 }
 
 void MacroEditor::AddMacro() {
@@ -181,15 +167,15 @@ void MacroEditor::AddMacro() {
     const std::string name = Controls().EditText(MacroEdit::Name);
     Controls().FocusList(MacroList::Names);
     // The recorder writes into the selected slot; a new selection would take its later keys.
-    if (RecordingActive()) return;
+    if (Recording()) return;
     const int32_t count = UserMacroCount();
     if (count >= kUserMacroSlots || name.empty()) return;
 
     int32_t index = 0;
     std::string stored;
     {
-        std::lock_guard lock(state_.macros.mutex);
-        MacroTable& table = state_.macros;
+        std::lock_guard lock(macros_.table.mutex);
+        MacroTable& table = macros_.table;
         index = count == 0 ? 0 : FindMacroByName(table, name);
         table.currentMacro = index;
         if (index == count) {
@@ -212,7 +198,7 @@ void MacroEditor::AddMacro() {
 }
 
 void MacroEditor::DeleteMacro() {
-    if (!ControlsShown() || RecordingActive()) return;
+    if (!ControlsShown() || Recording()) return;
     if (Controls().ListRowCount(MacroList::Names) == 0) return;
     const int32_t deleted = Controls().SelectedListRow(MacroList::Names);
     const int32_t count = UserMacroCount();
@@ -220,8 +206,8 @@ void MacroEditor::DeleteMacro() {
 
     const int32_t shown = deleted > 0 ? deleted - 1 : 0;
     {
-        std::lock_guard lock(state_.macros.mutex);
-        MacroTable& table = state_.macros;
+        std::lock_guard lock(macros_.table.mutex);
+        MacroTable& table = macros_.table;
         const auto last = static_cast<size_t>(count - 1);
         for (auto i = static_cast<size_t>(deleted); i < last; ++i) table.slot[i] = table.slot[i + 1];
         // The slot that fell out of use keeps its name and event bytes; only its counts are reset.
@@ -258,29 +244,28 @@ void MacroEditor::StoreRepeatCountAndSave() {
     }
     int32_t current = 0;
     {
-        std::lock_guard lock(state_.macros.mutex);
-        current = state_.macros.currentMacro;
+        std::lock_guard lock(macros_.table.mutex);
+        current = macros_.table.currentMacro;
     }
     // Only a macro in use: an unused slot is never saved, and the next add overwrites it.
     if (current >= 0 && current < UserMacroCount()) {
-        EditMacro(state_.macros, current, [&](Macro& m) { m.repeatCount = static_cast<uint16_t>(count); });
+        EditMacro(macros_.table, current, [&](Macro& m) { m.repeatCount = static_cast<uint16_t>(count); });
         unsaved_ = true;
     }
     if (const Status saved = SaveToWorkingFile(); !saved) {
-        desktop_.dialogs.MessageBox(state_.programName,
-                                    FormatText(TextsOf(state_.language).macrosUnwritableFormat, state_.macroFilePath));
+        desktop_.dialogs.MessageBox(caption_, FormatText(TextsOf(ui_.language).macrosUnwritableFormat, macros_.filePath));
     }
 }
 
 void MacroEditor::ToggleRepeatMode() {
     int32_t current = 0;
     {
-        std::lock_guard lock(state_.macros.mutex);
-        current = state_.macros.currentMacro;
+        std::lock_guard lock(macros_.table.mutex);
+        current = macros_.table.currentMacro;
     }
     if (current < 0 || current >= kUserMacroSlots) return;
     Macro changed;
-    EditMacro(state_.macros, current, [&](Macro& m) {
+    EditMacro(macros_.table, current, [&](Macro& m) {
         m.repeatMode = m.repeatMode == 0 ? 1 : 0;
         changed = m;
     });
@@ -290,7 +275,7 @@ void MacroEditor::ToggleRepeatMode() {
 }
 
 void MacroEditor::OnContextCommand(int32_t id) {
-    if (RecordingActive() || !ControlsShown()) return;
+    if (Recording() || !ControlsShown()) return;
     const ContextCommand* command = FindContextCommand(id);
     if (!command) return;
     // Without a macro under the menu there is nothing to act on.
@@ -307,40 +292,40 @@ void MacroEditor::InsertContextEvent(bool after, uint8_t code, uint8_t action) {
     const bool emptyList = Controls().ListRowCount(MacroList::Events) == 0;
     int32_t position = menuEvent_;
     if (after) position = emptyList ? 0 : menuEvent_ + 1;
-    const bool inserted = InsertEvent(state_.macros, menuMacro_, position, code, action, hooks_.message);
+    const bool inserted = InsertEvent(macros_.table, menuMacro_, position, code, action, hooks_.message);
     if (inserted) unsaved_ = true;
     if (after && emptyList) {
-        state_.selectedEventRow = 0;
+        selectedEventRow_ = 0;
     } else if (inserted) {
-        state_.selectedEventRow += 2;
+        selectedEventRow_ += 2;
     }
     RefreshEventList(menuMacro_);
 }
 
 void MacroEditor::DeleteContextEvent() {
     bool removed = false;
-    EditMacro(state_.macros, menuMacro_, [&](Macro& m) {
+    EditMacro(macros_.table, menuMacro_, [&](Macro& m) {
         removed = m.eventCount > 0;
         DeleteEvent(m, menuEvent_);
     });
     if (removed) unsaved_ = true;
-    state_.selectedEventRow = state_.selectedEventRow > 2 ? state_.selectedEventRow - 2 : 0;
+    selectedEventRow_ = selectedEventRow_ > 2 ? selectedEventRow_ - 2 : 0;
     RefreshEventList(menuMacro_);
 }
 
 // Only a delay row (odd) has a value to edit.
 void MacroEditor::OpenDelayEditor() {
     if (listRowCount_ == 0) return;
-    OpenDelayEditorAt(menuMacro_, state_.selectedEventRow);
+    OpenDelayEditorAt(menuMacro_, selectedEventRow_);
 }
 
 // Ctrl+A edits the row the list has selected, in the macro it shows.
 void MacroEditor::OnEditKey() {
-    if (!ControlsShown() || RecordingActive()) return;
+    if (!ControlsShown() || Recording()) return;
     const int32_t row = Controls().SelectedListRow(MacroList::Events);
     if (row < 0 || row >= Controls().ListRowCount(MacroList::Events)) return;
     // The commit's refresh then keeps this row selected.
-    if (OpenDelayEditorAt(Controls().SelectedListRow(MacroList::Names), row)) state_.selectedEventRow = row;
+    if (OpenDelayEditorAt(Controls().SelectedListRow(MacroList::Names), row)) selectedEventRow_ = row;
 }
 
 bool MacroEditor::OpenDelayEditorAt(int32_t macro, int32_t row) {
@@ -362,7 +347,7 @@ void MacroEditor::OnDelayEditClosed(int32_t row, std::optional<std::string> text
     if (text) {
         const uint16_t delay = TypedDelay(*text);
         bool changed = false;
-        EditMacro(state_.macros, macro, [&](Macro& m) {
+        EditMacro(macros_.table, macro, [&](Macro& m) {
             if (event >= m.eventCount || uint16_t{m.delays[static_cast<size_t>(event)]} == delay) return;
             m.delays[static_cast<size_t>(event)] = delay;
             changed = true;
@@ -373,27 +358,27 @@ void MacroEditor::OnDelayEditClosed(int32_t row, std::optional<std::string> text
 }
 
 void MacroEditor::OnRightButtonUp(Point screen) {
-    if (!ControlsShown() || RecordingActive()) return;
+    if (!ControlsShown() || Recording()) return;
     const EventListGeometry geometry = Controls().EventListGeometryNow();
     const int64_t h = geometry.rowHeight;
     const int64_t row = h != 0 ? (h * geometry.topRow + screen.y - geometry.screenRect.y) / h : 0;
-    state_.selectedEventRow =
+    selectedEventRow_ =
         static_cast<int32_t>(std::clamp<int64_t>(row, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
-    Controls().SelectListRow(MacroList::Events, state_.selectedEventRow);
+    Controls().SelectListRow(MacroList::Events, selectedEventRow_);
     listRowCount_ = Controls().ListRowCount(MacroList::Events);
 
     // Set before the menu opens: the command chosen in it acts on them. No selection (-1) halves to 0.
     menuMacro_ = std::min(Controls().SelectedListRow(MacroList::Names), kUserMacroSlots - 1);
     menuEvent_ = Controls().SelectedListRow(MacroList::Events) / 2;
 
-    if (!Inside(geometry.screenRect, screen) || (state_.selectedEventRow >= listRowCount_ && listRowCount_ != 0)) return;
+    if (!Inside(geometry.screenRect, screen) || (selectedEventRow_ >= listRowCount_ && listRowCount_ != 0)) return;
     const std::optional<int32_t> chosen =
         Controls().TrackContextMenu(hooks_.contextMenu ? hooks_.contextMenu() : std::vector<MenuEntry>{}, screen);
     if (chosen) OnContextCommand(*chosen);
 }
 
 Status MacroEditor::SaveToWorkingFile() {
-    Status saved = SaveUserMacros(state_.macros, state_.macroFilePath);
+    Status saved = SaveUserMacros(macros_.table, macros_.filePath);
     if (saved) unsaved_ = false;
     return saved;
 }

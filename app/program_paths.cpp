@@ -21,10 +21,14 @@ std::string ProgramNameOf(std::string_view executablePath) {
     return std::string(name);
 }
 
-ProgramPaths PathsOf(const std::string& programFolder) { return PathsOf(programFolder, programFolder); }
+ProgramPaths PathsOf(const std::string& programFolder) {
+    ProgramPaths paths = PathsOf(programFolder, programFolder);
+    paths.programFolder = programFolder;
+    return paths;
+}
 
 ProgramPaths PathsOf(const std::string& userFolder, const std::string& dataFolder) {
-    return {userFolder, dataFolder, userFolder + "/" + kSettingsFileName, dataFolder + "/skins"};
+    return {"", "", userFolder, dataFolder, userFolder + "/" + kSettingsFileName, dataFolder + "/skins"};
 }
 
 std::string ConfigHomeOf(const char* xdgConfigHome, const char* home) {
@@ -50,8 +54,9 @@ ProgramPaths ResolvePaths(const PathEnvironment& environment) {
     if (canWrite && (HoldsConfig(program) || !installed)) return PathsOf(program);
     const std::string data = installed ? environment.installedDataFolder : program;
     // Without a configuration folder there is nowhere else to write.
-    if (environment.configHome.empty()) return PathsOf(program, data);
-    return PathsOf(environment.configHome + "/" + kUserFolderName, data);
+    ProgramPaths paths = PathsOf(environment.configHome.empty() ? program : environment.configHome + "/" + kUserFolderName, data);
+    paths.programFolder = program;
+    return paths;
 }
 
 Status PrepareUserFolder(const ProgramPaths& paths) {

@@ -17,14 +17,18 @@ std::string ProgramFolderOf(std::string_view executablePath);
 // The executable's file name without folder and extension ("ZRV_Vantix-sim").
 std::string ProgramNameOf(std::string_view executablePath);
 
+// Made once at start-up; every part of the program reads its files from here.
 struct ProgramPaths {
-    std::string userFolder;  // config.ini, Macro_CN.dat, Macro_EN.dat: written by the program
-    std::string dataFolder;  // skins and constMacro.dat: only read
+    std::string programFolder;  // the executable's folder, never ending in a slash
+    std::string programName;    // the executable's name without extension: message captions
+    std::string userFolder;     // config.ini, Macro_CN.dat, Macro_EN.dat: written by the program
+    std::string dataFolder;     // skins and constMacro.dat: only read
     std::string configPath;
     std::string skinFolder;
 };
 // The portable layout: both folders are the program's folder.
 ProgramPaths PathsOf(const std::string& programFolder);
+// The files of an installed copy; the program's folder and name are left empty.
 ProgramPaths PathsOf(const std::string& userFolder, const std::string& dataFolder);
 
 // The files an installed copy gives each user, copied from the data folder on first start.
@@ -43,7 +47,7 @@ struct PathEnvironment {
 // Portable when the program's folder can be written and holds config.ini (or there is no
 // installed copy beside it). Otherwise the user's files live in configHome/zrv-vantix and
 // the shipped ones are read from the installed data folder (or the program's folder, when
-// there is none).
+// there is none). The program's name is left to the caller.
 ProgramPaths ResolvePaths(const PathEnvironment& environment);
 
 // Creates the user folder and copies in the shipped user files it lacks, writable by the

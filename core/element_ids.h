@@ -59,9 +59,12 @@ inline constexpr int kLamp = 11;
 }  // namespace color_button
 
 namespace advanced_button {
-inline constexpr int kFirstMacroCommand = 0;
-inline constexpr int kLastMacroCommand = 6;
+inline constexpr int kImportMacros = 0;
+inline constexpr int kExportMacros = 1;
+inline constexpr int kAddMacro = 2;
+inline constexpr int kDeleteMacro = 3;
 inline constexpr int kRecord = 4;
+inline constexpr int kStoreRepeatCount = 5;
 inline constexpr int kRepeatMode = 6;
 inline constexpr int kMacroMode = 7;
 inline constexpr int kFirstPointerSpeed = 8;  // DPI_SPEED 0..9

@@ -10,15 +10,11 @@
 
 namespace zrv {
 
-// Keys the window swallows (Windows virtual-key codes, which the adapters translate to).
-inline constexpr int kKeyReturn = 0x0D;
-inline constexpr int kKeyEscape = 0x1B;
-inline constexpr int kKeyF10 = 0x79;
+// The keys the window's key filter knows; the adapters give every other key as Other.
+enum class Key { Escape, Enter, F10, Other };
 
-// System-menu commands.
-inline constexpr int kAboutCommand = 16;
-inline constexpr int kSysCommandMinimize = 0xF020;
-inline constexpr int kSysCommandClose = 0xF060;
+// The commands of the window's system menu.
+enum class SystemCommand { About, Minimize, Close };
 
 class Window {
 public:

@@ -61,7 +61,7 @@ int RunDesktopProgram(int argc, char** argv, HidSystem& hid, SystemSettings& os,
         return 2;
     }
     CommandLine command = *parsed;
-    const ProgramPaths paths = LocateProgramFiles(ProgramFolderOf(executable));
+    const ProgramPaths paths = LocateProgramFiles(executable);
     if (const auto done = RunWithoutWindow(command, name, paths)) return *done;
     using Action = CommandLine::Action;
 
@@ -80,21 +80,15 @@ int RunDesktopProgram(int argc, char** argv, HidSystem& hid, SystemSettings& os,
         DesktopServices& host = qtHost;
         QObject::connect(&instance, &QSingleInstance::showRequested, &qtHost, [&host] { host.ShowAndRestore(); });
 
-        ProgramState state;
-        state.programFolder = ProgramFolderOf(executable);
-        state.programName = name;
-        state.userFolder = paths.userFolder;
-        state.dataFolder = paths.dataFolder;
-
         SteadyClock clock;
         auto gate = std::make_shared<NotificationGate>();
         const auto images = MakeQtImageSource(paths.skinFolder);
         qtHost.SetImageSource(images.get());
-        MainWindow window(state, hid, os, host.AsDesktop(), clock, images.get());
+        MainWindow window(paths, hid, os, host.AsDesktop(), clock, images.get());
         MainWindowClient client(window);
         qtHost.Window().Attach(&client);
         hid.SetNotificationSink([gate, &host, &window](const DeviceNotification& notification) {
-            gate->Post(host, [&window, notification] { window.OnDeviceChange(notification); });
+            gate->Post(host, [&window, notification] { window.OnDeviceAddedOrRemoved(notification); });
         });
 
         QObject::connect(&instance, &QSingleInstance::requestReceived, &qtHost, [&window](const QByteArray& line) {
@@ -106,8 +100,8 @@ int RunDesktopProgram(int argc, char** argv, HidSystem& hid, SystemSettings& os,
         // speed back, the tray icon away. Caught from here on, acted on in the event loop.
         QtExitSignals exitSignals([&window] { window.ExitSequence(); });
 
-        if (window.OnInitDialog() && !qtHost.WindowDestroyed()) {
-            QtPowerEvents power([&window] { window.OnPowerBroadcast(); });
+        if (window.Start() && !qtHost.WindowDestroyed()) {
+            QtPowerEvents power([&window] { window.OnResume(); });
             if (hooks.started) hooks.started(window);
             const bool acts = command.action == Action::Profile || command.action == Action::Import;
             if (const Status done = acts ? window.RunCommand(command) : Status(); !done) {

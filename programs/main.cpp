@@ -28,7 +28,7 @@ std::string DesktopRestorePath() {
     std::error_code error;
     const std::string executable = std::filesystem::read_symlink("/proc/self/exe", error).string();
     if (executable.empty()) return {};
-    const std::string userFolder = zrv::ResolveProgramFiles(zrv::ProgramFolderOf(executable)).userFolder;
+    const std::string userFolder = zrv::ResolveProgramFiles(executable).userFolder;
     return userFolder.empty() ? std::string() : userFolder + "/" + zrv::kDesktopRestoreFileName;
 }
 

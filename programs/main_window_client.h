@@ -2,7 +2,6 @@
 #pragma once
 
 #include "adapters/qt/window_client.h"
-#include "app/dispatch.h"
 #include "app/main_window.h"
 #include "core/texts.h"
 
@@ -17,10 +16,10 @@ public:
     void OnMouseMove(Point p) override { window_.Input().OnMouseMove(p); }
     void OnButtonDown(Point p) override { window_.Input().OnButtonDown(p); }
     void OnButtonUp(Point p) override { window_.Input().OnButtonUp(p); }
-    bool FilterKey(int key) override { return window_.Input().FilterKey(key); }
+    bool FilterKey(Key key) override { return window_.Input().FilterKey(key); }
     bool OpensSystemMenuAt(Point p) const override { return window_.OpensSystemMenuAt(p); }
-    const Texts& WindowTexts() const override { return TextsOf(window_.State().language); }
-    void OnSystemCommand(int command) override { window_.Input().OnSystemCommand(command); }
+    const Texts& WindowTexts() const override { return TextsOf(window_.InterfaceLanguage()); }
+    void OnSystemCommand(SystemCommand command) override { window_.OnSystemCommand(command); }
     void OnClose() override { window_.HideToTray(); }
 
 private:

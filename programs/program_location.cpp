@@ -12,18 +12,21 @@
 
 namespace zrv {
 
-ProgramPaths ResolveProgramFiles(const std::string& programFolder) {
+ProgramPaths ResolveProgramFiles(const std::string& executable) {
+    const std::string programFolder = ProgramFolderOf(executable);
     PathEnvironment environment;
     environment.programFolder = programFolder;
     // Relative to the executable, so an installed tree can be moved as a whole.
     environment.installedDataFolder = programFolder + "/" + ZRV_DATA_FROM_BIN;
     environment.configHome = ConfigHomeOf(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"));
     environment.writable = [](const std::string& folder) { return access(folder.c_str(), W_OK) == 0; };
-    return ResolvePaths(environment);
+    ProgramPaths paths = ResolvePaths(environment);
+    paths.programName = ProgramNameOf(executable);
+    return paths;
 }
 
-ProgramPaths LocateProgramFiles(const std::string& programFolder) {
-    ProgramPaths paths = ResolveProgramFiles(programFolder);
+ProgramPaths LocateProgramFiles(const std::string& executable) {
+    ProgramPaths paths = ResolveProgramFiles(executable);
     if (const Status prepared = PrepareUserFolder(paths); !prepared) LogWarning(LogArea::App, prepared.error().what);
     return paths;
 }

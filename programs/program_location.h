@@ -7,10 +7,10 @@
 
 namespace zrv {
 
-// From the executable's folder, the environment ($XDG_CONFIG_HOME, $HOME) and the
+// From the executable's path, the environment ($XDG_CONFIG_HOME, $HOME) and the
 // installed data folder beside bin; the user folder is prepared (a failure is logged).
-ProgramPaths LocateProgramFiles(const std::string& programFolder);
+ProgramPaths LocateProgramFiles(const std::string& executable);
 // The same paths, with nothing prepared.
-ProgramPaths ResolveProgramFiles(const std::string& programFolder);
+ProgramPaths ResolveProgramFiles(const std::string& executable);
 
 }  // namespace zrv

@@ -26,21 +26,21 @@ std::string AppliedDpiText(const PaintInputs& inputs) {
     return std::to_string(DpiValueOfCode(code));
 }
 
-// The four advanced labels that show state instead of the layout's text.
-void ReplaceAdvancedLabel(const PaintInputs& inputs, int j, std::string& label) {
+// The advanced label as shown: four of them show state instead of the layout's text.
+std::string AdvancedLabel(const PaintInputs& inputs, int j, const std::string& layoutLabel) {
     const Texts& texts = TextsOf(inputs.language);
     switch (j) {
-    case advanced_button::kRecord: label = inputs.recordingActive ? texts.stopLabel : texts.recordLabel; break;
-    case advanced_button::kFireTime: label = std::to_string(inputs.profile.FIRE_TIME) + texts.fireTimeUnit; break;
-    case advanced_button::kDownCount: label = texts.downCountPrefix + std::to_string(inputs.downCount); break;
-    case advanced_button::kUpCount: label = texts.upCountPrefix + std::to_string(inputs.upCount); break;
-    default: break;
+    case advanced_button::kRecord: return inputs.recordingActive ? texts.stopLabel : texts.recordLabel;
+    case advanced_button::kFireTime: return std::to_string(inputs.profile.FIRE_TIME) + texts.fireTimeUnit;
+    case advanced_button::kDownCount: return texts.downCountPrefix + std::to_string(inputs.downCount);
+    case advanced_button::kUpCount: return texts.upCountPrefix + std::to_string(inputs.upCount);
+    default: return layoutLabel;
     }
 }
 
 }  // namespace
 
-void PaintLabels(Canvas& backBuffer, const PaintInputs& inputs, SkinLayout& layout, int count) {
+void PaintLabels(Canvas& backBuffer, const PaintInputs& inputs, const SkinLayout& layout, int count) {
     const int page = inputs.currentPage == kAdvancedPage || inputs.currentPage == kColorPage ? inputs.currentPage : kMainPage;
     backBuffer.SetControlFont(inputs.language);
 
@@ -64,9 +64,9 @@ void PaintLabels(Canvas& backBuffer, const PaintInputs& inputs, SkinLayout& layo
             DrawCentred(backBuffer, element, j == color_button::kDpiText ? AppliedDpiText(inputs) : element.label, kLabelColor);
         } else {
             if (j >= kAdvancedButtonCount) continue;
-            SkinButton& element = layout.AdvancedButtons[static_cast<size_t>(j)];
-            ReplaceAdvancedLabel(inputs, j, element.label);
-            DrawCentred(backBuffer, element, element.label, j == inputs.advancedHover ? kHoverLabelColor : kLabelColor);
+            const SkinButton& element = layout.AdvancedButtons[static_cast<size_t>(j)];
+            DrawCentred(backBuffer, element, AdvancedLabel(inputs, j, element.label),
+                        j == inputs.advancedHover ? kHoverLabelColor : kLabelColor);
         }
     }
 }

@@ -33,7 +33,7 @@ int TabIndex(int page) {
     }
 }
 
-void PaintPage(const ImageSource& images, Canvas& backBuffer, const PaintInputs& inputs, SkinLayout& layout) {
+void PaintPage(const ImageSource& images, Canvas& backBuffer, const PaintInputs& inputs, const SkinLayout& layout) {
     const int page = PageOf(inputs);
     const StateImageNames& names = kPageImages[page];
     PageSurfaces surfaces{images.LoadSkinImage(names.normal), images.LoadSkinImage(names.over), images.LoadSkinImage(names.down)};

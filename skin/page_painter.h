@@ -1,18 +1,16 @@
 // Painting of the main window's three pages: each paint recomposes the whole page in the
 // back buffer from the page's state images, the layout and the state in PaintInputs.
 //
-// The layout is taken by non-const reference: the paint of the advanced page replaces the
-// labels of AdvancedButtons 4, 33, 43 and 44, and they stay replaced until the next layout
-// load. Nothing else is written.
+// A paint writes nothing: the advanced page's labels 4, 33, 43 and 44 show state instead
+// of the layout's text, and that text is made for the paint alone.
 //
 // Values only a hand-edited settings file can hold are ignored rather than drawn over other
 // elements: DPI_SET above 11 fills all twelve segments; DPI_LEVEL outside 0..3, DPI_SPEED or
 // WHEEL_SPEED above 9 and LED_STATUS above 3 draw no down element (the color page then shows
 // 200 DPI); function codes outside 0..54 show no name.
 //
-// What the window does around PaintPage: first, when CloseMenuRequest is set, clear it and
-// destroy the function popup; when minimised, draw the icon and skip PaintPage; afterwards,
-// show the back buffer from (0, 0) at MaskSize in one copy.
+// What the window does around PaintPage: when minimised, draw the icon and skip PaintPage;
+// otherwise show the back buffer from (0, 0) at MaskSize in one copy.
 #pragma once
 
 #include <array>
@@ -39,7 +37,7 @@ struct PageSurfaces {
 
 // Loads the page's images, then Begin(MaskSize), the normal image, PaintPageElements,
 // PaintCommonElements, PaintLabels, End.
-void PaintPage(const ImageSource& images, Canvas& backBuffer, const PaintInputs& inputs, SkinLayout& layout);
+void PaintPage(const ImageSource& images, Canvas& backBuffer, const PaintInputs& inputs, const SkinLayout& layout);
 
 // The hover copy and the page's own rules (later copies cover earlier ones). The color
 // page's lamp loads its two extra images from `images` only when it needs them.
@@ -51,7 +49,7 @@ void PaintCommonElements(const PageSurfaces& surfaces, Canvas& backBuffer, const
                          int tabIndex);
 
 // Labels k = 0..count-1 in the control font of the language.
-void PaintLabels(Canvas& backBuffer, const PaintInputs& inputs, SkinLayout& layout, int count);
+void PaintLabels(Canvas& backBuffer, const PaintInputs& inputs, const SkinLayout& layout, int count);
 
 inline Rect ElementRect(const SkinButton& b) { return {b.x, b.y, b.width, b.height}; }
 // CopyElementState of the element's rectangle from a state image; a missing image draws nothing.

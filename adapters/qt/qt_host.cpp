@@ -163,8 +163,6 @@ void QtHost::DeleteTrayIcon() {
     tray_.reset();
 }
 
-bool QtHost::TrayIconShown() const { return tray_ != nullptr; }
-
 void QtHost::DestroyWindow() {
     if (destroyed_) return;
     destroyed_ = true;

@@ -92,7 +92,6 @@ public:
 
     void ShowWindow();
     bool WindowDestroyed() const { return destroyed_; }
-    bool TrayIconShown() const;
     QtWindow& Window() { return *window_; }
     // The tray menu while it is open, else null.
     QMenu* OpenTrayMenu() const { return trayMenu_; }

@@ -19,13 +19,13 @@ Point ClientPoint(const QMouseEvent* event) {
 
 }  // namespace
 
-int VirtualKeyOf(int qtKey) {
+Key KeyOf(int qtKey) {
     switch (qtKey) {
-    case Qt::Key_Escape: return kKeyEscape;
+    case Qt::Key_Escape: return Key::Escape;
     case Qt::Key_Return:
-    case Qt::Key_Enter: return kKeyReturn;
-    case Qt::Key_F10: return kKeyF10;
-    default: return 0;
+    case Qt::Key_Enter: return Key::Enter;
+    case Qt::Key_F10: return Key::F10;
+    default: return Key::Other;
     }
 }
 
@@ -112,8 +112,7 @@ void QtWindow::keyPressEvent(QKeyEvent* event) {
         ShowSystemMenu(mapToGlobal(QPoint(0, 0)));
         return;
     }
-    const int key = VirtualKeyOf(event->key());
-    if (main_ && key != 0 && main_->FilterKey(key)) {
+    if (main_ && main_->FilterKey(KeyOf(event->key()))) {
         event->accept();
         return;
     }
@@ -130,7 +129,9 @@ void QtWindow::ShowSystemMenu(const QPoint& globalPos) {
     QAction* about = menu.addAction(QString::fromUtf8(texts.aboutMenu));
     QAction* chosen = menu.exec(globalPos);
     if (!chosen || !main_) return;
-    const int command = chosen == about ? kAboutCommand : chosen == minimize ? kSysCommandMinimize : kSysCommandClose;
+    const SystemCommand command = chosen == about      ? SystemCommand::About
+                                  : chosen == minimize ? SystemCommand::Minimize
+                                                       : SystemCommand::Close;
     main_->OnSystemCommand(command);
 }
 

@@ -8,6 +8,7 @@
 
 #include "adapters/qt/qt_canvas.h"
 #include "adapters/qt/window_client.h"
+#include "ports/window.h"
 #include "skin/mask_region.h"
 #include "skin/popup.h"
 
@@ -27,8 +28,6 @@ public:
     void PaintPending();
     // The window follows the pointer until the button is released; p is the press in client pixels.
     void StartDrag(Point p);
-    // The page as the last paint composed it.
-    const QImage& BackBuffer() const { return canvas_.Image(); }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -50,7 +49,7 @@ private:
     QPoint dragOffset_;
 };
 
-// Windows virtual-key code of a Qt key for the key filter; 0 for keys it does not know.
-int VirtualKeyOf(int qtKey);
+// The key filter's name of a Qt key; Key::Other for the keys it does not know.
+Key KeyOf(int qtKey);
 
 }  // namespace zrv

@@ -4,6 +4,7 @@
 
 #include "core/geometry.h"
 #include "core/texts.h"
+#include "ports/window.h"
 #include "skin/canvas.h"
 
 namespace zrv {
@@ -18,13 +19,13 @@ public:
     virtual void OnMouseMove(Point p) = 0;
     virtual void OnButtonDown(Point p) = 0;
     virtual void OnButtonUp(Point p) = 0;
-    // True when the key (a virtual-key code of ports/window.h) is swallowed.
-    virtual bool FilterKey(int key) = 0;
+    // True when the key is swallowed.
+    virtual bool FilterKey(Key key) = 0;
     // True when a right-click at p opens the system menu.
     virtual bool OpensSystemMenuAt(Point p) const = 0;
     // The texts of the current language: the system menu's items.
     virtual const Texts& WindowTexts() const = 0;
-    virtual void OnSystemCommand(int command) = 0;
+    virtual void OnSystemCommand(SystemCommand command) = 0;
     // The window manager (or Alt+F4) asked the window to close.
     virtual void OnClose() = 0;
 };

@@ -6,8 +6,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "app/dispatch.h"
 #include "app/program_paths.h"
+#include "app/system_menu.h"
 #include "tests/support/files.h"
 #include "tests/support/recording_desktop.h"
 #include "tests/support/temp_folder.h"
@@ -61,21 +61,21 @@ TEST(AutostartTest, FailuresAreReturned) {
 // The About box through the dispatch, with the entry in a temporary configuration folder.
 class AboutBoxTest : public testing::Test {
 protected:
-    void SetUp() override { state_.language = Language::English; }
-    DispatchActions Actions() {
-        return {nullptr, nullptr, nullptr, [this] { return AutostartEnabled(path_); },
-                [this](bool on) { return SetAutostart(path_, "/usr/bin/ZRV_Vantix", on); }};
-    }
-    void About() { dispatch_.OnSystemCommand(kAboutCommand); }
+    void SetUp() override { ui_.language = Language::English; }
+    void About() { menu_.OnCommand(SystemCommand::About); }
 
     test::TempFolder home_{"zrv_about"};
     std::string path_ = AutostartPathOf(home_.Path().string());
-    ProgramState state_;
+    InterfaceState ui_;
+    WindowSkin skin_;
     test::RecordingDesktop desktop_;
-    LedPreview preview_{state_, desktop_};
-    SteadyClock clock_;
-    MacroEditor editor_{state_, desktop_.AsDesktop(), clock_, {}};
-    Dispatcher dispatch_{state_, desktop_.AsDesktop(), preview_, editor_, Actions()};
+    SystemMenu menu_{
+        ui_,
+        skin_,
+        desktop_,
+        desktop_,
+        {},
+        {[this] { return AutostartEnabled(path_); }, [this](bool on) { return SetAutostart(path_, "/usr/bin/ZRV_Vantix", on); }}};
 };
 
 TEST_F(AboutBoxTest, TheCheckBoxSwitchesTheEntry) {
@@ -100,7 +100,7 @@ TEST_F(AboutBoxTest, ClosedUnchangedTheFolderIsNotTouched) {
 
 TEST_F(AboutBoxTest, AFailedSwitchIsShownInTheInterfaceLanguage) {
     std::ofstream(home_.Path() / "autostart") << "";
-    state_.language = Language::Chinese;
+    ui_.language = Language::Chinese;
     desktop_.aboutChecked = true;
     About();
     EXPECT_EQ(desktop_.Take(),

@@ -25,8 +25,15 @@ struct Step {
 
 void PrintTo(const Step& s, std::ostream* os) { *os << "{" << s.waitMs << "," << s.dark << "," << s.color << "}"; }
 
-void WaitUntilStopped(const ProgramState& state) {
-    for (int i = 0; i < 500 && state.ledPreviewRunning; ++i) std::this_thread::sleep_for(2ms);
+// What the preview reads: the page, the live profile and the applied lighting mode.
+struct PreviewInputs {
+    std::atomic<uint8_t> currentPage{kMainPage};
+    LiveProfile profile;
+    AppliedState applied;
+};
+
+void WaitUntilStopped(const LedPreview& preview) {
+    for (int i = 0; i < 500 && preview.Running(); ++i) std::this_thread::sleep_for(2ms);
 }
 
 TEST(LedPreviewTest, CyclesByTheAppliedLightingMode) {
@@ -46,7 +53,7 @@ TEST(LedPreviewTest, CyclesByTheAppliedLightingMode) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ProgramState state;
+        PreviewInputs state;
         RecordingDesktop host;
         ProfileSettings profile = FactoryProfile;
         profile.DPI_LEVEL = 1;
@@ -54,44 +61,47 @@ TEST(LedPreviewTest, CyclesByTheAppliedLightingMode) {
         state.applied.ledMode = c.ledMode;
         state.currentPage = kColorPage;
         std::vector<Step> steps;
-        LedPreview preview(state, host, [&](std::chrono::milliseconds d) {
-            steps.push_back({static_cast<int>(d.count()), state.ledPreviewDark, state.ledPreviewColor});
+        const LedPreview* lamp = nullptr;
+        LedPreview preview(state.currentPage, state.profile, state.applied, host, [&](std::chrono::milliseconds d) {
+            steps.push_back({static_cast<int>(d.count()), lamp->Dark(), lamp->Color()});
             if (static_cast<int>(steps.size()) == c.levelChangeAfter)
                 state.profile.Update([](ProfileSettings& p) { p.DPI_LEVEL = 3; });
             // Leaving the page ends the animation after the running period.
             if (steps.size() == c.steps.size()) state.currentPage = kMainPage;
             return true;
         });
+        lamp = &preview;
         preview.StartUnlessRunning();
-        WaitUntilStopped(state);
+        WaitUntilStopped(preview);
         preview.Stop();
-        EXPECT_FALSE(state.ledPreviewRunning);
+        EXPECT_FALSE(preview.Running());
         EXPECT_EQ(steps, c.steps);
         EXPECT_GE(host.Count("REPAINT"), static_cast<int>(c.steps.size()));
     }
 }
 
 TEST(LedPreviewTest, NotOnTheColorPageItEndsAtOnce) {
-    ProgramState state;
+    PreviewInputs state;
     RecordingDesktop host;
     int waits = 0;
-    LedPreview preview(state, host, [&](std::chrono::milliseconds) { return ++waits, true; });
+    LedPreview preview(state.currentPage, state.profile, state.applied, host,
+                       [&](std::chrono::milliseconds) { return ++waits, true; });
     preview.StartUnlessRunning();
-    WaitUntilStopped(state);
+    WaitUntilStopped(preview);
     preview.Stop();
     EXPECT_EQ(waits, 0);
-    EXPECT_FALSE(state.ledPreviewRunning);
+    EXPECT_FALSE(preview.Running());
 }
 
 TEST(LedPreviewTest, EnteringTwiceQuicklyStartsOneThread) {
-    ProgramState state;
+    PreviewInputs state;
     RecordingDesktop host;
     state.currentPage = kColorPage;
     std::mutex mutex;
     std::condition_variable released;
     bool release = false;
     std::set<std::thread::id> threads;
-    LedPreview preview(state, host, [&](std::chrono::milliseconds) {
+    LedPreview preview(state.currentPage, state.profile, state.applied, host, [&](std::chrono::milliseconds) {
         std::unique_lock lock(mutex);
         threads.insert(std::this_thread::get_id());
         released.wait(lock, [&] { return release; });
@@ -99,7 +109,7 @@ TEST(LedPreviewTest, EnteringTwiceQuicklyStartsOneThread) {
     });
     preview.StartUnlessRunning();
     preview.StartUnlessRunning();
-    EXPECT_TRUE(state.ledPreviewRunning);
+    EXPECT_TRUE(preview.Running());
     // The first cycle reaches its wait, then the page is left.
     for (int i = 0; i < 500; ++i) {
         {
@@ -114,26 +124,26 @@ TEST(LedPreviewTest, EnteringTwiceQuicklyStartsOneThread) {
         release = true;
     }
     released.notify_all();
-    WaitUntilStopped(state);
+    WaitUntilStopped(preview);
     preview.Stop();
     EXPECT_EQ(threads.size(), 1u);
-    EXPECT_FALSE(state.ledPreviewRunning);
+    EXPECT_FALSE(preview.Running());
 }
 
 TEST(LedPreviewTest, StopEndsAWaitingThreadPromptly) {
-    ProgramState state;
+    PreviewInputs state;
     RecordingDesktop host;
     state.currentPage = kColorPage;
-    LedPreview preview(state, host);
+    LedPreview preview(state.currentPage, state.profile, state.applied, host);
     preview.StartUnlessRunning();
     std::this_thread::sleep_for(20ms);
     const auto start = std::chrono::steady_clock::now();
     preview.Stop();
     EXPECT_LT(std::chrono::steady_clock::now() - start, 500ms);
-    EXPECT_FALSE(state.ledPreviewRunning);
+    EXPECT_FALSE(preview.Running());
     // After the stop nothing starts again.
     preview.StartUnlessRunning();
-    EXPECT_FALSE(state.ledPreviewRunning);
+    EXPECT_FALSE(preview.Running());
 }
 
 }  // namespace

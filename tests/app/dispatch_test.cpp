@@ -4,6 +4,8 @@
 
 #include <filesystem>
 
+#include "app/device_state.h"
+#include "app/system_menu.h"
 #include "config/ini.h"
 #include "config/settings.h"
 #include "tests/support/recording_desktop.h"
@@ -38,26 +40,24 @@ Point Center(const SkinButton& b) { return {b.x + b.width / 2, b.y + b.height / 
 class DispatchTest : public testing::Test {
 protected:
     void SetUp() override {
-        state_.programFolder = folder_.Path().string();
-        state_.configPath = (folder_.Path() / "config.ini").string();
-        state_.curConfig = 1;
-        SetStoredLanguage(state_, 1);
+        device_.curConfig = 1;
+        SetStoredLanguage(ui_, 1);
         const SkinLoadActions fail{[](std::string_view m) { FAIL() << m; }, [] { FAIL() << "exit"; }};
-        ASSERT_TRUE(LoadSkinLayout(zrv::test::SourceDir() + "/data/skins", Language::English, state_.layout, fail));
-        state_.repaintRegion = Region::FromRect({0, 0, 800, 600});
-        state_.profile.Set(FactoryProfile);
+        ASSERT_TRUE(LoadSkinLayout(zrv::test::SourceDir() + "/data/skins", Language::English, skin_.layout, fail));
+        skin_.repaintRegion = Region::FromRect({0, 0, 800, 600});
+        profile_.Set(FactoryProfile);
         // Profiles on disk for the loads of the release table.
         for (int n = 1; n <= 6; ++n) {
             ProfileSettings p = FactoryProfile;
             p.FIRE_TIME = 100 + n;
-            ASSERT_TRUE(SaveProfile(state_.configPath, n, p));
+            ASSERT_TRUE(SaveProfile(paths_.configPath, n, p));
         }
     }
     void TearDown() override { preview_.Stop(); }
 
-    const SkinButton& Main(int i) const { return state_.layout.MainButtons[static_cast<size_t>(i)]; }
-    const SkinButton& Advanced(int i) const { return state_.layout.AdvancedButtons[static_cast<size_t>(i)]; }
-    const SkinButton& Color(int i) const { return state_.layout.ColorButtons[static_cast<size_t>(i)]; }
+    const SkinButton& Main(int i) const { return skin_.layout.MainButtons[static_cast<size_t>(i)]; }
+    const SkinButton& Advanced(int i) const { return skin_.layout.AdvancedButtons[static_cast<size_t>(i)]; }
+    const SkinButton& Color(int i) const { return skin_.layout.ColorButtons[static_cast<size_t>(i)]; }
 
     void Click(Point p) {
         dispatch_.OnMouseMove(p);
@@ -70,12 +70,12 @@ protected:
         dispatch_.OnMouseMove(up);
         dispatch_.OnButtonUp(up);
     }
-    ProfileSettings Profile() const { return state_.profile.Get(); }
+    ProfileSettings Profile() const { return profile_.Get(); }
     // A point of the window that no element of any table covers.
     Point EmptySkin() const {
         for (int y = 0; y < 600; y += 3)
             for (int x = 0; x < 800; x += 3) {
-                const HoverIndices h = HitTestAll(state_.layout, kMainPage, {x, y});
+                const HoverIndices h = HitTestAll(skin_.layout, kMainPage, {x, y});
                 if (h == HoverIndices{}) return {x, y};
             }
         ADD_FAILURE() << "no empty skin";
@@ -83,15 +83,37 @@ protected:
     }
 
     test::TempFolder folder_{"zrv_dispatch"};
-    ProgramState state_;
+    ProgramPaths paths_ = PathsOf(folder_.Path().string());
+    DeviceState device_;
+    InterfaceState ui_;
+    WindowSkin skin_;
+    LiveProfile profile_;
+    WorkingMacros macros_;
     FakeHost host_;
-    std::vector<std::string> actions_;
-    LedPreview preview_{state_, host_, [](std::chrono::milliseconds) { return false; }};
+    // The live profile as the last apply found it.
+    ProfileSettings applied_;
+    LedPreview preview_{ui_.currentPage, profile_, device_.applied, host_, [](std::chrono::milliseconds) { return false; }};
     SteadyClock clock_;
-    MacroEditor editor_{state_, host_.AsDesktop(), clock_, {}};
-    Dispatcher dispatch_{state_, host_.AsDesktop(), preview_, editor_,
-                         DispatchActions{[this] { host_.Add("APPLY"); }, [this] { host_.Add("RESET MACROS"); },
-                                         [this] { host_.Add("HIDE TO TRAY"); }}};
+    MacroEditor editor_{"", ui_, macros_, host_.AsDesktop(), {{}, {}, [this] { return recorder_.RecordingActive(); }}};
+    MacroRecorder recorder_{"", ui_, macros_, editor_, host_.AsDesktop(), clock_};
+    MacroExchange exchange_{paths_, ui_, macros_, editor_, recorder_, host_, host_};
+    FunctionMenu functionMenu_{ui_, skin_, profile_, macros_.table, host_, host_};
+    ProfileCommands profiles_{paths_,
+                              device_.curConfig,
+                              ui_,
+                              profile_,
+                              host_,
+                              host_,
+                              {[this] {
+                                   host_.Add("APPLY");
+                                   applied_ = profile_.Get();
+                                   return Status();
+                               },
+                               [this] { host_.Add("RESET MACROS"); }, [this] { return recorder_.RecordingActive(); }}};
+    Dispatcher dispatch_{
+        ui_, skin_, profile_, host_.AsDesktop(), {preview_, editor_, recorder_, exchange_, functionMenu_, profiles_}, {[this] {
+            host_.Add("HIDE TO TRAY");
+        }}};
 };
 
 TEST(HitTestTest, InclusiveLastIndexAndHalfOpenRectangles) {
@@ -125,13 +147,13 @@ TEST(HitTestTest, InclusiveLastIndexAndHalfOpenRectangles) {
 TEST_F(DispatchTest, ShippedLayoutElementsAreHitAtTheirCentres) {
     for (int i = 0; i <= main_button::kLastHitOnMainPage; ++i) {
         if (Main(i).width > 0) {
-            EXPECT_EQ(HitTestAll(state_.layout, kMainPage, Center(Main(i))).main, i) << i;
+            EXPECT_EQ(HitTestAll(skin_.layout, kMainPage, Center(Main(i))).main, i) << i;
         }
     }
     // Only the common elements answer on the other pages.
     for (int i = 20; i <= main_button::kLastHitOnMainPage; ++i) {
         if (Main(i).width > 0) {
-            EXPECT_EQ(HitTestAll(state_.layout, kAdvancedPage, Center(Main(i))).main, kNoElement) << i;
+            EXPECT_EQ(HitTestAll(skin_.layout, kAdvancedPage, Center(Main(i))).main, kNoElement) << i;
         }
     }
 }
@@ -163,15 +185,15 @@ TEST_F(DispatchTest, MainPagePressTable) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.entry);
-        state_.profile.Set(c.before);
+        profile_.Set(c.before);
         const Point p = Center(Main(c.entry));
         dispatch_.OnMouseMove(p);
         dispatch_.OnButtonDown(p);
         EXPECT_EQ(Profile(), c.after);
-        EXPECT_TRUE(state_.buttonPressed);
+        EXPECT_TRUE(ui_.buttonPressed);
         dispatch_.OnMouseMove(EmptySkin());
         dispatch_.OnButtonUp(EmptySkin());
-        EXPECT_FALSE(state_.buttonPressed);
+        EXPECT_FALSE(ui_.buttonPressed);
         EXPECT_EQ(host_.Effects(), std::vector<std::string>{});
     }
 }
@@ -193,7 +215,7 @@ TEST_F(DispatchTest, DpiLevelEnableToggle) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.toggled);
-        state_.profile.Update([&](ProfileSettings& p) {
+        profile_.Update([&](ProfileSettings& p) {
             p.DPI_SET_EN = c.enabled;
             p.DPI_LEVEL = c.level;
         });
@@ -204,19 +226,19 @@ TEST_F(DispatchTest, DpiLevelEnableToggle) {
 }
 
 TEST_F(DispatchTest, SaveStoresTheLiveProfileInTheCurrentSlotOnly) {
-    state_.curConfig = 3;
-    state_.profile.Update([](ProfileSettings& p) { p.FIRE_TIME = 222; });
+    device_.curConfig = 3;
+    profile_.Update([](ProfileSettings& p) { p.FIRE_TIME = 222; });
     Click(Center(Main(0)));
-    EXPECT_EQ(ReadIniString(state_.configPath, "Config3", "FIRE_TIME", 5), "222");
-    EXPECT_EQ(ReadIniString(state_.configPath, "Config6", "FIRE_TIME", 5), "106");
+    EXPECT_EQ(ReadIniString(paths_.configPath, "Config3", "FIRE_TIME", 5), "222");
+    EXPECT_EQ(ReadIniString(paths_.configPath, "Config6", "FIRE_TIME", 5), "106");
     EXPECT_EQ(host_.Effects(), std::vector<std::string>{});
 }
 
 // Saves the user asked for say when they fail; the automatic ones only log.
 TEST_F(DispatchTest, AFailedSaveIsSaidInTheInterfaceLanguage) {
-    state_.programName = "ZRV_Vantix";
+    paths_.programName = "ZRV_Vantix";
     const std::string unwritable = (folder_.Path() / "missing" / "config.ini").string();
-    state_.configPath = unwritable;
+    paths_.configPath = unwritable;
     const std::string said = "MESSAGE ZRV_Vantix | The settings file " + unwritable + " could not be written.";
     Click(Center(Main(0)));  // save
     EXPECT_EQ(host_.Effects(), std::vector<std::string>{said});
@@ -254,56 +276,52 @@ TEST_F(DispatchTest, ReleaseTable) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.entry);
-        state_.curConfig = 1;
-        state_.profile.Set(FactoryProfile);
+        device_.curConfig = 1;
+        profile_.Set(FactoryProfile);
         Click(Center(Main(c.entry)));
         EXPECT_EQ(host_.Effects(), c.effects);
-        EXPECT_EQ(state_.curConfig, c.curConfig);
+        EXPECT_EQ(device_.curConfig, c.curConfig);
         EXPECT_EQ(Profile().FIRE_TIME, c.fireTime);
     }
 }
 
 TEST_F(DispatchTest, HidingThroughEntryTwoKeepsOnlyTheDpiLevel) {
-    state_.profile.Update([](ProfileSettings& p) {
+    profile_.Update([](ProfileSettings& p) {
         p.DPI_LEVEL = 3;
         p.WHEEL_STATUS = 1;
     });
     Click(Center(Main(2)));
-    EXPECT_EQ(ReadIniString(state_.configPath, "Config6", "DPI_LEVEL", 5), "3");
+    EXPECT_EQ(ReadIniString(paths_.configPath, "Config6", "DPI_LEVEL", 5), "3");
     EXPECT_EQ(Profile().DPI_LEVEL, 3);
     EXPECT_EQ(Profile().WHEEL_STATUS, 0);
-    EXPECT_EQ(state_.hover.main, kNoElement);
+    EXPECT_EQ(ui_.hover.main, kNoElement);
 }
 
 TEST_F(DispatchTest, ResetWritesTheFactoryProfilesAndAppliesTheResetProfile) {
-    state_.profile.Update([](ProfileSettings& p) {
+    profile_.Update([](ProfileSettings& p) {
         p.FIRE_TIME = 7;
         p.MACRO_MODE2 = 1;
     });
-    ProfileSettings applied;
-    Dispatcher dispatch(state_, host_.AsDesktop(), preview_, editor_, {[&] { applied = state_.profile.Get(); }, {}, {}});
-    dispatch.OnMouseMove(Center(Main(16)));
-    dispatch.OnButtonDown(Center(Main(16)));
-    dispatch.OnButtonUp(Center(Main(16)));
-    EXPECT_EQ(ReadIniString(state_.configPath, "Config1", "FIRE_TIME", 5), "50");
-    EXPECT_EQ(applied.FIRE_TIME, 50);
-    EXPECT_EQ(applied.MACRO_MODE2, 1);  // not a factory value
-    EXPECT_EQ(Profile(), applied);
+    Click(Center(Main(16)));
+    EXPECT_EQ(ReadIniString(paths_.configPath, "Config1", "FIRE_TIME", 5), "50");
+    EXPECT_EQ(applied_.FIRE_TIME, 50);
+    EXPECT_EQ(applied_.MACRO_MODE2, 1);  // not a factory value
+    EXPECT_EQ(Profile(), applied_);
 }
 
 TEST_F(DispatchTest, ResetIsRefusedWhileARecordingRuns) {
-    EditMacro(state_.macros, 0, [](Macro& m) { SetMacroName(m, "recorded"); });
-    state_.macros.userCount = 1;
+    EditMacro(macros_.table, 0, [](Macro& m) { SetMacroName(m, "recorded"); });
+    macros_.table.userCount = 1;
     Click(Center(Main(main_button::kAdvancedTab)));
-    ASSERT_EQ(state_.currentPage, kAdvancedPage);
+    ASSERT_EQ(ui_.currentPage, kAdvancedPage);
     Click(Center(Advanced(advanced_button::kRecord)));
-    ASSERT_TRUE(editor_.RecordingActive());
-    const std::string before = ReadIniString(state_.configPath, "Config1", "FIRE_TIME", 5);
+    ASSERT_TRUE(recorder_.RecordingActive());
+    const std::string before = ReadIniString(paths_.configPath, "Config1", "FIRE_TIME", 5);
     host_.Take();
     Click(Center(Main(main_button::kReset)));
-    EXPECT_EQ(ReadIniString(state_.configPath, "Config1", "FIRE_TIME", 5), before);
+    EXPECT_EQ(ReadIniString(paths_.configPath, "Config1", "FIRE_TIME", 5), before);
     EXPECT_EQ(host_.Effects(), std::vector<std::string>{});
-    editor_.StopRecording();
+    recorder_.StopRecording();
 }
 
 TEST_F(DispatchTest, TheReleaseActsOnTheElementUnderThePointer) {
@@ -321,18 +339,18 @@ TEST_F(DispatchTest, EmptySkinDragsTheWindowButAnElementWithoutActionDoesNot) {
     dispatch_.OnMouseMove(empty);
     dispatch_.OnButtonDown(empty);
     EXPECT_EQ(host_.Effects(), (std::vector<std::string>{"DRAG " + std::to_string(empty.x) + "," + std::to_string(empty.y)}));
-    EXPECT_FALSE(state_.buttonPressed);
+    EXPECT_FALSE(ui_.buttonPressed);
 
     dispatch_.OnMouseMove(Center(Main(3)));
     dispatch_.OnButtonDown(Center(Main(3)));
     EXPECT_EQ(host_.Effects(), std::vector<std::string>{});
-    EXPECT_TRUE(state_.buttonPressed);
+    EXPECT_TRUE(ui_.buttonPressed);
 
     // On the other pages a main-page element is skin like any other: it drags.
     for (uint8_t page : {kAdvancedPage, kColorPage}) {
-        state_.currentPage = page;
+        ui_.currentPage = page;
         const Point p = Center(Main(66));
-        ASSERT_EQ(HitTestAll(state_.layout, page, p), HoverIndices{});
+        ASSERT_EQ(HitTestAll(skin_.layout, page, p), HoverIndices{});
         dispatch_.OnMouseMove(p);
         dispatch_.OnButtonDown(p);
         EXPECT_EQ(host_.Effects(), (std::vector<std::string>{"DRAG " + std::to_string(p.x) + "," + std::to_string(p.y)}));
@@ -354,10 +372,10 @@ TEST_F(DispatchTest, PageSwitchingCreatesAndDestroysTheMacroControls) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.tab);
         Click(Center(Main(c.tab)));
-        EXPECT_EQ(state_.currentPage, c.page);
+        EXPECT_EQ(ui_.currentPage, c.page);
         EXPECT_EQ(host_.Effects(), c.effects);
     }
-    const SkinLayout& l = state_.layout;
+    const SkinLayout& l = skin_.layout;
     const MacroControlRects expected{l.RepeatBoxRect, l.NameBoxRect, l.MacroListRect, l.EventListRect};
     EXPECT_EQ(host_.controlRects, expected);
 }
@@ -380,19 +398,19 @@ TEST_F(DispatchTest, HoverChangesRepaintAtOnce) {
     EXPECT_EQ(host_.Take(), std::vector<std::string>{});  // nothing changed from "none"
     dispatch_.OnMouseMove(Center(Main(3)));
     EXPECT_EQ(host_.Take(), (std::vector<std::string>{"INVALIDATE", "UPDATE"}));
-    EXPECT_EQ(state_.hover.main, 3);
+    EXPECT_EQ(ui_.hover.main, 3);
     dispatch_.OnMouseMove(Center(Main(3)));
     EXPECT_EQ(host_.Take(), std::vector<std::string>{});
 
-    state_.currentPage = kAdvancedPage;
+    ui_.currentPage = kAdvancedPage;
     dispatch_.OnMouseMove(Center(Advanced(8)));
     // Main left 3 and advanced entered 8: one region repaint for each table that changed.
     EXPECT_EQ(host_.Take(), (std::vector<std::string>{"INVALIDATE REGION", "UPDATE", "INVALIDATE REGION", "UPDATE"}));
-    EXPECT_EQ(state_.hover.advanced, 8);
+    EXPECT_EQ(ui_.hover.advanced, 8);
 }
 
 TEST_F(DispatchTest, AdvancedPagePressTable) {
-    state_.currentPage = kAdvancedPage;
+    ui_.currentPage = kAdvancedPage;
     struct Case {
         int entry;
         int32_t ProfileSettings::*field32;
@@ -409,7 +427,7 @@ TEST_F(DispatchTest, AdvancedPagePressTable) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.entry);
-        state_.profile.Update([&](ProfileSettings& p) {
+        profile_.Update([&](ProfileSettings& p) {
             if (c.field32) p.*c.field32 = c.before;
             if (c.field8) p.*c.field8 = static_cast<uint8_t>(c.before);
         });
@@ -421,7 +439,7 @@ TEST_F(DispatchTest, AdvancedPagePressTable) {
 }
 
 TEST_F(DispatchTest, FireTimeSliderFollowsTheClickAndStaysBelow300) {
-    state_.currentPage = kAdvancedPage;
+    ui_.currentPage = kAdvancedPage;
     const SkinButton& s = Advanced(30);
     ASSERT_EQ(s.width, 180);  // the shipped slider: 300 ms over 180 pixels, truncated
     struct Case {
@@ -436,11 +454,11 @@ TEST_F(DispatchTest, FireTimeSliderFollowsTheClickAndStaysBelow300) {
     }
     EXPECT_LT(Profile().FIRE_TIME, 300);
     // The right edge is outside the slider.
-    EXPECT_NE(HitTestAll(state_.layout, kAdvancedPage, {s.x + s.width, s.y}).advanced, 30);
+    EXPECT_NE(HitTestAll(skin_.layout, kAdvancedPage, {s.x + s.width, s.y}).advanced, 30);
 }
 
 TEST_F(DispatchTest, ColorPagePressTable) {
-    state_.currentPage = kColorPage;
+    ui_.currentPage = kColorPage;
     for (int mode : {3, 0, 2, 1}) {
         Click(Center(Color(mode)));
         EXPECT_EQ(Profile().LED_STATUS, mode);
@@ -457,22 +475,22 @@ TEST_F(DispatchTest, FunctionPopupOpensUnderItsElementAndStoresTheChoice) {
     const SkinButton& e = Main(27);
     Click(Center(e));
     EXPECT_EQ(host_.Effects(), std::vector<std::string>{"OPEN MENU"});
-    EXPECT_TRUE(state_.buttonMenuOpen);
-    EXPECT_EQ(state_.editedButton, 27);
+    EXPECT_TRUE(functionMenu_.IsOpen());
+    EXPECT_EQ(functionMenu_.EditedElement(), 27);
     EXPECT_EQ(host_.menu.anchor, (Point{1000 + e.x, 2000 + e.y + e.height}));
-    EXPECT_EQ(host_.menu.texts.functionNames, state_.layout.FunctionNames);
+    EXPECT_EQ(host_.menu.texts.functionNames, skin_.layout.FunctionNames);
     host_.menu.choose(21);
     EXPECT_EQ(Profile().K[2], 21);
     // The next press on the main page closes it.
     Click(Center(Main(3)));
     EXPECT_EQ(host_.Effects(), (std::vector<std::string>{"CLOSE MENU", "APPLY"}));
-    EXPECT_FALSE(state_.buttonMenuOpen);
+    EXPECT_FALSE(functionMenu_.IsOpen());
 }
 
 // A hand-edited layout may put an element at the 32-bit limits; the popup's anchor then
 // stays at the limit instead of wrapping to the other side of the screen.
 TEST_F(DispatchTest, FunctionPopupAnchorOfAnElementAtTheLimits) {
-    SkinButton& e = state_.layout.MainButtons[27];
+    SkinButton& e = skin_.layout.MainButtons[27];
     const Point press = Center(e);
     e.height = INT32_MAX;
     Click(press);
@@ -491,11 +509,12 @@ TEST_F(DispatchTest, WarningBeforeEditingTheOnlyPrimaryClick) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.answer);
-        state_.buttonMenuOpen = false;
+        functionMenu_.CloseIfOpen();
+        host_.Effects();
         host_.warningAnswer = c.answer;
         Click(Center(Main(25)));  // K0 is the only primary click
         EXPECT_EQ(host_.Effects(), c.effects);
-        EXPECT_EQ(state_.buttonMenuOpen, c.answer == kWarningConfirm);
+        EXPECT_EQ(functionMenu_.IsOpen(), c.answer == kWarningConfirm);
         EXPECT_EQ(host_.warning.anchor, (Point{1000 + Main(25).x, 2000 + Main(25).y + Main(25).height}));
         EXPECT_EQ(Profile(), FactoryProfile);
     }
@@ -521,8 +540,8 @@ TEST_F(DispatchTest, ChoicesKeepAPrimaryClick) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        state_.buttonMenuOpen = false;
-        state_.profile.Update([&](ProfileSettings& p) { p.K = c.before; });
+        functionMenu_.CloseIfOpen();
+        profile_.Update([&](ProfileSettings& p) { p.K = c.before; });
         Click(Center(Main(c.entry)));
         host_.menu.choose(c.code);
         EXPECT_EQ(Profile().K, c.after);
@@ -532,26 +551,26 @@ TEST_F(DispatchTest, ChoicesKeepAPrimaryClick) {
 TEST_F(DispatchTest, ProfileExportAndImportThroughTheFileDialog) {
     const std::string file = (folder_.Path() / "exchange.ini").string();
     host_.chosenFile = file;
-    state_.profile.Update([](ProfileSettings& p) { p.FIRE_TIME = 77; });
+    profile_.Update([](ProfileSettings& p) { p.FIRE_TIME = 77; });
     Click(Center(Main(15)));
     EXPECT_EQ(host_.Effects(), std::vector<std::string>{"SAVE DIALOG All Files(*.ini) ini"});
     EXPECT_EQ(ReadIniString(file, "Config7", "FIRE_TIME", 5), "77");
 
-    state_.profile.Set(FactoryProfile);
+    profile_.Set(FactoryProfile);
     Click(Center(Main(14)));
     EXPECT_EQ(host_.Effects(), std::vector<std::string>{"OPEN DIALOG All Files(*.ini) "});
     EXPECT_EQ(Profile().FIRE_TIME, 77);
-    EXPECT_EQ(state_.curConfig, 1);
+    EXPECT_EQ(device_.curConfig, 1);
 
     // Cancelled: nothing changes.
     host_.chosenFile.reset();
-    state_.profile.Set(FactoryProfile);
+    profile_.Set(FactoryProfile);
     Click(Center(Main(14)));
     EXPECT_EQ(Profile(), FactoryProfile);
 }
 
 TEST_F(DispatchTest, FailedExportAndImportSaySoAndChangeNothing) {
-    state_.programName = "ZRV_Vantix";
+    paths_.programName = "ZRV_Vantix";
     ASSERT_TRUE(std::filesystem::create_directory(folder_.Path() / "folder.ini"));
     struct Case {
         Language language;
@@ -568,11 +587,11 @@ TEST_F(DispatchTest, FailedExportAndImportSaySoAndChangeNothing) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
-        state_.language = c.language;
+        ui_.language = c.language;
         host_.chosenFile = c.file;
         ProfileSettings edited = FactoryProfile;
         edited.FIRE_TIME = 77;
-        state_.profile.Set(edited);
+        profile_.Set(edited);
         host_.Take();
 
         Click(Center(Main(15)));  // export
@@ -594,12 +613,12 @@ TEST_F(DispatchTest, FailedExportAndImportSaySoAndChangeNothing) {
 }
 
 TEST_F(DispatchTest, KeysAndSystemCommands) {
-    for (int key : {kKeyEscape, kKeyReturn, kKeyF10}) EXPECT_TRUE(dispatch_.FilterKey(key)) << key;
-    EXPECT_FALSE(dispatch_.FilterKey('A'));
-    dispatch_.OnSystemCommand(kAboutCommand);
-    dispatch_.OnSystemCommand(kSysCommandMinimize);
-    dispatch_.OnSystemCommand(kSysCommandClose);
-    dispatch_.OnSystemCommand(0xF120);
+    for (Key key : {Key::Escape, Key::Enter, Key::F10}) EXPECT_TRUE(dispatch_.FilterKey(key));
+    EXPECT_FALSE(dispatch_.FilterKey(Key::Other));
+    SystemMenu menu(ui_, skin_, host_, host_, [this] { host_.Add("HIDE TO TRAY"); });
+    menu.OnCommand(SystemCommand::About);
+    menu.OnCommand(SystemCommand::Minimize);
+    menu.OnCommand(SystemCommand::Close);
     EXPECT_EQ(host_.Effects(),
               (std::vector<std::string>{"MESSAGE About ZRV_Vantix | ZRV_Vantix Version 1.0", "MINIMIZE", "HIDE TO TRAY"}));
 }

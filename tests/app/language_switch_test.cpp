@@ -60,19 +60,17 @@ protected:
         fs::copy(fs::path(zrv::test::SourceDir()) / "data" / "skins", folder_.Path() / "skins", fs::copy_options::recursive);
         SaveMacrosNamed({"cn one", "cn two"}, folder_.File("Macro_CN.dat"));
         SaveMacrosNamed({"en one", "en two", "en three"}, folder_.File("Macro_EN.dat"));
-        state_.programFolder = folder_.Path().string();
-        state_.programName = "ZRV_Vantix";
     }
     void TearDown() override { window_.reset(); }
 
     // Chinese, the advanced page shown, a recording into its chosen macro running.
     void StartRecordingOnTheAdvancedPage() {
         Start("0");
-        state_.currentPage = kAdvancedPage;
+        window_->Interface().currentPage = kAdvancedPage;
         host_.CreateMacroControls({});
         window_->Editor().FillMacroNameList();
-        window_->Editor().ToggleRecording();
-        ASSERT_TRUE(window_->Editor().RecordingActive());
+        window_->Recorder().ToggleRecording();
+        ASSERT_TRUE(window_->Recorder().RecordingActive());
     }
 
     std::string ConfigPath() const { return folder_.File("config.ini"); }
@@ -80,13 +78,12 @@ protected:
 
     void Start(const char* verSel) {
         ASSERT_TRUE(WriteIniString(ConfigPath(), "Init", "VER_SEL", verSel));
-        // The handles of a previous window belong to the HID system replaced here.
         window_.reset();
-        state_.link.readHandle = nullptr;
-        state_.link.writeHandle = nullptr;
         hid_ = std::make_unique<RecordingHidSystem>(RecordingHidSystem::MouseInterfaces());
-        window_ = std::make_unique<MainWindow>(state_, *hid_, os_, host_.AsDesktop(), clock_);
-        ASSERT_TRUE(window_->OnInitDialog());
+        ProgramPaths paths = PathsOf(folder_.Path().string());
+        paths.programName = "ZRV_Vantix";
+        window_ = std::make_unique<MainWindow>(paths, *hid_, os_, host_.AsDesktop(), clock_);
+        ASSERT_TRUE(window_->Start());
         Take();
     }
 
@@ -104,7 +101,6 @@ protected:
     }
 
     test::TempFolder folder_{"zrv_language"};
-    ProgramState state_;
     RecordingSystemSettings os_{[](const std::string&) {}};
     SteadyClock clock_;
     std::mutex mutex_;
@@ -151,14 +147,14 @@ TEST_F(LanguageSwitchTest, SwitchRunsItsStepsInOrder) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Start("0");
-        EXPECT_NE(state_.layout.MainButtons[9].label, "MAIN");
-        EXPECT_EQ(state_.macroFilePath, folder_.File("Macro_CN.dat"));
-        state_.currentPage = c.page;
+        EXPECT_NE(window_->Skin().layout.MainButtons[9].label, "MAIN");
+        EXPECT_EQ(window_->Macros().filePath, folder_.File("Macro_CN.dat"));
+        window_->Interface().currentPage = c.page;
         std::vector<Seen> seen;
         probe_ = [&](const std::string&) {
-            const Menus& loaded = window_->LoadedMenus();
-            seen.push_back({VerSel(), state_.layout.MainButtons[9].label, UserMacroNames(state_.macros),
-                            loaded.tray.Records()[1].text, window_->WindowTitle()});
+            const Menus& loaded = window_->Languages().LoadedMenus();
+            seen.push_back({VerSel(), window_->Skin().layout.MainButtons[9].label, UserMacroNames(window_->Macros().table),
+                            loaded.tray.Records()[1].text, window_->Languages().WindowTitle()});
         };
         window_->SwitchLanguage(Language::English);
         probe_ = nullptr;
@@ -172,9 +168,9 @@ TEST_F(LanguageSwitchTest, SwitchRunsItsStepsInOrder) {
             EXPECT_EQ(seen[i].trayShow, c.seen[i].trayShow);
             EXPECT_EQ(seen[i].title, c.seen[i].title);
         }
-        EXPECT_EQ(state_.language, Language::English);
-        EXPECT_EQ(state_.storedLanguage, 1);
-        EXPECT_EQ(state_.macroFilePath, folder_.File("Macro_EN.dat"));
+        EXPECT_EQ(window_->Interface().language, Language::English);
+        EXPECT_EQ(window_->Interface().storedLanguage, 1);
+        EXPECT_EQ(window_->Macros().filePath, folder_.File("Macro_EN.dat"));
         EXPECT_FALSE(window_->Editor().HasUnsavedEdits());
         window_.reset();
     }
@@ -191,16 +187,16 @@ TEST_F(LanguageSwitchTest, TheNewLayoutReplacesTheOldWholly) {
     std::ofstream(main, std::ios::trunc) << kept;
 
     Start("0");
-    ASSERT_NE(state_.layout.MainButtons[9], SkinButton{});
-    const Region shape = state_.windowShape;
+    ASSERT_NE(window_->Skin().layout.MainButtons[9], SkinButton{});
+    const Region shape = window_->Skin().windowShape;
     window_->SwitchLanguage(Language::English);
     const SkinLayout english = LayoutOf(Language::English);
-    EXPECT_EQ(state_.layout.MainButtons[9], SkinButton{});
-    EXPECT_EQ(state_.layout.MainButtons, english.MainButtons);
-    EXPECT_EQ(state_.layout.AdvancedButtons, english.AdvancedButtons);
-    EXPECT_EQ(state_.layout.WarningButtons, english.WarningButtons);
-    EXPECT_EQ(state_.layout.FunctionNames, english.FunctionNames);
-    EXPECT_EQ(state_.windowShape, shape);
+    EXPECT_EQ(window_->Skin().layout.MainButtons[9], SkinButton{});
+    EXPECT_EQ(window_->Skin().layout.MainButtons, english.MainButtons);
+    EXPECT_EQ(window_->Skin().layout.AdvancedButtons, english.AdvancedButtons);
+    EXPECT_EQ(window_->Skin().layout.WarningButtons, english.WarningButtons);
+    EXPECT_EQ(window_->Skin().layout.FunctionNames, english.FunctionNames);
+    EXPECT_EQ(window_->Skin().windowShape, shape);
     EXPECT_EQ(Take(), (std::vector<std::string>{std::string("TITLE ") + kEnglishTitle, "FONT 1", "INVALIDATE"}));
 }
 
@@ -226,15 +222,17 @@ TEST_F(LanguageSwitchTest, AnUnreadableLayoutOfTheNewLanguageRefusesTheSwitch) {
         const std::string bytes = test::ReadFile(path);
         Start("0");
         c.damage(path);
-        const std::vector<SkinButton> before(state_.layout.MainButtons.begin(), state_.layout.MainButtons.end());
+        const std::vector<SkinButton> before(window_->Skin().layout.MainButtons.begin(),
+                                             window_->Skin().layout.MainButtons.end());
         window_->SwitchLanguage(Language::English);
         EXPECT_EQ(Take(), std::vector<std::string>{"MESSAGE ZRV_Vantix | 布局文件 " + path + " 缺失或无法读取，语言未更改。"});
         EXPECT_EQ(VerSel(), "0");
-        EXPECT_EQ(state_.language, Language::Chinese);
-        EXPECT_EQ(std::vector<SkinButton>(state_.layout.MainButtons.begin(), state_.layout.MainButtons.end()), before);
-        EXPECT_EQ(UserMacroNames(state_.macros), (std::vector<std::string>{"cn one", "cn two"}));
-        EXPECT_EQ(window_->WindowTitle(), kChineseTitle);
-        EXPECT_EQ(window_->LoadedMenus().tray.Records()[1].text, "显示窗口   ");
+        EXPECT_EQ(window_->Interface().language, Language::Chinese);
+        EXPECT_EQ(std::vector<SkinButton>(window_->Skin().layout.MainButtons.begin(), window_->Skin().layout.MainButtons.end()),
+                  before);
+        EXPECT_EQ(UserMacroNames(window_->Macros().table), (std::vector<std::string>{"cn one", "cn two"}));
+        EXPECT_EQ(window_->Languages().WindowTitle(), kChineseTitle);
+        EXPECT_EQ(window_->Languages().LoadedMenus().tray.Records()[1].text, "显示窗口   ");
         EXPECT_FALSE(window_->Exited());
         window_.reset();
         fs::remove_all(path);
@@ -244,19 +242,19 @@ TEST_F(LanguageSwitchTest, AnUnreadableLayoutOfTheNewLanguageRefusesTheSwitch) {
 
 TEST_F(LanguageSwitchTest, StoredLanguageTwoStartsInEnglishAndChoosingEnglishWritesOne) {
     Start("2");
-    EXPECT_EQ(state_.language, Language::English);
-    EXPECT_EQ(state_.storedLanguage, 2);
-    EXPECT_EQ(window_->WindowTitle(), kEnglishTitle);
+    EXPECT_EQ(window_->Interface().language, Language::English);
+    EXPECT_EQ(window_->Interface().storedLanguage, 2);
+    EXPECT_EQ(window_->Languages().WindowTitle(), kEnglishTitle);
     // The language in force reloads the same way.
     window_->SwitchLanguage(Language::English);
     EXPECT_EQ(VerSel(), "1");
-    EXPECT_EQ(state_.storedLanguage, 1);
+    EXPECT_EQ(window_->Interface().storedLanguage, 1);
     EXPECT_EQ(Take(), (std::vector<std::string>{std::string("TITLE ") + kEnglishTitle, "FONT 1", "INVALIDATE"}));
     // Back to Chinese: its macros, menus and title.
     window_->SwitchLanguage(Language::Chinese);
     EXPECT_EQ(VerSel(), "0");
-    EXPECT_EQ(UserMacroNames(state_.macros), (std::vector<std::string>{"cn one", "cn two"}));
-    EXPECT_EQ(window_->LoadedMenus().context.Records()[0].text, "插入菜单");
+    EXPECT_EQ(UserMacroNames(window_->Macros().table), (std::vector<std::string>{"cn one", "cn two"}));
+    EXPECT_EQ(window_->Languages().LoadedMenus().context.Records()[0].text, "插入菜单");
     EXPECT_EQ(Take(), (std::vector<std::string>{std::string("TITLE ") + kChineseTitle, "FONT 0", "INVALIDATE"}));
 }
 
@@ -270,8 +268,8 @@ TEST_F(LanguageSwitchTest, AFailedWriteOfTheLanguageStillSwitches) {
     SetLogSink([](LogArea area, LogLevel, std::string_view message) { g_logged.emplace_back(area, message); });
     window_->SwitchLanguage(Language::English);
     SetLogSink(nullptr);
-    EXPECT_EQ(state_.language, Language::English);
-    EXPECT_EQ(window_->WindowTitle(), kEnglishTitle);
+    EXPECT_EQ(window_->Interface().language, Language::English);
+    EXPECT_EQ(window_->Languages().WindowTitle(), kEnglishTitle);
     ASSERT_EQ(g_logged.size(), 1u);
     EXPECT_EQ(g_logged[0].first, LogArea::Config);
     // Nothing tells the user: the menus and the tray icon's tip are as the switch left them.
@@ -296,7 +294,7 @@ TEST_F(LanguageSwitchTest, UnsavedMacrosAreSavedDiscardedOrKeptAsTheUserAnswers)
         SCOPED_TRACE(static_cast<int>(c.answer));
         Start("0");
         host_.chosenFile = folder_.File("import.dat");
-        window_->Editor().ImportMacros();
+        window_->Exchange().ImportMacros();
         ASSERT_TRUE(window_->Editor().HasUnsavedEdits());
         Take();
         host_.unsavedAnswer = c.answer;
@@ -308,7 +306,7 @@ TEST_F(LanguageSwitchTest, UnsavedMacrosAreSavedDiscardedOrKeptAsTheUserAnswers)
             EXPECT_EQ(lines.size(), 1u);
         }
         EXPECT_EQ(VerSel(), c.verSel);
-        EXPECT_EQ(UserMacroNames(state_.macros), c.macros);
+        EXPECT_EQ(UserMacroNames(window_->Macros().table), c.macros);
         EXPECT_EQ(window_->Editor().HasUnsavedEdits(), c.unsaved);
         window_.reset();
     }
@@ -326,14 +324,14 @@ TEST_F(LanguageSwitchTest, NothingIsAskedWithoutUnsavedEdits) {
 TEST_F(LanguageSwitchTest, ARecordingEndsBeforeTheSwitchAndHoldsOffImportAndExport) {
     ASSERT_NO_FATAL_FAILURE(StartRecordingOnTheAdvancedPage());
     host_.chosenFile = folder_.File("Macro_EN.dat");
-    window_->Editor().ImportMacros();
-    window_->Editor().ExportMacros();
+    window_->Exchange().ImportMacros();
+    window_->Exchange().ExportMacros();
     for (const std::string& line : Take()) EXPECT_EQ(line.find("DIALOG"), std::string::npos) << line;
     host_.unsavedAnswer = UnsavedMacrosAnswer::Discard;
     window_->SwitchLanguage(Language::English);
-    EXPECT_FALSE(window_->Editor().RecordingActive());
-    EXPECT_EQ(state_.language, Language::English);
-    EXPECT_EQ(UserMacroNames(state_.macros), (std::vector<std::string>{"en one", "en two", "en three"}));
+    EXPECT_FALSE(window_->Recorder().RecordingActive());
+    EXPECT_EQ(window_->Interface().language, Language::English);
+    EXPECT_EQ(UserMacroNames(window_->Macros().table), (std::vector<std::string>{"en one", "en two", "en three"}));
 }
 
 // A recording ends before the question: its keys go to the question, not into the macro, also
@@ -348,8 +346,8 @@ TEST_F(LanguageSwitchTest, ARecordingEndsBeforeTheQuestionEvenWhenTheSwitchIsCan
     const auto ask = std::find_if(lines.begin(), lines.end(), [](const std::string& l) { return l.starts_with("ASK"); });
     ASSERT_NE(ask, lines.end());
     EXPECT_LT(stop, ask) << "the question came while the keyboard was captured";
-    EXPECT_FALSE(window_->Editor().RecordingActive());
-    EXPECT_EQ(state_.language, Language::Chinese);
+    EXPECT_FALSE(window_->Recorder().RecordingActive());
+    EXPECT_EQ(window_->Interface().language, Language::Chinese);
     EXPECT_EQ(VerSel(), "0");
 }
 
@@ -379,16 +377,16 @@ TEST_F(LanguageSwitchTest, ResetRefillsTheShownNameListAndLeavesNothingUnsaved) 
     for (const uint8_t page : {kMainPage, kAdvancedPage}) {
         SCOPED_TRACE(static_cast<int>(page));
         Start("1");
-        state_.currentPage = page;
+        window_->Interface().currentPage = page;
         host_.CreateMacroControls({});
         window_->Editor().FillMacroNameList();
         host_.chosenFile = folder_.File("import.dat");
-        window_->Editor().ImportMacros();
+        window_->Exchange().ImportMacros();
         ASSERT_TRUE(window_->Editor().HasUnsavedEdits());
         Take();
 
         window_->ResetUserMacrosToFactory();
-        EXPECT_EQ(UserMacroNames(state_.macros), factory);
+        EXPECT_EQ(UserMacroNames(window_->Macros().table), factory);
         if (page == kAdvancedPage) {
             EXPECT_EQ(host_.controls.names, factory);
             EXPECT_EQ(host_.controls.nameSelection, 2);
@@ -398,7 +396,7 @@ TEST_F(LanguageSwitchTest, ResetRefillsTheShownNameListAndLeavesNothingUnsaved) 
         host_.unsavedAnswer = UnsavedMacrosAnswer::Cancel;
         window_->SwitchLanguage(Language::Chinese);
         for (const std::string& line : Take()) EXPECT_FALSE(line.starts_with("ASK")) << line;
-        EXPECT_EQ(state_.language, Language::Chinese);
+        EXPECT_EQ(window_->Interface().language, Language::Chinese);
         window_.reset();
         host_.DestroyMacroControls();
     }
@@ -408,25 +406,26 @@ TEST_F(LanguageSwitchTest, ExportedMacrosImportAsTheyWere) {
     Start("1");
     const std::string exported = folder_.File("out.dat");
     host_.chosenFile = exported;
-    window_->Editor().ExportMacros();
+    window_->Exchange().ExportMacros();
     EXPECT_EQ(host_.fileRequest.folder, folder_.Path().string());
     EXPECT_EQ(host_.fileRequest.defaultSuffix, "dat");
     EXPECT_TRUE(host_.fileRequest.save);
     const std::vector<Macro> before = MacrosNamed({"en one", "en two", "en three"});
 
-    UseUserMacros(state_.macros, {});
-    const std::string working = test::ReadFile(state_.macroFilePath);
-    window_->Editor().ImportMacros();
+    UseUserMacros(window_->Macros().table, {});
+    const std::string working = test::ReadFile(window_->Macros().filePath);
+    window_->Exchange().ImportMacros();
     EXPECT_FALSE(host_.fileRequest.save);
     EXPECT_EQ(host_.fileRequest.folder, folder_.Path().string());
     // The event list's refresh repaints its counters, then the whole window is repainted.
     EXPECT_EQ(Take(), (std::vector<std::string>{"SAVE DIALOG All Files(*.dat) dat", "OPEN DIALOG All Files(*.dat) ", "INVALIDATE",
                                                 "INVALIDATE", "INVALIDATE"}));
-    ASSERT_EQ(state_.macros.userCount, 3);
-    for (int i = 0; i < 3; ++i) EXPECT_EQ(state_.macros.slot[static_cast<size_t>(i)], before[static_cast<size_t>(i)]) << i;
-    EXPECT_EQ(state_.macros.currentMacro, 2);
+    ASSERT_EQ(window_->Macros().table.userCount, 3);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(window_->Macros().table.slot[static_cast<size_t>(i)], before[static_cast<size_t>(i)]) << i;
+    EXPECT_EQ(window_->Macros().table.currentMacro, 2);
     EXPECT_TRUE(window_->Editor().HasUnsavedEdits());
-    EXPECT_EQ(test::ReadFile(state_.macroFilePath), working);
+    EXPECT_EQ(test::ReadFile(window_->Macros().filePath), working);
 }
 
 // A file that cannot be read as macros says so and leaves the macros in memory as they were.
@@ -438,17 +437,17 @@ TEST_F(LanguageSwitchTest, AnImportThatCannotBeReadKeepsTheMacros) {
     for (const char* file : files) {
         SCOPED_TRACE(file);
         host_.chosenFile = folder_.File(file);
-        window_->Editor().ImportMacros();
+        window_->Exchange().ImportMacros();
         EXPECT_EQ(Take(),
                   (std::vector<std::string>{"OPEN DIALOG All Files(*.dat) ", "MESSAGE ZRV_Vantix | The macro file " +
                                                                                  folder_.File(file) + " could not be read."}));
-        EXPECT_EQ(UserMacroNames(state_.macros), (std::vector<std::string>{"en one", "en two", "en three"}));
+        EXPECT_EQ(UserMacroNames(window_->Macros().table), (std::vector<std::string>{"en one", "en two", "en three"}));
         EXPECT_FALSE(window_->Editor().HasUnsavedEdits());
     }
     // A cancelled dialog does nothing.
     host_.chosenFile = std::nullopt;
-    window_->Editor().ImportMacros();
-    window_->Editor().ExportMacros();
+    window_->Exchange().ImportMacros();
+    window_->Exchange().ExportMacros();
     EXPECT_EQ(Take(), (std::vector<std::string>{"OPEN DIALOG All Files(*.dat) ", "SAVE DIALOG All Files(*.dat) dat"}));
 }
 
@@ -456,7 +455,7 @@ TEST_F(LanguageSwitchTest, AFailedExportIsSaidAndLeavesNoFile) {
     Start("0");
     const std::string path = folder_.File("missing/out.dat");
     host_.chosenFile = path;
-    window_->Editor().ExportMacros();
+    window_->Exchange().ExportMacros();
     EXPECT_EQ(Take(), (std::vector<std::string>{"SAVE DIALOG All Files(*.dat) dat",
                                                 "MESSAGE ZRV_Vantix | 无法将宏保存到 " + path + "。"}));
     EXPECT_FALSE(fs::exists(folder_.File("missing")));

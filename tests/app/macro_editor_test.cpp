@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "app/macro_recorder.h"
 #include "core/texts.h"
 #include "macro/macro_files.h"
 #include "skin/menus.h"
@@ -47,20 +48,19 @@ Macro ThreeEvents(std::string_view name = "three") { return MakeMacro(name, {{kA
 class MacroEditorTest : public testing::Test {
 protected:
     void SetUp() override {
-        state_.programName = "ZRV_Vantix";
-        state_.macroFilePath = (folder_.Path() / "Macro_EN.dat").string();
-        SetStoredLanguage(state_, 1);
+        macros_.filePath = (folder_.Path() / "Macro_EN.dat").string();
+        SetStoredLanguage(ui_, 1);
         desktop_.SetMacroControlSink(&editor_);
     }
 
     // The user macros; the last one is current, as loading the file leaves it.
     void SetUserMacros(const std::vector<Macro>& macros) {
-        std::lock_guard lock(state_.macros.mutex);
-        for (size_t i = 0; i < macros.size(); ++i) state_.macros.slot[i] = macros[i];
-        state_.macros.userCount = static_cast<int16_t>(macros.size());
-        state_.macros.currentMacro = macros.empty() ? 0 : static_cast<int32_t>(macros.size()) - 1;
+        std::lock_guard lock(macros_.table.mutex);
+        for (size_t i = 0; i < macros.size(); ++i) macros_.table.slot[i] = macros[i];
+        macros_.table.userCount = static_cast<int16_t>(macros.size());
+        macros_.table.currentMacro = macros.empty() ? 0 : static_cast<int32_t>(macros.size()) - 1;
     }
-    Macro Slot(int i) const { return SnapshotMacro(state_.macros, i); }
+    Macro Slot(int i) const { return SnapshotMacro(macros_.table, i); }
     std::vector<Macro> Table() const {
         std::vector<Macro> all;
         for (int i = 0; i < kMacroSlots; ++i) all.push_back(Slot(i));
@@ -69,13 +69,13 @@ protected:
 
     // Entering the advanced page, as the dispatch does it.
     void ShowPage() {
-        state_.currentPage = kAdvancedPage;
+        ui_.currentPage = kAdvancedPage;
         desktop_.CreateMacroControls({});
         editor_.FillMacroNameList();
     }
     void HidePage() {
         desktop_.DestroyMacroControls();
-        state_.currentPage = kMainPage;
+        ui_.currentPage = kMainPage;
     }
 
     // The event list covers screen x 100..249, y 200..289, rows 15 pixels high.
@@ -94,15 +94,16 @@ protected:
     }
     // Starts a recording into the selected macro; false when recording is not available.
     bool StartRecording() {
-        editor_.RunElement(advanced_button::kRecord);
-        return editor_.RecordingActive();
+        recorder_.ToggleRecording();
+        return recorder_.RecordingActive();
     }
 
     test::TempFolder folder_;
     test::RecordingDesktop desktop_;
-    ProgramState state_;
+    InterfaceState ui_;
+    WorkingMacros macros_;
     StillClock clock_;
-    MacroEditor editor_{state_, desktop_.AsDesktop(), clock_,
+    MacroEditor editor_{"ZRV_Vantix", ui_, macros_, desktop_.AsDesktop(),
                         MacroEditorHooks{[this](MacroProblem problem) {
                                              desktop_.Add("PROBLEM " + MacroProblemText(problem, Language::English));
                                          },
@@ -110,7 +111,9 @@ protected:
                                              OwnerDrawMenu menu;
                                              EXPECT_TRUE(menu.Load(ContextMenuResource(Language::English)));
                                              return menu.Popup();
-                                         }}};
+                                         },
+                                         [this] { return recorder_.RecordingActive(); }}};
+    MacroRecorder recorder_{"ZRV_Vantix", ui_, macros_, editor_, desktop_.AsDesktop(), clock_};
 };
 
 // ---- The lists ----
@@ -169,37 +172,37 @@ TEST_F(MacroEditorTest, TheRepeatBoxFollowsTheShownMacro) {
 
 TEST_F(MacroEditorTest, EnteringThePageSelectsTheCurrentMacroHeldToTheList) {
     SetUserMacros({MakeMacro("first", {}), MakeMacro("second", {}), ThreeEvents()});
-    state_.macros.currentMacro = 7;
-    state_.selectedEventRow = 2;
+    macros_.table.currentMacro = 7;
+    editor_.SetSelectedEventRow(2);
     ShowPage();
     EXPECT_EQ(desktop_.controls.names, (Rows{"first", "second", "three"}));
     EXPECT_EQ(desktop_.controls.nameSelection, 2);
-    EXPECT_EQ(state_.macros.currentMacro, 2);
+    EXPECT_EQ(macros_.table.currentMacro, 2);
     EXPECT_EQ(desktop_.controls.nameBox, "three");
     EXPECT_EQ(desktop_.controls.events.size(), 5u);
     EXPECT_EQ(desktop_.controls.eventSelection, 2);
 
     desktop_.UserSelectsName(0);
-    EXPECT_EQ(state_.macros.currentMacro, 0);
+    EXPECT_EQ(macros_.table.currentMacro, 0);
     EXPECT_EQ(desktop_.controls.nameBox, "first");
     EXPECT_TRUE(desktop_.controls.events.empty());
     EXPECT_EQ(editor_.DownCount(), 0);
 }
 
 TEST_F(MacroEditorTest, WithoutUserMacrosTheEventListAndCurrentMacroStay) {
-    state_.macros.currentMacro = 5;
-    state_.currentPage = kAdvancedPage;
+    macros_.table.currentMacro = 5;
+    ui_.currentPage = kAdvancedPage;
     desktop_.CreateMacroControls({});
     desktop_.controls.events = {"left from before"};
     editor_.FillMacroNameList();
     EXPECT_TRUE(desktop_.controls.names.empty());
     EXPECT_EQ(desktop_.controls.events, Rows{"left from before"});
-    EXPECT_EQ(state_.macros.currentMacro, 5);
+    EXPECT_EQ(macros_.table.currentMacro, 5);
 }
 
 TEST_F(MacroEditorTest, ASelectedRowBeyondTheListLeavesNoSelection) {
     SetUserMacros({ThreeEvents()});
-    state_.selectedEventRow = 5;
+    editor_.SetSelectedEventRow(5);
     ShowPage();
     EXPECT_EQ(desktop_.controls.events.size(), 5u);
     EXPECT_EQ(desktop_.controls.eventSelection, -1);
@@ -256,15 +259,15 @@ TEST_F(MacroEditorTest, AddSelectsAnExistingNameOrAddsANewMacro) {
         std::vector<Macro> macros;
         for (int i = 0; i < c.macros; ++i) macros.push_back(MakeMacro(std::string(1, static_cast<char>('A' + i)), {{kA, 1, 30}}));
         SetUserMacros(macros);
-        MacroEditor editor(state_, desktop_.AsDesktop(), clock_, {});
-        state_.currentPage = kAdvancedPage;
+        MacroEditor editor("", ui_, macros_, desktop_.AsDesktop(), {});
+        ui_.currentPage = kAdvancedPage;
         desktop_.CreateMacroControls({});
         editor.FillMacroNameList();
         desktop_.controls.nameBox = c.typed;
         editor.AddMacro();
         EXPECT_EQ(desktop_.controls.names, c.names) << c.typed;
-        EXPECT_EQ(state_.macros.userCount, static_cast<int16_t>(c.names.size())) << c.typed;
-        EXPECT_EQ(state_.macros.currentMacro, c.current) << c.typed;
+        EXPECT_EQ(macros_.table.userCount, static_cast<int16_t>(c.names.size())) << c.typed;
+        EXPECT_EQ(macros_.table.currentMacro, c.current) << c.typed;
         EXPECT_EQ(desktop_.controls.focus, MacroList::Names) << c.typed;
         EXPECT_EQ(editor.HasUnsavedEdits(), c.unsaved) << c.typed;
         if (!c.typed.empty()) {
@@ -281,7 +284,7 @@ TEST_F(MacroEditorTest, AThirteenthMacroIsNotAdded) {
     ShowPage();
     desktop_.controls.nameBox = "new";
     editor_.AddMacro();
-    EXPECT_EQ(state_.macros.userCount, 12);
+    EXPECT_EQ(macros_.table.userCount, 12);
     EXPECT_EQ(desktop_.controls.names.size(), 12u);
     EXPECT_FALSE(editor_.HasUnsavedEdits());
 }
@@ -289,11 +292,11 @@ TEST_F(MacroEditorTest, AThirteenthMacroIsNotAdded) {
 // A longer file filled the slot the new macro takes: nothing of it survives.
 TEST_F(MacroEditorTest, ANewMacroStartsBlankInASlotALongerFileFilled) {
     SetUserMacros({MakeMacro("kept", {{kA, 1, 30}}), ThreeEvents("left over")});
-    for (uint8_t& b : state_.macros.slot[1].name) b = 0x55;
-    state_.macros.slot[1].repeatMode = 1;
-    state_.macros.slot[1].repeatCount = 9;
-    state_.macros.userCount = 1;
-    state_.macros.currentMacro = 0;
+    for (uint8_t& b : macros_.table.slot[1].name) b = 0x55;
+    macros_.table.slot[1].repeatMode = 1;
+    macros_.table.slot[1].repeatCount = 9;
+    macros_.table.userCount = 1;
+    macros_.table.currentMacro = 0;
     ShowPage();
     desktop_.controls.nameBox = "new";
     editor_.AddMacro();
@@ -314,7 +317,7 @@ TEST_F(MacroEditorTest, DeletingTheFirstOfThreeSelectsTheNewFirst) {
     desktop_.UserSelectsName(0);
     editor_.DeleteMacro();
 
-    EXPECT_EQ(state_.macros.userCount, 2);
+    EXPECT_EQ(macros_.table.userCount, 2);
     EXPECT_EQ(Slot(0), b);
     EXPECT_EQ(Slot(1), c);
     // The freed slot is out of use: only what a later add or load reads is reset.
@@ -325,7 +328,7 @@ TEST_F(MacroEditorTest, DeletingTheFirstOfThreeSelectsTheNewFirst) {
     EXPECT_EQ(Slot(2), freed);
     EXPECT_EQ(desktop_.controls.names, (Rows{"B", "C"}));
     EXPECT_EQ(desktop_.controls.nameSelection, 0);
-    EXPECT_EQ(state_.macros.currentMacro, 0);
+    EXPECT_EQ(macros_.table.currentMacro, 0);
     EXPECT_EQ(desktop_.controls.nameBox, "B");
     EXPECT_EQ(desktop_.controls.events, (Rows{"[↓]B", "    30ms", "[↑]B"}));
     EXPECT_EQ(desktop_.controls.repeatBox, "12");
@@ -340,7 +343,7 @@ TEST_F(MacroEditorTest, DeletingALaterMacroSelectsTheOneAboveIt) {
     EXPECT_EQ(desktop_.controls.names, (Rows{"A", "B"}));
     EXPECT_EQ(desktop_.controls.nameSelection, 1);
     EXPECT_EQ(desktop_.controls.nameBox, "B");
-    EXPECT_EQ(state_.macros.currentMacro, 1);
+    EXPECT_EQ(macros_.table.currentMacro, 1);
 }
 
 TEST_F(MacroEditorTest, DeletingTheLastMacroEmptiesTheBoxes) {
@@ -348,7 +351,7 @@ TEST_F(MacroEditorTest, DeletingTheLastMacroEmptiesTheBoxes) {
     ShowPage();
     ASSERT_EQ(desktop_.controls.repeatBox, "40");
     editor_.DeleteMacro();
-    EXPECT_EQ(state_.macros.userCount, 0);
+    EXPECT_EQ(macros_.table.userCount, 0);
     EXPECT_TRUE(desktop_.controls.names.empty());
     EXPECT_TRUE(desktop_.controls.events.empty());
     EXPECT_EQ(desktop_.controls.nameBox, "");
@@ -360,7 +363,7 @@ TEST_F(MacroEditorTest, DeletingTheLastMacroEmptiesTheBoxes) {
     editor_.DeleteMacro();
     desktop_.UserEditsEventRow(3);
     EXPECT_EQ(Table(), before);
-    EXPECT_EQ(state_.macros.userCount, 0);
+    EXPECT_EQ(macros_.table.userCount, 0);
 }
 
 TEST_F(MacroEditorTest, TheRepeatCountIsHeldToItsRangeStoredAndSaved) {
@@ -382,30 +385,30 @@ TEST_F(MacroEditorTest, TheRepeatCountIsHeldToItsRangeStoredAndSaved) {
         SetUserMacros({MakeMacro("A", {{kA, 1, 30}}), MakeMacro("B", {}, 0, 3)});
         ShowPage();
         desktop_.controls.repeatBox = c.typed;
-        editor_.RunElement(5);
+        editor_.StoreRepeatCountAndSave();
         EXPECT_EQ(desktop_.controls.repeatBox, c.shown) << c.typed;
         // Stored whether or not the repeat mode is on.
         EXPECT_EQ(uint16_t{Slot(1).repeatCount}, c.stored) << c.typed;
         EXPECT_FALSE(editor_.HasUnsavedEdits()) << c.typed;
 
         MacroTable loaded;
-        LoadUserMacros(loaded, state_.macroFilePath, [](MacroProblem) { ADD_FAILURE() << "no file"; });
+        LoadUserMacros(loaded, macros_.filePath, [](MacroProblem) { ADD_FAILURE() << "no file"; });
         EXPECT_EQ(loaded.userCount, 2);
         EXPECT_EQ(uint16_t{loaded.slot[1].repeatCount}, c.stored) << c.typed;
     }
 }
 
 TEST_F(MacroEditorTest, AFailedSaveSaysSoAndKeepsTheEditsUnsaved) {
-    state_.macroFilePath = (folder_.Path() / "missing folder" / "Macro_EN.dat").string();
+    macros_.filePath = (folder_.Path() / "missing folder" / "Macro_EN.dat").string();
     SetUserMacros({MakeMacro("A", {})});
     ShowPage();
-    editor_.RunElement(advanced_button::kRepeatMode);
+    editor_.ToggleRepeatMode();
     desktop_.controls.repeatBox = "5";
     desktop_.Take();
-    editor_.RunElement(5);
+    editor_.StoreRepeatCountAndSave();
     EXPECT_EQ(desktop_.Lines(),
               std::vector<std::string>{"MESSAGE ZRV_Vantix | " +
-                                       FormatText(TextsOf(Language::English).macrosUnwritableFormat, state_.macroFilePath)});
+                                       FormatText(TextsOf(Language::English).macrosUnwritableFormat, macros_.filePath)});
     EXPECT_TRUE(editor_.HasUnsavedEdits());
 }
 
@@ -413,18 +416,18 @@ TEST_F(MacroEditorTest, TheRepeatModeTogglesWithoutSaving) {
     SetUserMacros({MakeMacro("A", {{kA, 1, 30}}, 0, 250)});
     ShowPage();
     desktop_.Take();
-    editor_.RunElement(advanced_button::kRepeatMode);
+    editor_.ToggleRepeatMode();
     EXPECT_EQ(Slot(0).repeatMode, 1);
     EXPECT_EQ(desktop_.controls.repeatBox, "250");
     EXPECT_TRUE(desktop_.controls.repeatBoxEnabled);
     EXPECT_EQ(desktop_.Take(), std::vector<std::string>{"INVALIDATE"});
     EXPECT_TRUE(editor_.HasUnsavedEdits());
 
-    editor_.RunElement(advanced_button::kRepeatMode);
+    editor_.ToggleRepeatMode();
     EXPECT_EQ(Slot(0).repeatMode, 0);
     EXPECT_EQ(desktop_.controls.repeatBox, "1");
     EXPECT_FALSE(desktop_.controls.repeatBoxEnabled);
-    EXPECT_FALSE(std::filesystem::exists(state_.macroFilePath));
+    EXPECT_FALSE(std::filesystem::exists(macros_.filePath));
 }
 
 // ---- The context menu ----
@@ -457,7 +460,7 @@ TEST_F(MacroEditorTest, ARightClickFindsTheRowUnderThePointer) {
         desktop_.Take();
         desktop_.eventListGeometry = {{100, 200, 150, 90}, c.topRow, 15};
         editor_.OnRightButtonUp(c.p);
-        EXPECT_EQ(state_.selectedEventRow, c.row) << c.p.y;
+        EXPECT_EQ(editor_.SelectedEventRow(), c.row) << c.p.y;
         const int32_t rows = 2 * c.events - 1;
         EXPECT_EQ(desktop_.controls.eventSelection, c.row < rows ? c.row : -1) << c.p.y;
         EXPECT_EQ(MenusShown(), c.menu ? 1 : 0) << c.p.y;
@@ -480,18 +483,18 @@ TEST_F(MacroEditorTest, ARightClickBelowTheRowsStillSetsTheCommandsTargets) {
 
 TEST_F(MacroEditorTest, NoMenuOnOtherPagesOrWhileRecording) {
     SetUserMacros({ThreeEvents()});
-    state_.selectedEventRow = 4;
+    editor_.SetSelectedEventRow(4);
     RightClickRow(1);
     EXPECT_EQ(MenusShown(), 0);
-    EXPECT_EQ(state_.selectedEventRow, 4);
+    EXPECT_EQ(editor_.SelectedEventRow(), 4);
 
     ShowPage();
     ASSERT_TRUE(StartRecording());
     desktop_.contextMenuAnswer = cc::kDelete.english;
     RightClickRow(1);
     EXPECT_EQ(MenusShown(), 0);
-    EXPECT_EQ(state_.selectedEventRow, 4);
-    editor_.StopRecording();
+    EXPECT_EQ(editor_.SelectedEventRow(), 4);
+    recorder_.StopRecording();
 }
 
 // Both inserts create event 0 in an empty macro, in either language's identifiers.
@@ -546,7 +549,7 @@ TEST_F(MacroEditorTest, InsertsGoBeforeOrAfterTheClickedEvent) {
         const Macro m = Slot(0);
         ASSERT_EQ(m.eventCount, 4) << c.row;
         for (int k = 0; k < 4; ++k) EXPECT_EQ(GetEvent(m, k), expected[static_cast<size_t>(k)]) << c.row << " " << k;
-        EXPECT_EQ(state_.selectedEventRow, c.selectedAfter) << c.row;
+        EXPECT_EQ(editor_.SelectedEventRow(), c.selectedAfter) << c.row;
         EXPECT_EQ(desktop_.controls.events.size(), 7u) << c.row;
     }
 }
@@ -560,7 +563,7 @@ TEST_F(MacroEditorTest, AFullMacroSaysOverflowAndStaysAsItWas) {
     editor_.OnContextCommand(cc::kBackwardLeftUp.chinese);
     EXPECT_EQ(desktop_.Count("PROBLEM Overflow!!!"), 1);
     EXPECT_EQ(Slot(0), full);
-    EXPECT_EQ(state_.selectedEventRow, 1);
+    EXPECT_EQ(editor_.SelectedEventRow(), 1);
     EXPECT_FALSE(editor_.HasUnsavedEdits());
 }
 
@@ -584,7 +587,7 @@ TEST_F(MacroEditorTest, DeleteRemovesTheClickedEventAndMovesTheSelectionUp) {
         const Macro m = Slot(0);
         ASSERT_EQ(m.eventCount, c.left.size()) << c.row;
         for (size_t k = 0; k < c.left.size(); ++k) EXPECT_EQ(GetEvent(m, static_cast<int>(k)), c.left[k]) << c.row;
-        EXPECT_EQ(state_.selectedEventRow, c.selectedAfter) << c.row;
+        EXPECT_EQ(editor_.SelectedEventRow(), c.selectedAfter) << c.row;
         EXPECT_EQ(desktop_.controls.events.size(), c.left.empty() ? 0u : 2 * c.left.size() - 1) << c.row;
     }
 }
@@ -694,7 +697,7 @@ TEST_F(MacroEditorTest, ACloseWithoutAnOpenedEditorIsIgnored) {
 TEST_F(MacroEditorTest, WithoutUserMacrosNoCommandTouchesTheTable) {
     // Slot 0 holds what an earlier, longer file left; it is out of use.
     SetUserMacros({ThreeEvents()});
-    state_.macros.userCount = 0;
+    macros_.table.userCount = 0;
     ShowPage();
     const std::vector<Macro> before = Table();
     const int32_t commands[] = {cc::kForwardLeftDown.english, cc::kBackwardMiddleUp.chinese, cc::kDelete.english,
@@ -723,9 +726,9 @@ TEST_F(MacroEditorTest, WhileRecordingTheEditingCommandsAreRefused) {
     editor_.DeleteMacro();
     desktop_.UserEditsEventRow(3);
     EXPECT_EQ(Table(), before);
-    EXPECT_EQ(state_.macros.userCount, 2);
+    EXPECT_EQ(macros_.table.userCount, 2);
     EXPECT_EQ(desktop_.Count("BEGIN EDIT 3"), 0);
-    editor_.StopRecording();
+    recorder_.StopRecording();
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/macro_editor.h"
+#include "app/macro_recorder.h"
 #include "app/main_window.h"
 #include "core/texts.h"
 #include "macro/macro_table.h"
@@ -100,14 +101,17 @@ Macro OldMacro(const std::string& name) {
 class MacroRecordingTest : public testing::Test {
 protected:
     MacroRecordingTest() {
-        state_.programName = "ZRV_Vantix";
-        state_.currentPage = kAdvancedPage;
-        state_.language = Language::English;
-        const std::vector<std::string> names = {"alpha", "beta", "gamma"};
-        for (size_t i = 0; i < names.size(); ++i) state_.macros.slot[i] = OldMacro(names[i]);
-        state_.macros.userCount = 3;
-        desktop_.names = names;
+        PrepareForRecording(ui_, macros_);
+        desktop_.names = kNames;
         desktop_.selectedName = 1;
+    }
+
+    // The advanced page in English, showing three old macros.
+    static void PrepareForRecording(InterfaceState& ui, WorkingMacros& macros) {
+        ui.currentPage = kAdvancedPage;
+        ui.language = Language::English;
+        for (size_t i = 0; i < kNames.size(); ++i) macros.table.slot[i] = OldMacro(kNames[i]);
+        macros.table.userCount = 3;
     }
 
     void Type(const std::vector<Key>& keys) {
@@ -120,12 +124,16 @@ protected:
     void TypePairs(int pairs) {
         for (int i = 0; i < pairs; ++i) Type({Down(kA, 10ms), Up(kA, 10ms)});
     }
-    Macro Slot(int slot) const { return SnapshotMacro(state_.macros, slot); }
+    Macro Slot(int slot) const { return SnapshotMacro(macros_.table, slot); }
 
-    ProgramState state_;
+    inline static const std::vector<std::string> kNames = {"alpha", "beta", "gamma"};
+    InterfaceState ui_;
+    WorkingMacros macros_;
     NameListDesktop desktop_;
     ManualClock clock_;
-    MacroEditor editor_{state_, desktop_.AsDesktop(), clock_, {}};
+    MacroEditor editor_{
+        "ZRV_Vantix", ui_, macros_, desktop_.AsDesktop(), {{}, {}, [this] { return recorder_.RecordingActive(); }}};
+    MacroRecorder recorder_{"ZRV_Vantix", ui_, macros_, editor_, desktop_.AsDesktop(), clock_};
 };
 
 TEST_F(MacroRecordingTest, KeysBecomeEventsTimedByTheGapToTheNext) {
@@ -154,11 +162,11 @@ TEST_F(MacroRecordingTest, KeysBecomeEventsTimedByTheGapToTheNext) {
     // another key or direction than the one before ended with.
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        editor_.ToggleRecording();
-        ASSERT_TRUE(editor_.RecordingActive());
+        recorder_.ToggleRecording();
+        ASSERT_TRUE(recorder_.RecordingActive());
         Type(c.keys);
-        editor_.ToggleRecording();
-        EXPECT_FALSE(editor_.RecordingActive());
+        recorder_.ToggleRecording();
+        EXPECT_FALSE(recorder_.RecordingActive());
         EXPECT_EQ(EventsOf(Slot(1)), c.expected);
     }
 }
@@ -199,9 +207,9 @@ TEST_F(MacroRecordingTest, LimitsDropPressesBeyond108AndEventsBeyond216) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        editor_.ToggleRecording();
+        recorder_.ToggleRecording();
         c.type();
-        editor_.ToggleRecording();
+        recorder_.ToggleRecording();
         const Macro macro = Slot(1);
         EXPECT_EQ(macro.eventCount, c.expectedCount);
         EXPECT_EQ(GetEvent(macro, c.expectedCount - 1), c.expectedLast);
@@ -215,13 +223,13 @@ TEST_F(MacroRecordingTest, LimitsDropPressesBeyond108AndEventsBeyond216) {
 // Nine keys fill the held list; a tenth press is dropped with its release, and a held
 // key released out of order leaves the others held.
 TEST_F(MacroRecordingTest, TenthHeldKeyIsDroppedWithItsRelease) {
-    editor_.ToggleRecording();
+    recorder_.ToggleRecording();
     for (uint8_t vk = 'A'; vk <= 'J'; ++vk) Type({Down(vk, 10ms)});
     Type({Up('E', 10ms)});
     for (uint8_t vk = 'A'; vk <= 'J'; ++vk)
         if (vk != 'E') Type({Up(vk, 10ms)});
     Type({Down('J', 10ms), Up('J', 10ms)});  // room again
-    editor_.ToggleRecording();
+    recorder_.ToggleRecording();
 
     std::vector<MacroEvent> expected;
     // I's press and release wait 20 ms for the next event: J's dropped messages lie between.
@@ -236,19 +244,19 @@ TEST_F(MacroRecordingTest, TenthHeldKeyIsDroppedWithItsRelease) {
 
 TEST_F(MacroRecordingTest, StartOverwritesTheSelectedMacroAndStopKeepsItInMemory) {
     const Macro neighbour = Slot(2);
-    editor_.ToggleRecording();
-    EXPECT_TRUE(editor_.RecordingActive());
+    recorder_.ToggleRecording();
+    EXPECT_TRUE(recorder_.RecordingActive());
     EXPECT_EQ(desktop_.focused, std::vector<MacroList>{MacroList::Events});
     EXPECT_EQ(desktop_.Count("CAPTURE START"), 1);
     EXPECT_EQ(desktop_.repeatText, "1");
     EXPECT_FALSE(desktop_.repeatEnabled);
     EXPECT_EQ(desktop_.eventListClears, 1);
-    EXPECT_EQ(state_.macros.currentMacro, 1);
+    EXPECT_EQ(macros_.table.currentMacro, 1);
     EXPECT_TRUE(editor_.HasUnsavedEdits());
     EXPECT_EQ(desktop_.Take().back(), "INVALIDATE");  // element 4 now reads Stop
 
-    editor_.ToggleRecording();
-    EXPECT_FALSE(editor_.RecordingActive());
+    recorder_.ToggleRecording();
+    EXPECT_FALSE(recorder_.RecordingActive());
     EXPECT_EQ(desktop_.focused.size(), 2u);
     EXPECT_EQ(desktop_.Count("CAPTURE STOP"), 1);
     EXPECT_EQ(desktop_.Take().back(), "INVALIDATE");  // back to Record
@@ -259,16 +267,16 @@ TEST_F(MacroRecordingTest, StartOverwritesTheSelectedMacroAndStopKeepsItInMemory
     EXPECT_EQ(Slot(1), expected);
     EXPECT_EQ(Slot(2), neighbour);
     // Keys after the stop reach nothing.
-    editor_.OnCapturedKey({kA, true});
+    recorder_.OnCapturedKey({kA, true});
     EXPECT_EQ(Slot(1), expected);
     EXPECT_FALSE(desktop_.Type({kA, true}));
 }
 
 TEST_F(MacroRecordingTest, WithoutASelectionTheFirstMacroIsRecorded) {
     desktop_.selectedName = -1;
-    editor_.ToggleRecording();
+    recorder_.ToggleRecording();
     Type({Down(kA), Up(kA, 15ms)});
-    editor_.ToggleRecording();
+    recorder_.ToggleRecording();
     EXPECT_EQ(MacroName(Slot(0)), "alpha");
     EXPECT_EQ(EventsOf(Slot(0)), (std::vector<MacroEvent>{{4, 1, 15}, {4, 2, 30}}));
     EXPECT_EQ(Slot(1), OldMacro("beta"));
@@ -288,9 +296,9 @@ TEST_F(MacroRecordingTest, RecordWithNoNameListChangesNothing) {
         SCOPED_TRACE(c.name);
         desktop_.names = c.names;
         desktop_.selectedName = c.names.empty() ? -1 : 1;
-        state_.currentPage = c.page;
-        editor_.ToggleRecording();
-        EXPECT_FALSE(editor_.RecordingActive());
+        ui_.currentPage = c.page;
+        recorder_.ToggleRecording();
+        EXPECT_FALSE(recorder_.RecordingActive());
         EXPECT_FALSE(editor_.HasUnsavedEdits());
         for (const std::string& line : desktop_.Take())
             EXPECT_FALSE(line.starts_with("CAPTURE") || line.starts_with("INVALIDATE") || line.starts_with("MESSAGE")) << line;
@@ -300,13 +308,13 @@ TEST_F(MacroRecordingTest, RecordWithNoNameListChangesNothing) {
 }
 
 TEST_F(MacroRecordingTest, RefusedCaptureIsSaidOnceAndKeysStillRecord) {
-    state_.language = Language::Chinese;
+    ui_.language = Language::Chinese;
     desktop_.captureAnswer = false;
     const std::string message = "MESSAGE ZRV_Vantix | " + std::string(TextsOf(Language::Chinese).captureRefused);
     for (int run = 0; run < 2; ++run) {
-        editor_.ToggleRecording();
+        recorder_.ToggleRecording();
         Type({Down(kA, 10ms), Up(kA, 25ms)});
-        editor_.ToggleRecording();
+        recorder_.ToggleRecording();
         EXPECT_EQ(EventsOf(Slot(1)), (std::vector<MacroEvent>{{4, 1, 25}, {4, 2, 30}}));
     }
     EXPECT_EQ(desktop_.Count(message), 1);
@@ -317,17 +325,17 @@ TEST_F(MacroRecordingTest, RefusedCaptureIsSaidOnceAndKeysStillRecord) {
 // Away from the page the recording goes on without rows; the macro already holds what was
 // recorded, so the lists rebuilt on return show it.
 TEST_F(MacroRecordingTest, LeavingThePageKeepsRecording) {
-    editor_.ToggleRecording();
+    recorder_.ToggleRecording();
     Type({Down(kA), Up(kA, 10ms)});
-    state_.currentPage = kMainPage;
+    ui_.currentPage = kMainPage;
     Type({Down(kB, 20ms)});
-    EXPECT_TRUE(editor_.RecordingActive());
+    EXPECT_TRUE(recorder_.RecordingActive());
     EXPECT_EQ(desktop_.Count("CAPTURE STOP"), 0);
     EXPECT_EQ(EventsOf(Slot(1)), (std::vector<MacroEvent>{{4, 1, 10}, {4, 2, 20}, {5, 1, 30}}));
-    state_.currentPage = kAdvancedPage;
+    ui_.currentPage = kAdvancedPage;
     editor_.FillMacroNameList();
     Type({Up(kB, 30ms)});
-    editor_.ToggleRecording();
+    recorder_.ToggleRecording();
     EXPECT_EQ(EventsOf(Slot(1)), (std::vector<MacroEvent>{{4, 1, 10}, {4, 2, 20}, {5, 1, 30}, {5, 2, 30}}));
 }
 
@@ -345,19 +353,20 @@ TEST_F(MacroRecordingTest, HidingOrExitingStopsTheRecordingAndTheCapture) {
         SCOPED_TRACE(c.name);
         RecordingHidSystem hid;
         RecordingSystemSettings os{[](const std::string&) {}};
-        MainWindow window(state_, hid, os, desktop_.AsDesktop(), clock_);
-        window.Editor().ToggleRecording();
-        ASSERT_TRUE(window.Editor().RecordingActive());
+        MainWindow window(PathsOf(""), hid, os, desktop_.AsDesktop(), clock_);
+        PrepareForRecording(window.Interface(), window.Macros());
+        window.Recorder().ToggleRecording();
+        ASSERT_TRUE(window.Recorder().RecordingActive());
         Type({Down(kA, 10ms)});
         desktop_.Take();
         c.leave(window);
-        EXPECT_FALSE(window.Editor().RecordingActive());
+        EXPECT_FALSE(window.Recorder().RecordingActive());
         const std::vector<std::string> lines = desktop_.Take();
         const auto stop = std::find(lines.begin(), lines.end(), "CAPTURE STOP");
         const auto effect = std::find(lines.begin(), lines.end(), c.firstEffect);
         ASSERT_NE(effect, lines.end());
         EXPECT_LT(stop, effect) << "the capture is released first";
-        EXPECT_EQ(EventsOf(Slot(1)), (std::vector<MacroEvent>{{4, 1, 0}}));
+        EXPECT_EQ(EventsOf(SnapshotMacro(window.Macros().table, 1)), (std::vector<MacroEvent>{{4, 1, 0}}));
     }
 }
 

@@ -71,8 +71,6 @@ protected:
             fs::copy_file(fs::path(zrv::test::SourceDir()) / "data" / file, folder_.Path() / file);
         // The layout files; without them start-up ends at "找不到配置文件".
         fs::copy(fs::path(zrv::test::SourceDir()) / "data" / "skins", folder_.Path() / "skins", fs::copy_options::recursive);
-        state_.programFolder = folder_.Path().string();
-        state_.programName = "ZRV_Vantix";
     }
     void TearDown() override { window_.reset(); }
 
@@ -85,21 +83,17 @@ protected:
     }
 
     bool Start(std::vector<RecordingHidSystem::Interface> interfaces) {
-        // The state outlives each window here (in the program it is made once): the handles a
-        // previous window opened belong to the HID system replaced below, and the new window's
-        // reader starts before it discovers the mouse.
         window_.reset();
-        state_.link.readHandle = nullptr;
-        state_.link.writeHandle = nullptr;
         hid_ = std::make_unique<RecordingHidSystem>(std::move(interfaces));
         hid_->SetObserver([this](const std::string& line) { log_.Add(line); });
-        window_ = std::make_unique<MainWindow>(state_, *hid_, os_, host_.AsDesktop(), clock_);
-        return window_->OnInitDialog();
+        ProgramPaths paths = PathsOf(folder_.Path().string());
+        paths.programName = "ZRV_Vantix";
+        window_ = std::make_unique<MainWindow>(paths, *hid_, os_, host_.AsDesktop(), clock_);
+        return window_->Start();
     }
 
     test::TempFolder folder_{"zrv_app"};
     EventLog log_;
-    ProgramState state_;
     RecordingSystemSettings os_{[this](const std::string& line) { log_.Add(line); }};
     // The window's drawing is left out: these tests follow the program, not its repaints.
     test::RecordingDesktop host_{[this](const std::string& line) {
@@ -122,10 +116,10 @@ TEST_F(MainWindowTest, StartupAppliesTheProfileThenAddsTheTrayIcon) {
     WriteConfig(1, 0, FactoryProfile);
     ASSERT_TRUE(Start(RecordingHidSystem::MouseInterfaces()));
     EXPECT_EQ(log_.Take(), Concat({{"TITLE Norvane.电竞游戏鼠标", "SLEEP 5"}, kFactoryApply, {"TRAY ADD Norvane.电竞游戏鼠标"}}));
-    EXPECT_TRUE(state_.link.connected);
-    EXPECT_EQ(state_.curConfig, 1);
-    EXPECT_EQ(state_.configPath, ConfigPath());
-    EXPECT_EQ(state_.skinFolder, (folder_.Path() / "skins").string());
+    EXPECT_TRUE(window_->Device().link.connected);
+    EXPECT_EQ(window_->Device().curConfig, 1);
+    EXPECT_EQ(window_->Paths().configPath, ConfigPath());
+    EXPECT_EQ(window_->Paths().skinFolder, (folder_.Path() / "skins").string());
     EXPECT_GE(hid_->registrations, 1);
     // The apply stored the last-applied copy.
     EXPECT_EQ(ReadIniString(ConfigPath(), "Config6", "FIRE_TIME", 5), "50");
@@ -153,7 +147,7 @@ TEST_F(MainWindowTest, MissingMouseShowsThePlugInPromptAndEnds) {
         EXPECT_EQ(log_.Take(),
                   (std::vector<std::string>{std::string("TITLE ") + c.title, std::string("MESSAGE ZRV_Vantix | ") + c.message,
                                             "TRAY DELETE", "POINTER 10", "DESTROY"}));
-        EXPECT_FALSE(state_.link.connected);
+        EXPECT_FALSE(window_->Device().link.connected);
         window_.reset();
     }
 }
@@ -190,17 +184,17 @@ TEST_F(MainWindowTest, OnlyTheMouseLeavingEndsTheProgram) {
     log_.Take();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        window_->OnDeviceChange(c.notification);
+        window_->OnDeviceAddedOrRemoved(c.notification);
         if (c.ends)
             EXPECT_EQ(log_.Take(),
                       (std::vector<std::string>{"TRAY DELETE", "FEATURE 07 20 00 00 00 00 00 00", "POINTER 10", "DESTROY"}));
         else EXPECT_TRUE(log_.Take().empty());
-        EXPECT_EQ(state_.link.connected, !c.ends);
+        EXPECT_EQ(window_->Device().link.connected, !c.ends);
     }
     // The exit routine runs once, whatever comes after it.
-    window_->OnDeviceChange({Kind::DeviceInterface, Event::Removal, "/dev/hidraw2"});
+    window_->OnDeviceAddedOrRemoved({Kind::DeviceInterface, Event::Removal, "/dev/hidraw2"});
     window_->ExitSequence();
-    window_->OnPowerBroadcast();
+    window_->OnResume();
     EXPECT_TRUE(log_.Take().empty());
 }
 
@@ -210,7 +204,7 @@ TEST_F(MainWindowTest, HostExitIsTheLastReportEvenWhileAMacroPlays) {
     WriteConfig(1, 0, profile);
     ASSERT_TRUE(Start(RecordingHidSystem::MouseInterfaces()));
     // Key A down, then a long pause: the exit comes while the macro is still playing.
-    EditMacro(state_.macros, 0, [](Macro& m) {
+    EditMacro(window_->Macros().table, 0, [](Macro& m) {
         m = Macro{};
         m.eventCount = 2;
         SetEvent(m, 0, {4, 1, 5000});
@@ -233,17 +227,17 @@ TEST_F(MainWindowTest, PowerEventResendsTheAppliedProfileAndWritesNothing) {
     ASSERT_TRUE(Start(RecordingHidSystem::MouseInterfaces()));
     log_.Take();
     const std::string before = test::ReadFile(ConfigPath());
-    state_.profile.Update([](ProfileSettings& p) { p.FIRE_TIME = 80; });  // an edit not applied
-    window_->OnPowerBroadcast();
+    window_->Profile().Update([](ProfileSettings& p) { p.FIRE_TIME = 80; });  // an edit not applied
+    window_->OnResume();
     // The applied fire time (06), not the edited one (0A); the settings file is as it was.
     std::vector<std::string> expected = kFactoryApply;
     EXPECT_EQ(log_.Take(), expected);
     EXPECT_EQ(test::ReadFile(ConfigPath()), before);
-    EXPECT_EQ(state_.profile.Get().FIRE_TIME, 80);
+    EXPECT_EQ(window_->Profile().Get().FIRE_TIME, 80);
 
     // The level the mouse switched to itself is where it stays.
-    state_.profile.Update([](ProfileSettings& p) { p.DPI_LEVEL = 2; });
-    window_->OnPowerBroadcast();
+    window_->Profile().Update([](ProfileSettings& p) { p.DPI_LEVEL = 2; });
+    window_->OnResume();
     for (size_t i = 7; i <= 10; ++i) expected[i].replace(14, 2, "42");
     EXPECT_EQ(log_.Take(), expected);
     EXPECT_EQ(test::ReadFile(ConfigPath()), before);
@@ -272,26 +266,26 @@ TEST_F(MainWindowTest, TheLightingPreviewShowsTheAppliedModeNotTheEditedOne) {
         window_->Input().OnButtonDown(p);
         window_->Input().OnButtonUp(p);
     };
-    click(state_.layout.MainButtons[11]);  // the color page
-    ASSERT_EQ(state_.currentPage, kColorPage);
+    click(window_->Skin().layout.MainButtons[11]);  // the color page
+    ASSERT_EQ(window_->Interface().currentPage, kColorPage);
     log_.Take();
 
     // "Dark" chosen but not applied: two more preview steps, so at least one began after
     // the choice, still show the steady lamp.
-    click(state_.layout.ColorButtons[3]);
-    ASSERT_EQ(state_.profile.Get().LED_STATUS, 3);
+    click(window_->Skin().layout.ColorButtons[3]);
+    ASSERT_EQ(window_->Profile().Get().LED_STATUS, 3);
     ASSERT_TRUE(WaitForRepaints(log_, 2, std::chrono::seconds(10)));
-    EXPECT_EQ(state_.ledPreviewDark, 0);
-    EXPECT_EQ(state_.ledPreviewColor, 1);
+    EXPECT_EQ(window_->Preview().Dark(), 0);
+    EXPECT_EQ(window_->Preview().Color(), 1);
 
     // Applied: the next step turns the lamp dark.
-    click(state_.layout.MainButtons[3]);
-    EXPECT_EQ(state_.applied.ledMode, 3);
+    click(window_->Skin().layout.MainButtons[3]);
+    EXPECT_EQ(window_->Device().applied.ledMode, 3);
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (state_.ledPreviewDark == 0 && std::chrono::steady_clock::now() < end)
+    while (window_->Preview().Dark() == 0 && std::chrono::steady_clock::now() < end)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    EXPECT_EQ(state_.ledPreviewDark, 1);
-    EXPECT_EQ(state_.ledPreviewColor, 1);
+    EXPECT_EQ(window_->Preview().Dark(), 1);
+    EXPECT_EQ(window_->Preview().Color(), 1);
 }
 
 TEST_F(MainWindowTest, WithoutConfigFileStartsInChineseOnProfileZero) {
@@ -304,8 +298,8 @@ TEST_F(MainWindowTest, WithoutConfigFileStartsInChineseOnProfileZero) {
                   "FEATURE 07 09 40 19 00 00 00 00", "FEATURE 07 09 40 1A 00 00 00 00", "FEATURE 07 09 40 1B 00 00 00 00",
                   "FEATURE 07 13 7F 10 00 00 00 00", "REPAINT", "POINTER 1", "WHEEL 1", "FEATURE 07 12 00 00 00 00 00 00",
                   "TRAY ADD Norvane.电竞游戏鼠标"}));
-    EXPECT_EQ(state_.curConfig, 0);
-    EXPECT_EQ(state_.language, Language::Chinese);
+    EXPECT_EQ(window_->Device().curConfig, 0);
+    EXPECT_EQ(window_->Interface().language, Language::Chinese);
     // The apply created the file with the current and the last-applied sections.
     EXPECT_EQ(ReadIniString(ConfigPath(), "Init", "CurConfig", 5), "0");
     EXPECT_EQ(ReadIniString(ConfigPath(), "Config0", "K0", 5), "0");
@@ -362,7 +356,7 @@ TEST_F(MainWindowTest, EveryCloseHidesToTheTrayAndTheIconIsAddedOnce) {
     ASSERT_TRUE(Start(RecordingHidSystem::MouseInterfaces()));
     log_.Take();
     const auto click = [this](int entry) {
-        const SkinButton& b = state_.layout.MainButtons[static_cast<size_t>(entry)];
+        const SkinButton& b = window_->Skin().layout.MainButtons[static_cast<size_t>(entry)];
         const Point p{b.x + b.width / 2, b.y + b.height / 2};
         window_->Input().OnMouseMove(p);
         window_->Input().OnButtonDown(p);
@@ -371,7 +365,7 @@ TEST_F(MainWindowTest, EveryCloseHidesToTheTrayAndTheIconIsAddedOnce) {
     const std::vector<std::string> hide = {"MINIMIZE", "HIDE"};
     window_->HideToTray();  // the window manager's close, Alt+F4
     EXPECT_EQ(log_.Take(), hide);
-    window_->Input().OnSystemCommand(kSysCommandClose);
+    window_->OnSystemCommand(SystemCommand::Close);
     EXPECT_EQ(log_.Take(), hide);
     click(13);
     EXPECT_EQ(log_.Take(), hide);
@@ -385,17 +379,59 @@ TEST_F(MainWindowTest, EveryCloseHidesToTheTrayAndTheIconIsAddedOnce) {
     EXPECT_EQ(log_.Take(), (std::vector<std::string>{"TRAY DELETE", "FEATURE 07 20 00 00 00 00 00 00", "POINTER 10", "DESTROY"}));
 }
 
+// The advanced page's right button belongs to its macro editor's context menu.
+TEST_F(MainWindowTest, ARightClickOpensTheSystemMenuOnlyOnEmptySkinOutsideTheAdvancedPage) {
+    WriteConfig(1, 1, FactoryProfile);
+    ASSERT_TRUE(Start(RecordingHidSystem::MouseInterfaces()));
+    const SkinLayout& layout = window_->Skin().layout;
+    // A point no element of any table covers, on any page.
+    std::optional<Point> empty;
+    for (int y = 0; y < 600 && !empty; y += 3)
+        for (int x = 0; x < 800 && !empty; x += 3)
+            if (HitTestAll(layout, kMainPage, {x, y}) == HoverIndices{}) empty = Point{x, y};
+    ASSERT_TRUE(empty);
+    const auto centre = [](const SkinButton& b) { return Point{b.x + b.width / 2, b.y + b.height / 2}; };
+    const auto click = [this, &centre](const SkinButton& b) {
+        window_->Input().OnMouseMove(centre(b));
+        window_->Input().OnButtonDown(centre(b));
+        window_->Input().OnButtonUp(centre(b));
+    };
+    struct Case {
+        int tab;  // the page's tab, clicked to show it
+        uint8_t page;
+        bool opensOnEmptySkin;
+    };
+    const Case cases[] = {
+        {main_button::kAdvancedTab, kAdvancedPage, false},
+        {main_button::kColorTab, kColorPage, true},
+        {main_button::kMainTab, kMainPage, true},
+        {main_button::kAdvancedTab, kAdvancedPage, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.page);
+        click(layout.MainButtons[static_cast<size_t>(c.tab)]);
+        ASSERT_EQ(window_->Interface().currentPage, c.page);
+        EXPECT_EQ(window_->OpensSystemMenuAt(*empty), c.opensOnEmptySkin);
+        // An element never opens it.
+        EXPECT_FALSE(window_->OpensSystemMenuAt(centre(layout.MainButtons[main_button::kApply])));
+    }
+    // Nor does anything after the exit.
+    click(layout.MainButtons[main_button::kMainTab]);
+    window_->ExitSequence();
+    EXPECT_FALSE(window_->OpensSystemMenuAt(*empty));
+}
+
 TEST_F(MainWindowTest, StartUpLoadsBothMenusOfTheLanguage) {
     WriteConfig(1, 0, FactoryProfile);
     ASSERT_TRUE(Start(RecordingHidSystem::MouseInterfaces()));
-    const Menus& menus = window_->LoadedMenus();
+    const Menus& menus = window_->Languages().LoadedMenus();
     EXPECT_EQ(menus.context.ItemCount(), 23);
     EXPECT_EQ(menus.context.Records()[0].text, "插入菜单");
     EXPECT_EQ(menus.tray.ItemCount(), 3);
     EXPECT_EQ(menus.tray.Records()[0].text, "托盘菜单");
     // Another language replaces both.
-    state_.language = Language::English;
-    window_->LoadMenus();
+    window_->Interface().language = Language::English;
+    window_->Languages().LoadMenus();
     EXPECT_EQ(menus.context.Records()[0].text, "MENU_CN");
     EXPECT_EQ(menus.tray.Records()[1].text, "Show Window");
 }
@@ -411,10 +447,10 @@ TEST_F(MainWindowTest, AFailedSaveIsSaidOnlyWhenTheUserAskedForIt) {
     fs::create_directory(ConfigPath());  // no file can replace a folder, not even root's
     ASSERT_TRUE(Start(RecordingHidSystem::MouseInterfaces()));
     EXPECT_EQ(Messages(log_.Take()), std::vector<std::string>{});  // the start-up apply only logs
-    window_->OnPowerBroadcast();
+    window_->OnResume();
     EXPECT_EQ(Messages(log_.Take()), std::vector<std::string>{});
 
-    const SkinButton& apply = state_.layout.MainButtons[main_button::kApply];
+    const SkinButton& apply = window_->Skin().layout.MainButtons[main_button::kApply];
     const Point p{apply.x + apply.width / 2, apply.y + apply.height / 2};
     window_->Input().OnMouseMove(p);
     window_->Input().OnButtonDown(p);

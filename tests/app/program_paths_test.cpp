@@ -79,6 +79,7 @@ TEST(ProgramPathsTest, PortableWhenTheProgramFolderCanBeWrittenAndHoldsConfigOrN
         SCOPED_TRACE(c.what);
         const ProgramPaths paths = ResolvePaths(
             {c.program, c.installed, home, [&](const std::string& folder) { return folder == c.program && c.writable; }});
+        EXPECT_EQ(paths.programFolder, c.program);
         EXPECT_EQ(paths.userFolder, c.user);
         EXPECT_EQ(paths.dataFolder, c.dataFolder);
         EXPECT_EQ(paths.configPath, c.user + "/config.ini");

@@ -7,8 +7,8 @@
 
 #include "config/file_io.h"
 #include "config/ini.h"
-#include "replace_counter.h"
 #include "tests/support/files.h"
+#include "tests/support/replace_counter.h"
 #include "tests/support/temp_folder.h"
 
 namespace zrv {

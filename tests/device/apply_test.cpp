@@ -10,9 +10,9 @@
 #include "device/discovery.h"
 #include "sim/recording_hid.h"
 #include "sim/recording_system_settings.h"
-#include "tests/config/replace_counter.h"
 #include "tests/support/factory_trace.h"
 #include "tests/support/files.h"
+#include "tests/support/replace_counter.h"
 #include "tests/support/temp_folder.h"
 
 namespace zrv {

@@ -520,7 +520,7 @@ TEST(Labels, ColorPageShowsTheAppliedDpiOfTheCurrentLevel) {
     }
 }
 
-TEST(Labels, AdvancedLabelsReplacedInBothLanguagesAndKept) {
+TEST(Labels, AdvancedLabelsShowTheStateInBothLanguages) {
     struct Case {
         int language;
         bool recording;
@@ -532,8 +532,9 @@ TEST(Labels, AdvancedLabelsReplacedInBothLanguagesAndKept) {
                           {2, true, "Stop", 161},
                           {0, false, "录制", 163},
                           {0, true, "停止", 163}};
+    // One layout for every case: what one paint shows never sticks to the next.
+    const SkinLayout layout = TestLayout();
     for (const Case& c : cases) {
-        SkinLayout layout = TestLayout();
         RecordingCanvas canvas;
         PaintInputs in = TestInputs(kAdvancedPage);
         in.language = LanguageFromStored(c.language);
@@ -542,10 +543,6 @@ TEST(Labels, AdvancedLabelsReplacedInBothLanguagesAndKept) {
         in.downCount = 3;
         in.upCount = 12;
         PaintLabels(canvas, in, layout, LabelCount(kAdvancedPage));
-        EXPECT_EQ(layout.AdvancedButtons[4].label, c.record);
-        EXPECT_EQ(layout.AdvancedButtons[33].label, "150ms");
-        EXPECT_EQ(layout.AdvancedButtons[43].label, "[↓]3");
-        EXPECT_EQ(layout.AdvancedButtons[44].label, "[↑]12");
         for (const std::string& text : {c.record, std::string("150ms"), std::string("[↓]3"), std::string("[↑]12")})
             EXPECT_NE(canvas.TextOp(text), nullptr) << text;
         EXPECT_EQ(canvas.TextOp("A4"), nullptr);
@@ -554,12 +551,6 @@ TEST(Labels, AdvancedLabelsReplacedInBothLanguagesAndKept) {
         // English cells are 7 pixels a character, Chinese ones 12; a wider label starts left
         // of its element (toward zero: -11 / 2 is -5).
         EXPECT_EQ(canvas.TextOp(c.record)->rect.x, c.x);
-
-        // A main-page paint leaves them as they are.
-        RecordingCanvas later;
-        PaintInputs main = TestInputs(kMainPage);
-        PaintLabels(later, main, layout, LabelCount(kMainPage));
-        EXPECT_EQ(layout.AdvancedButtons[4].label, c.record);
     }
 }
 

@@ -48,14 +48,14 @@ protected:
         ASSERT_TRUE(WriteCurrentProfileNumber((folder_ / "config.ini").string(), 1));
         ASSERT_TRUE(SaveProfile((folder_ / "config.ini").string(), 1, FactoryProfile));
 
-        state_.programFolder = folder_.string();
-        state_.programName = "ZRV_Vantix";
+        ProgramPaths paths = PathsOf(folder_.string());
+        paths.programName = "ZRV_Vantix";
         images_ = MakeQtImageSource((folder_ / "skins").string());
         host_->SetImageSource(images_.get());
-        window_ = std::make_unique<MainWindow>(state_, hid_, os_, host_->AsDesktop(), clock_, images_.get());
+        window_ = std::make_unique<MainWindow>(paths, hid_, os_, host_->AsDesktop(), clock_, images_.get());
         client_ = std::make_unique<MainWindowClient>(*window_);
         host_->Window().Attach(client_.get());
-        ASSERT_TRUE(window_->OnInitDialog());
+        ASSERT_TRUE(window_->Start());
         host_->ShowWindow();
         Spin();
     }
@@ -68,7 +68,7 @@ protected:
     }
 
     QtWindow& Window() { return host_->Window(); }
-    const SkinButton& Main(int i) const { return state_.layout.MainButtons[static_cast<size_t>(i)]; }
+    const SkinButton& Main(int i) const { return window_->Skin().layout.MainButtons[static_cast<size_t>(i)]; }
     static QPoint Centre(const SkinButton& b) { return {b.x + b.width / 2, b.y + b.height / 2}; }
 
     void Press(QPoint p) {
@@ -98,7 +98,6 @@ protected:
 
     test::TempFolder temp_{"zrv_gui_window"};
     const fs::path& folder_ = temp_.Path();
-    ProgramState state_;
     RecordingHidSystem hid_{RecordingHidSystem::MouseInterfaces()};
     RecordingSystemSettings os_{[](const std::string&) {}};
     SteadyClock clock_;
@@ -119,14 +118,24 @@ TEST_F(QtWindowTest, AWindowManagersCloseHidesThroughTheProgram) {
         EXPECT_FALSE(window_->Exited());
         EXPECT_FALSE(host_->WindowDestroyed());
     }
-    window_->OnTrayNotify(TrayNotify::Activate);
+    window_->OnTrayIconClicked(TrayNotify::Activate);
     EXPECT_TRUE(Window().isVisible());
     EXPECT_FALSE(Window().windowState() & Qt::WindowMinimized);
 }
 
+TEST(QtWindowKeysTest, QtKeysReachTheFilterByTheirNames) {
+    struct Case {
+        int qtKey;
+        Key key;
+    };
+    const Case cases[] = {{Qt::Key_Escape, Key::Escape}, {Qt::Key_Return, Key::Enter}, {Qt::Key_Enter, Key::Enter},
+                          {Qt::Key_F10, Key::F10},       {Qt::Key_F1, Key::Other},     {Qt::Key_A, Key::Other}};
+    for (const Case& c : cases) EXPECT_EQ(KeyOf(c.qtKey), c.key) << c.qtKey;
+}
+
 TEST_F(QtWindowTest, TheWindowTakesTheMaskAsItsShape) {
     EXPECT_EQ(Window().size(), QSize(800, 600));
-    EXPECT_EQ(Window().mask(), ToQRegion(state_.windowShape));
+    EXPECT_EQ(Window().mask(), ToQRegion(window_->Skin().windowShape));
     EXPECT_FALSE(Window().mask().contains(QPoint(0, 0)));  // the rounded corner is cut away
     EXPECT_TRUE(Window().mask().contains(Centre(Main(3))));
 }
@@ -146,7 +155,7 @@ TEST_F(QtWindowTest, ClicksChangeTheProfileAsTheTablesSay) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.entry);
         Click(Centre(Main(c.entry)));
-        EXPECT_TRUE(c.holds(state_.profile.Get()));
+        EXPECT_TRUE(c.holds(window_->Profile().Get()));
     }
 }
 
@@ -155,10 +164,10 @@ TEST_F(QtWindowTest, ReleaseOverApplySendsTheNewDpiStep) {
     Press(Centre(Main(66 + 7)));
     Release(Centre(Main(3)));
     Spin();
-    EXPECT_EQ(state_.profile.Get().DPI_SET[0], 7);
+    EXPECT_EQ(window_->Profile().Get().DPI_SET[0], 7);
     const auto reports = hid_.Reports();
     ASSERT_GT(reports.size(), before);
-    EXPECT_EQ(state_.applied.dpiCode[0], 0x09);  // step 7 is 2000 DPI
+    EXPECT_EQ(window_->Device().applied.dpiCode[0], 0x09);  // step 7 is 2000 DPI
 }
 
 TEST_F(QtWindowTest, ThePressedElementShowsTheDownImage) {
@@ -178,9 +187,9 @@ TEST_F(QtWindowTest, ThePressedElementShowsTheDownImage) {
 
 TEST_F(QtWindowTest, TheAdvancedPageHasItsFourControlsWhileShown) {
     Click(Centre(Main(10)));
-    EXPECT_EQ(state_.currentPage, kAdvancedPage);
+    EXPECT_EQ(window_->Interface().currentPage, kAdvancedPage);
     ASSERT_EQ(host_->MacroControls().size(), 4u);
-    const SkinRect& names = state_.layout.MacroListRect;
+    const SkinRect& names = window_->Skin().layout.MacroListRect;
     ASSERT_TRUE(host_->MacroControls()[2]);
     EXPECT_EQ(host_->MacroControls()[2]->geometry(),
               QRect(names.left, names.top, names.right - names.left, names.bottom - names.top));
@@ -191,7 +200,7 @@ TEST_F(QtWindowTest, TheAdvancedPageHasItsFourControlsWhileShown) {
     EXPECT_TRUE(ShowsState(shown, Main(10), "advanced_down.jpg"));
 
     Click(Centre(Main(9)));
-    EXPECT_EQ(state_.currentPage, kMainPage);
+    EXPECT_EQ(window_->Interface().currentPage, kMainPage);
     EXPECT_TRUE(host_->MacroControls().empty());
 }
 
@@ -211,7 +220,7 @@ TEST_F(QtWindowTest, FunctionListOpensUnderItsElementAndAChoiceStoresTheCode) {
     SendMouse(*menu, QEvent::MouseButtonPress, row3, Qt::LeftButton, Qt::LeftButton);
     SendMouse(*menu, QEvent::MouseButtonRelease, row3, Qt::LeftButton, Qt::NoButton);
     Spin();
-    EXPECT_EQ(state_.profile.Get().K[1], 3);
+    EXPECT_EQ(window_->Profile().Get().K[1], 3);
     EXPECT_EQ(host_->FunctionMenu(), nullptr);
 }
 
@@ -230,7 +239,7 @@ TEST_F(QtWindowTest, SecondLevelListOfRowEightStoresItsCode) {
     // A click on row 8 itself assigns nothing.
     SendMouse(*menu, QEvent::MouseButtonPress, row8, Qt::LeftButton, Qt::LeftButton);
     SendMouse(*menu, QEvent::MouseButtonRelease, row8, Qt::LeftButton, Qt::NoButton);
-    EXPECT_EQ(state_.profile.Get().K[2], FactoryProfile.K[2]);
+    EXPECT_EQ(window_->Profile().Get().K[2], FactoryProfile.K[2]);
 
     const PopupGeometry sg = sub->Geometry();
     const QPoint second(sg.itemWidth / 2, sg.rowHeight + sg.rowHeight / 2);
@@ -238,7 +247,7 @@ TEST_F(QtWindowTest, SecondLevelListOfRowEightStoresItsCode) {
     SendMouse(*sub, QEvent::MouseButtonPress, second, Qt::LeftButton, Qt::LeftButton);
     SendMouse(*sub, QEvent::MouseButtonRelease, second, Qt::LeftButton, Qt::NoButton);
     Spin();
-    EXPECT_EQ(state_.profile.Get().K[2], 22);
+    EXPECT_EQ(window_->Profile().Get().K[2], 22);
     EXPECT_EQ(host_->FunctionMenu(), nullptr);
 }
 
@@ -281,7 +290,7 @@ TEST_F(QtWindowTest, WarningCancelOpensNoListAndConfirmDoes) {
                 QApplication::sendEvent(warning, &escape);
                 return;
             }
-            const SkinButton& b = state_.layout.WarningButtons[static_cast<size_t>(c.answer - 1)];
+            const SkinButton& b = window_->Skin().layout.WarningButtons[static_cast<size_t>(c.answer - 1)];
             const QPoint p(b.x + b.width / 2, b.y + b.height / 2);
             EXPECT_EQ(warning->MaskSize(), (Size{440, 150}));
             SendMouse(*warning, QEvent::MouseMove, p, Qt::NoButton, Qt::NoButton);
@@ -296,7 +305,7 @@ TEST_F(QtWindowTest, WarningCancelOpensNoListAndConfirmDoes) {
         });
         Click(Centre(Main(25)));  // K0 holds the only primary click
         EXPECT_EQ(host_->FunctionMenu() != nullptr, c.menuOpen);
-        EXPECT_EQ(state_.profile.Get().K, FactoryProfile.K);
+        EXPECT_EQ(window_->Profile().Get().K, FactoryProfile.K);
     }
 }
 

@@ -1,0 +1,13 @@
+#include "app/hit_test.h"
+
+#include "skin/paint_inputs.h"
+
+namespace zrv {
+
+HoverIndices HitTestAll(const SkinLayout& layout, int page, Point p) {
+    return {HitTest(layout.MainButtons, page == kMainPage ? main_button::kLastHitOnMainPage : main_button::kLastCommon, p),
+            HitTest(layout.ColorButtons, color_button::kLastHit, p),
+            HitTest(layout.AdvancedButtons, advanced_button::kLastHit, p)};
+}
+
+}  // namespace zrv

@@ -1,0 +1,36 @@
+// Applying the live profile to the mouse and the pointer settings, and sending it again after
+// a resume from sleep.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "app/device_state.h"
+#include "config/live_profile.h"
+#include "core/result.h"
+#include "ports/system_settings.h"
+#include "ports/ui_thread.h"
+
+namespace zrv {
+
+class ProfileApplier {
+public:
+    ProfileApplier(DeviceState& device, const LiveProfile& profile, SystemSettings& os, UiThread& ui, std::string configPath);
+
+    // ApplyProfile of the live profile; the failed settings write, if any (already logged).
+    Status Apply();
+    // The mouse and the system settings get again what was last applied; nothing is
+    // written, and unapplied edits stay in the window.
+    void ResendLastApplied();
+
+private:
+    DeviceState& device_;
+    const LiveProfile& profile_;
+    SystemSettings& os_;
+    UiThread& ui_;
+    std::string configPath_;
+    // What the mouse was last told by an apply.
+    std::optional<ProfileSettings> lastApplied_;
+};
+
+}  // namespace zrv

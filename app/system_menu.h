@@ -1,0 +1,42 @@
+// The frameless window's small system menu: where a right-click opens it, and its commands.
+#pragma once
+
+#include <functional>
+
+#include "app/interface_state.h"
+#include "app/window_skin.h"
+#include "core/result.h"
+#include "ports/dialogs.h"
+#include "ports/window.h"
+
+namespace zrv {
+
+// The autostart entry; without it the About box has no switch.
+struct AutostartSwitch {
+    std::function<bool()> enabled;
+    std::function<Status(bool on)> set;
+};
+
+class SystemMenu {
+public:
+    SystemMenu(const InterfaceState& ui, const WindowSkin& skin, Dialogs& dialogs, Window& window,
+               std::function<void()> hideToTray, AutostartSwitch autostart = {});
+
+    // A right-click on empty skin opens the menu; the advanced page's right button belongs
+    // to its macro editor.
+    bool OpensAt(Point p) const;
+    // About box (with the autostart switch), minimise, close (hides to the tray).
+    void OnCommand(SystemCommand command);
+
+private:
+    void ShowAbout();
+
+    const InterfaceState& ui_;
+    const WindowSkin& skin_;
+    Dialogs& dialogs_;
+    Window& window_;
+    std::function<void()> hideToTray_;
+    AutostartSwitch autostart_;
+};
+
+}  // namespace zrv

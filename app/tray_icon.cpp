@@ -1,0 +1,38 @@
+#include "app/tray_icon.h"
+
+#include "skin/menus.h"
+
+namespace zrv {
+
+TrayIcon::TrayIcon(Tray& tray, Window& window, const std::string& tip, TrayIconHooks hooks)
+    : tray_(tray), window_(window), tip_(tip), hooks_(std::move(hooks)) {}
+
+void TrayIcon::Add() {
+    if (added_) return;
+    added_ = true;
+    tray_.AddTrayIcon(tip_);
+}
+
+void TrayIcon::Remove() {
+    tray_.DeleteTrayIcon();
+    added_ = false;
+}
+
+std::optional<int32_t> TrayIcon::TrackMenu() {
+    return tray_.TrackTrayMenu(hooks_.menu ? hooks_.menu() : std::vector<MenuEntry>{});
+}
+
+void TrayIcon::OnCommand(int32_t id) {
+    if (id == tray_command::kShowEnglish || id == tray_command::kShowChinese) ShowWindow();
+    else if ((id == tray_command::kExitEnglish || id == tray_command::kExitChinese) && hooks_.exit) hooks_.exit();
+}
+
+void TrayIcon::ShowWindow() { window_.ShowAndRestore(); }
+
+void TrayIcon::HideWindow() {
+    window_.MinimizeWindow();
+    window_.HideWindow();
+    Add();
+}
+
+}  // namespace zrv

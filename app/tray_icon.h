@@ -1,0 +1,48 @@
+// The program's icon in the tray: added when the window first hides (or at start-up), its
+// clicks and its menu, and the way from the window to the tray and back.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "ports/menu.h"
+#include "ports/tray.h"
+#include "ports/window.h"
+
+namespace zrv {
+
+struct TrayIconHooks {
+    // The tray menu of the current language.
+    std::function<std::vector<MenuEntry>()> menu;
+    // "Exit Driver": the one exit routine.
+    std::function<void()> exit;
+};
+
+class TrayIcon {
+public:
+    // tip: the icon's tooltip when it is added (the window title of the time).
+    TrayIcon(Tray& tray, Window& window, const std::string& tip, TrayIconHooks hooks);
+
+    // The icon keeps the tip it was added with; it is added once, however often the window hides.
+    void Add();
+    void Remove();
+    // The tray menu at the pointer until it closes: the chosen command, if any.
+    std::optional<int32_t> TrackMenu();
+    // "Show Window" or "Exit Driver" of either language; other commands do nothing.
+    void OnCommand(int32_t id);
+    void ShowWindow();
+    // Minimise, hide, and the icon unless it is there.
+    void HideWindow();
+
+private:
+    Tray& tray_;
+    Window& window_;
+    const std::string& tip_;
+    TrayIconHooks hooks_;
+    bool added_ = false;
+};
+
+}  // namespace zrv
