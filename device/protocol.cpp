@@ -30,6 +30,7 @@ bool SendCommand(DeviceLink& link, Command command, size_t firstByte, std::span<
 // One report: the command's bytes at their places over what the previous report left, then send.
 template <class Layout>
 bool Send(DeviceLink& link, const Layout& layout) {
+    static_assert(Layout::kFirstByte > kCommandByte && Layout::kFirstByte + sizeof(Layout) <= kCommandReportBytes);
     const auto bytes = std::bit_cast<std::array<uint8_t, sizeof(Layout)>>(layout);
     return SendCommand(link, Layout::kCommand, Layout::kFirstByte, bytes);
 }

@@ -93,7 +93,7 @@ struct HostExitBytes {
 };
 static_assert(sizeof(HostExitBytes) == 2);
 
-static_assert(DpiLevelBytes::kFirstByte + sizeof(DpiLevelBytes) <= kCommandReportBytes);
+// These two fill the report to its end.
 static_assert(FireIntervalBytes::kFirstByte + sizeof(FireIntervalBytes) == kCommandReportBytes);
 static_assert(PressKeysBytes::kFirstByte + sizeof(PressKeysBytes) == kCommandReportBytes);
 
