@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "config/file_io.h"
+#include "core/product.h"
 
 namespace zrv {
 
@@ -10,7 +11,7 @@ namespace fs = std::filesystem;
 
 std::string AutostartPathOf(const std::string& configHome) {
     if (configHome.empty()) return {};
-    return configHome + "/autostart/" + kAutostartFileName;
+    return configHome + "/autostart/" + kAppId + ".desktop";
 }
 
 std::string DesktopExecArgument(std::string_view argument) {
@@ -40,7 +41,9 @@ std::string AutostartEntry(const std::string& executable) {
            "Exec=" +
            DesktopExecArgument(executable) +
            " --hide\n"
-           "Icon=com.norvane.ZRV_Vantix\n"
+           "Icon=" +
+           std::string(kAppId) +
+           "\n"
            "Terminal=false\n"
            "X-GNOME-Autostart-enabled=true\n";
 }

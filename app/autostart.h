@@ -9,9 +9,7 @@
 
 namespace zrv {
 
-inline constexpr const char* kAutostartFileName = "com.norvane.ZRV_Vantix.desktop";
-
-// configHome/autostart/com.norvane.ZRV_Vantix.desktop; empty when configHome is.
+// configHome/autostart/<app id>.desktop; empty when configHome is.
 std::string AutostartPathOf(const std::string& configHome);
 // One argument of a desktop file's Exec key, quoted and escaped where it needs it.
 std::string DesktopExecArgument(std::string_view argument);

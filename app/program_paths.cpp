@@ -24,7 +24,7 @@ std::string ProgramNameOf(std::string_view executablePath) {
 ProgramPaths PathsOf(const std::string& programFolder) { return PathsOf(programFolder, programFolder); }
 
 ProgramPaths PathsOf(const std::string& userFolder, const std::string& dataFolder) {
-    return {userFolder, dataFolder, userFolder + "/config.ini", dataFolder + "/skins"};
+    return {userFolder, dataFolder, userFolder + "/" + kSettingsFileName, dataFolder + "/skins"};
 }
 
 std::string ConfigHomeOf(const char* xdgConfigHome, const char* home) {
@@ -37,7 +37,7 @@ namespace {
 
 bool HoldsConfig(const std::string& folder) {
     std::error_code error;
-    return !folder.empty() && fs::is_regular_file(fs::path(folder) / "config.ini", error);
+    return !folder.empty() && fs::is_regular_file(fs::path(folder) / kSettingsFileName, error);
 }
 
 }  // namespace

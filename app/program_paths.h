@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/product.h"
 #include "core/result.h"
 
 namespace zrv {
@@ -27,8 +28,7 @@ ProgramPaths PathsOf(const std::string& programFolder);
 ProgramPaths PathsOf(const std::string& userFolder, const std::string& dataFolder);
 
 // The files an installed copy gives each user, copied from the data folder on first start.
-inline constexpr const char* kUserFiles[] = {"config.ini", "Macro_CN.dat", "Macro_EN.dat"};
-inline constexpr const char* kUserFolderName = "zrv-vantix";
+inline constexpr const char* kUserFiles[] = {kSettingsFileName, kChineseMacroFileName, kEnglishMacroFileName};
 
 // $XDG_CONFIG_HOME when it is an absolute path (the XDG rule), else ~/.config; empty when
 // neither is known.

@@ -23,7 +23,7 @@ constexpr Texts kChinese{
     .plugInFormat = "请插入【%s】USB鼠标",
     .openFailedFormat =
         "已找到【%s】USB鼠标，但无法打开它的接口。\n"
-        "请安装 udev 规则 data/70-zrv-vantix.rules（复制为 /etc/udev/rules.d/70-zrv-vantix.rules），"
+        "请将程序文件夹中的 udev 规则 70-zrv-vantix.rules 复制为 /etc/udev/rules.d/70-zrv-vantix.rules，"
         "然后重新插拔鼠标。",
     .missingFile = "找不到配置文件",
     .badLayoutValue = "加载ini错误！",
@@ -63,7 +63,7 @@ constexpr Texts kEnglish{
     .plugInFormat = "Please plug-in【%s】USB Mouse",
     .openFailedFormat =
         "The【%s】USB Mouse was found, but its interfaces could not be opened.\n"
-        "Install the udev rule data/70-zrv-vantix.rules as /etc/udev/rules.d/70-zrv-vantix.rules, "
+        "Install the udev rule 70-zrv-vantix.rules from the program's folder as /etc/udev/rules.d/70-zrv-vantix.rules, "
         "then plug the mouse in again.",
     .missingFile = "找不到配置文件",
     .badLayoutValue = "加载ini错误！",

@@ -10,12 +10,11 @@
 #include <stop_token>
 #include <string>
 
+#include "core/product.h"
 #include "ports/hid.h"
 
 namespace zrv {
 
-inline constexpr uint16_t kVendorId = 0x18F8;
-inline constexpr uint16_t kProductId = 0x1286;
 inline constexpr size_t kReportBufferSize = 256;
 
 // A handle slot shared between threads. (libstdc++'s atomic<shared_ptr> does the same

@@ -8,6 +8,7 @@
 
 #include "config/ini.h"
 #include "core/parse_int.h"
+#include "core/product.h"
 #include "macro/key_codes.h"
 #include "ports/log.h"
 
@@ -141,14 +142,14 @@ Status SaveUserMacros(const MacroTable& table, const std::string& path) {
 }
 
 std::string MacroFilePathFor(const std::string& programFolder, Language language) {
-    return programFolder + (language == Language::English ? "/Macro_EN.dat" : "/Macro_CN.dat");
+    return programFolder + "/" + (language == Language::English ? kEnglishMacroFileName : kChineseMacroFileName);
 }
 
 std::string DefaultMacroFilePath(const std::string& skinFolder, Language language) {
     return skinFolder + (language == Language::English ? "/INI_EN/defMacro.dat" : "/INI_CN/defMacro.dat");
 }
 
-std::string PresetMacroFilePath(const std::string& programFolder) { return programFolder + "/constMacro.dat"; }
+std::string PresetMacroFilePath(const std::string& programFolder) { return programFolder + "/" + kPresetMacroFileName; }
 
 int32_t InitialEventRow(const MacroTable& table) {
     const int32_t m = table.currentMacro;

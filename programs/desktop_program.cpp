@@ -75,8 +75,9 @@ int RunDesktopProgram(int argc, char** argv, HidSystem& hid, SystemSettings& os,
     int exitCode = 0;
 
     {
-        QtHost qtHost;
-        DesktopServices& host = hooks.wrapHost ? hooks.wrapHost(qtHost) : qtHost;
+        const std::unique_ptr<QtHost> ownHost = hooks.makeHost ? hooks.makeHost() : std::make_unique<QtHost>();
+        QtHost& qtHost = *ownHost;
+        DesktopServices& host = qtHost;
         QObject::connect(&instance, &QSingleInstance::showRequested, &qtHost, [&host] { host.ShowAndRestore(); });
 
         ProgramState state;

@@ -2,18 +2,19 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 
-#include "ports/desktop.h"
 #include "ports/hid.h"
 #include "ports/system_settings.h"
 
 namespace zrv {
 
 class MainWindow;
+class QtHost;
 
 struct DesktopHooks {
-    // May put a decorator around the Qt host; the program then talks only to it.
-    std::function<DesktopServices&(DesktopServices& qtHost)> wrapHost;
+    // Builds the desktop, the Qt host or one that extends it; by default the plain Qt host.
+    std::function<std::unique_ptr<QtHost>()> makeHost;
     // After a successful start-up, before the event loop.
     std::function<void(MainWindow&)> started;
     // After the event loop, while the window still exists.

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <memory>
 
+#include "adapters/qt/qt_host.h"
 #include "programs/desktop_program.h"
 #include "sim/sim_hid.h"
 #include "sim/sim_host.h"
@@ -28,14 +29,16 @@ int main(int argc, char** argv) {
     zrv::SimOutput out(stdout);
     zrv::SimHidSystem hid(out, !unplugged);
     zrv::SimSystemSettings os(out);
-    std::unique_ptr<zrv::PrintingHost> printing;
+    using PrintingQtHost = zrv::PrintingHost<zrv::QtHost>;
+    PrintingQtHost* printing = nullptr;  // RunDesktopProgram owns it until after hooks.stopping
     std::unique_ptr<zrv::SimInputReader> input;
 
     zrv::DesktopHooks hooks;
     // A box no one can see is answered at once.
-    hooks.wrapHost = [&](zrv::DesktopServices& qtHost) -> zrv::DesktopServices& {
-        printing = std::make_unique<zrv::PrintingHost>(qtHost, out, isatty(STDIN_FILENO) != 0);
-        return *printing;
+    hooks.makeHost = [&]() -> std::unique_ptr<zrv::QtHost> {
+        auto host = std::make_unique<PrintingQtHost>(out, isatty(STDIN_FILENO) != 0);
+        printing = host.get();
+        return host;
     };
     hooks.started = [&](zrv::MainWindow&) {
         input = std::make_unique<zrv::SimInputReader>(
@@ -46,10 +49,10 @@ int main(int argc, char** argv) {
                 } else if (command.kind == zrv::SimCommand::Kind::File) {
                     printing->QueueFileAnswer(command.file);
                 } else if (command.kind == zrv::SimCommand::Kind::TrayClick) {
-                    zrv::PrintingHost& host = *printing;
+                    PrintingQtHost& host = *printing;
                     host.PostToWindowThread([&host, id = command.trayCommand] { host.ClickTrayMenuItem(id); });
                 } else if (command.kind == zrv::SimCommand::Kind::Key) {
-                    zrv::PrintingHost& host = *printing;
+                    PrintingQtHost& host = *printing;
                     host.PostToWindowThread([&host, key = command.key] { host.InjectKey(key); });
                 } else {
                     hid.QueueInput(command.bytes);

@@ -1,50 +1,62 @@
 #!/usr/bin/env bash
-# Fails when a folder includes a folder it must not reach: each layer sees only the layers
-# below it and the ports. Logic folders include no Qt, X11 or Linux headers.
+# Fails when a file includes a folder it must not reach (layers.txt: each row sees itself, the
+# rows it builds on and all below them), or when a logic folder includes a Qt, X11 or Linux header.
 set -uo pipefail
 root=${1:-$(cd "$(dirname "$0")/.." && pwd)}
 cd "$root" || exit 2
 
-# folder: the folders its files may include ("tests", "tools", "bench" are not checked).
-declare -A allowed=(
-  [core]="core"
-  [ports]="core ports"
-  [config]="core ports config"
-  [macro]="core ports config macro"
-  [skin]="core ports config macro skin"
-  [device]="core ports config macro device"
-  [app]="core ports config macro skin device app"
-  [adapters/linux]="core ports adapters/linux"
-  [adapters/x11]="core ports config adapters/x11"
-  [adapters/gnome]="core ports adapters/gnome"
-  [adapters/kde]="core ports config adapters/kde"
-  [adapters/qt]="core ports config macro skin adapters/qt"
-  [sim]="core ports sim"
-  [programs]="core ports config macro skin device app adapters/linux adapters/x11 adapters/gnome adapters/kde adapters/qt sim programs"
-)
+declare -A builds_on=()
+rows=()
+while read -r row _target deps; do
+  [[ -z $row || $row == \#* ]] && continue
+  rows+=("$row")
+  builds_on[$row]=$deps
+done < layers.txt
+
+# The folders a row may include: itself and everything it builds on, transitively.
+reach() {  # row
+  local -A seen=()
+  local todo=("$1") r d
+  while ((${#todo[@]})); do
+    r=${todo[-1]}; unset 'todo[-1]'
+    [[ -n ${seen[$r]:-} ]] && continue
+    seen[$r]=1
+    for d in ${builds_on[$r]:-}; do todo+=("$d"); done
+  done
+  local folders=()
+  for r in "${!seen[@]}"; do folders+=("${r%%/main*.cpp}"); done
+  printf '%s\n' "${folders[@]}" | sort -u | tr '\n' ' '
+}
+
 logic="core ports config macro skin device app"
 # The logic files that need POSIX: the owner of a file descriptor, and flushing a file
 # to the disk.
 posix_allowed="core/unique_fd.h config/file_io.cpp"
 
+declare -A allowed_of=()
+for row in "${rows[@]}"; do allowed_of[$row]=$(reach "$row"); done
+
 status=0
-for folder in "${!allowed[@]}"; do
-  [ -d "$folder" ] || continue
-  for file in "$folder"/*.h "$folder"/*.cpp; do
+for row in "${rows[@]}"; do
+  [[ $row == *.cpp ]] && continue
+  [ -d "$row" ] || continue
+  for file in "$row"/*.h "$row"/*.cpp; do
     [ -f "$file" ] || continue
+    # A file with a row of its own (an executable's main) follows that row.
+    who=$row
+    [[ -n ${allowed_of[$file]:-} ]] && who=$file
+    allowed=${allowed_of[$who]}
     while IFS= read -r line; do
       inc=${line#*\"}
       inc=${inc%%\"*}
       target=${inc%/*}
       case $target in adapters/*) ;; *) target=${target%%/*} ;; esac
-      ok=0
-      for a in ${allowed[$folder]}; do [ "$a" = "$target" ] && ok=1; done
-      if [ $ok -eq 0 ]; then
-        echo "$file: includes \"$inc\", but $folder may include only: ${allowed[$folder]}" >&2
+      if [[ " $allowed " != *" $target "* ]]; then
+        echo "$file: includes \"$inc\", but $who may include only: $allowed" >&2
         status=1
       fi
     done < <(grep -E '^\s*#\s*include\s+"' "$file")
-    if [[ " $logic " == *" $folder "* ]]; then
+    if [[ " $logic " == *" $row "* ]]; then
       system=$(grep -nE '^\s*#\s*include\s+<(Q[A-Za-z]*|X11/[^>]*|linux/[^>]*|sys/[^>]*|unistd\.h|fcntl\.h|poll\.h|dlfcn\.h|pthread\.h)>' "$file")
       if [ -n "$system" ] && [[ " $posix_allowed " != *" $file "* ]]; then
         echo "$file: a logic folder includes a system header: $system" >&2

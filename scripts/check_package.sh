@@ -5,7 +5,10 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${1:-$root/build}" && pwd)
-id=com.norvane.ZRV_Vantix
+# The program's id and data folder, from the one place that holds them.
+product() { sed -nE "s/.*$1 = \"([^\"]+)\";.*/\1/p" "$root/core/product.h"; }
+id=$(product kAppId)
+share=usr/share/$(product kUserFolderName)
 
 fail() { echo "check_package: $*" >&2; exit 1; }
 work=$(mktemp -d "${TMPDIR:-/tmp}/zrv-package-XXXXXX")
@@ -20,16 +23,16 @@ echo "package: $(basename "$deb") ($(stat -c %s "$deb") bytes)"
 dpkg-deb -c "$deb" | awk '{print $6}' >"$work/contents"
 expected=(
   usr/bin/ZRV_Vantix usr/bin/ZRV_Vantix-sim
-  usr/share/zrv-vantix/config.ini usr/share/zrv-vantix/Macro_CN.dat usr/share/zrv-vantix/Macro_EN.dat
-  usr/share/zrv-vantix/constMacro.dat
-  usr/share/zrv-vantix/skins/INI_CN/defMacro.dat usr/share/zrv-vantix/skins/INI_EN/defMacro.dat
+  $share/config.ini $share/Macro_CN.dat $share/Macro_EN.dat
+  $share/constMacro.dat
+  $share/skins/INI_CN/defMacro.dat $share/skins/INI_EN/defMacro.dat
   usr/lib/udev/rules.d/70-zrv-vantix.rules
   usr/share/applications/$id.desktop usr/share/metainfo/$id.metainfo.xml
 )
 for size in 16 22 24 32 48 64 128 256; do expected+=("usr/share/icons/hicolor/${size}x${size}/apps/$id.png"); done
 for f in "${expected[@]}"; do grep -qx "./$f" "$work/contents" || fail "missing in the package: /$f"; done
 skins=$(find "$root/data/skins" -type f | wc -l)
-packaged=$(grep -c '^\./usr/share/zrv-vantix/skins/.*[^/]$' "$work/contents")
+packaged=$(grep -c "^\./$share/skins/.*[^/]$" "$work/contents")
 [ "$skins" -eq "$packaged" ] || fail "the package holds $packaged skin files, data/skins $skins"
 ! grep -q "$build\|/tests/\|zrv_.*_tests\|zrv_bench" "$work/contents" || fail "build or test files in the package"
 
@@ -60,7 +63,7 @@ fi
 grep -q 'TAG+="uaccess"' "$prefix/usr/lib/udev/rules.d/70-zrv-vantix.rules" || fail "udev rule without uaccess"
 
 # The installed simulated program: shipped files read-only, the user's under XDG_CONFIG_HOME.
-data="$prefix/usr/share/zrv-vantix"
+data="$prefix/$share"
 chmod -R a-w "$data"
 (cd "$data" && find . -type f -exec md5sum {} + | sort) >"$work/data.md5"
 mkdir -p "$work/run" "$work/home" && chmod 700 "$work/run"

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "core/product.h"
+
 namespace zrv {
 
 class RecordingHidSystem::Handle : public HidHandle {
@@ -46,8 +48,8 @@ RecordingHidSystem::RecordingHidSystem(std::vector<Interface> interfaces) : inte
 std::vector<RecordingHidSystem::Interface> RecordingHidSystem::MouseInterfaces(uint16_t inputLength, uint16_t featureLength) {
     return {
         {"/dev/hidraw0", HidInterfaceInfo{0x046D, 0xC31C, 0x0001, 0x0006, 9, 0}, true},
-        {"/dev/hidraw1", HidInterfaceInfo{0x18F8, 0x1286, 0xFF00, 0x0001, inputLength, 0}, true},
-        {"/dev/hidraw2", HidInterfaceInfo{0x18F8, 0x1286, 0xFF01, 0x0001, 0, featureLength}, true},
+        {"/dev/hidraw1", HidInterfaceInfo{kVendorId, kProductId, 0xFF00, 0x0001, inputLength, 0}, true},
+        {"/dev/hidraw2", HidInterfaceInfo{kVendorId, kProductId, 0xFF01, 0x0001, 0, featureLength}, true},
     };
 }
 
@@ -87,7 +89,9 @@ void RecordingHidSystem::Unplug() {
         std::lock_guard lock(mutex_);
         if (unplugged_) return;
         unplugged_ = true;
-        const auto isMouse = [](const Interface& i) { return i.info && i.info->vendor == 0x18F8 && i.info->product == 0x1286; };
+        const auto isMouse = [](const Interface& i) {
+            return i.info && i.info->vendor == kVendorId && i.info->product == kProductId;
+        };
         for (const auto& i : interfaces_)
             if (isMouse(i)) removed.push_back(i.path);
         std::erase_if(interfaces_, isMouse);

@@ -1,92 +1,138 @@
-// A desktop that prints what the program asks of the desktop, then passes it on.
+// A desktop that prints what the program asks of the desktop. It extends the real desktop
+// Host (the Qt one, or a test's) and overrides only the calls it prints: every other port
+// call reaches Host untouched, so a new port method needs nothing here.
 #pragma once
 
+#include <cstdint>
 #include <deque>
+#include <functional>
 #include <mutex>
+#include <optional>
+#include <string>
+#include <type_traits>
+#include <utility>
+#include <vector>
 
 #include "ports/desktop.h"
 #include "sim/sim_output.h"
 
 namespace zrv {
 
-class PrintingHost : public DesktopServices {
-public:
-    // showMessages false answers every message box with OK at once (no one could click it).
-    PrintingHost(DesktopServices& inner, SimOutput& out, bool showMessages)
-        : inner_(inner), out_(out), showMessages_(showMessages) {}
+// "TRAY MENU" with each item's identifier and quoted text.
+std::string TrayMenuLine(const std::vector<MenuEntry>& popup);
 
-    // TITLE with the new title whenever it changes after the first.
-    void SetWindowTitle(const std::string& title) override;
-    void MessageBox(const std::string& caption, const std::string& text) override;
-    bool AboutBox(const std::string& caption, const std::string& text, const std::string& checkLabel, bool checked) override;
-    void AddTrayIcon(const std::string& tip) override;
-    void DeleteTrayIcon() override;
-    void SetTrayNotifySink(std::function<void(TrayNotify)> sink) override;
-    // Prints TRAY MENU with each item's identifier and quoted text, then shows the menu.
-    std::optional<int32_t> TrackTrayMenu(const std::vector<MenuEntry>& popup) override;
-    bool ChooseTrayMenuItem(int32_t id) override { return inner_.ChooseTrayMenuItem(id); }
+template <class Host>
+class PrintingHost : public Host {
+    static_assert(std::is_base_of_v<DesktopServices, Host>);
+
+public:
+    // showMessages false answers every message box with OK at once (no one could click it);
+    // the rest builds the host.
+    template <class... HostArgs>
+    PrintingHost(SimOutput& out, bool showMessages, HostArgs&&... hostArgs)
+        : Host(std::forward<HostArgs>(hostArgs)...), out_(out), showMessages_(showMessages) {}
+
+    // TITLE with the new title whenever it changes after the first: the start-up's title
+    // is not printed, so a script sees only what a switch changes.
+    void SetWindowTitle(const std::string& title) override {
+        if (title_ && *title_ != title) out_.Line("TITLE " + title);
+        title_ = title;
+        Host::SetWindowTitle(title);
+    }
+    void ShowAndRestore() override {
+        out_.Line("SHOW");
+        Host::ShowAndRestore();
+    }
+    void HideWindow() override {
+        out_.Line("HIDE");
+        Host::HideWindow();
+    }
+
+    void MessageBox(const std::string& caption, const std::string& text) override {
+        out_.Line("MESSAGE " + text);
+        if (showMessages_) Host::MessageBox(caption, text);
+    }
+    // The same line as the plain box; unanswered, the switch stays as it is.
+    bool AboutBox(const std::string& caption, const std::string& text, const std::string& checkLabel, bool checked) override {
+        out_.Line("MESSAGE " + text);
+        return showMessages_ ? Host::AboutBox(caption, text, checkLabel, checked) : checked;
+    }
+    // ASK with the question; unshown, the edits are given up, as they would be without the question.
+    UnsavedMacrosAnswer AskUnsavedMacros(const UnsavedMacrosQuestion& question) override {
+        out_.Line("ASK " + question.text);
+        return showMessages_ ? Host::AskUnsavedMacros(question) : UnsavedMacrosAnswer::Discard;
+    }
+    // The oldest queued answer when there is one, else the host's dialog.
+    std::optional<std::string> ChooseFile(const FileDialogRequest& request) override {
+        {
+            std::lock_guard lock(fileAnswersMutex_);
+            if (!fileAnswers_.empty()) {
+                std::optional<std::string> answer = std::move(fileAnswers_.front());
+                fileAnswers_.pop_front();
+                return answer;
+            }
+        }
+        return Host::ChooseFile(request);
+    }
+    // A script's answer to the next file dialog (nullopt cancels it); from any thread.
+    void QueueFileAnswer(std::optional<std::string> path) {
+        std::lock_guard lock(fileAnswersMutex_);
+        fileAnswers_.push_back(std::move(path));
+    }
+
+    void AddTrayIcon(const std::string& tip) override {
+        out_.Line("TRAY ADD " + tip);
+        Host::AddTrayIcon(tip);
+    }
+    void DeleteTrayIcon() override {
+        out_.Line("TRAY DELETE");
+        Host::DeleteTrayIcon();
+    }
+    // Kept for a script's click on the icon.
+    void SetTrayNotifySink(std::function<void(TrayNotify)> sink) override {
+        traySink_ = sink;
+        Host::SetTrayNotifySink(std::move(sink));
+    }
+    std::optional<int32_t> TrackTrayMenu(const std::vector<MenuEntry>& popup) override {
+        out_.Line(TrayMenuLine(popup));
+        return Host::TrackTrayMenu(popup);
+    }
     // A script's choice of a tray menu item, on the window thread: in the open tray menu,
     // or else in the one a right-click on the icon opens.
-    void ClickTrayMenuItem(int32_t id);
-    void DestroyWindow() override { inner_.DestroyWindow(); }
-    void ShowAndRestore() override;
-    void RequestRepaint() override { inner_.RequestRepaint(); }
-    void PostToWindowThread(std::function<void()> fn) override { inner_.PostToWindowThread(std::move(fn)); }
-    void StartCalculator() override;
-    void StartTerminal() override;
-
-    void SetWindowShape(const Region& shape, Size size) override { inner_.SetWindowShape(shape, size); }
-    void SetControlFont(Language language) override { inner_.SetControlFont(language); }
-    void InvalidateWindow() override { inner_.InvalidateWindow(); }
-    void InvalidateRegion(const Region& region) override { inner_.InvalidateRegion(region); }
-    void UpdateWindow() override { inner_.UpdateWindow(); }
-    void StartWindowDrag(Point p) override { inner_.StartWindowDrag(p); }
-    void MinimizeWindow() override { inner_.MinimizeWindow(); }
-    void HideWindow() override;
-    Point WindowOrigin() const override { return inner_.WindowOrigin(); }
-    void OpenUrl(const std::string& url) override;
-    // The oldest queued answer when there is one, else the inner dialog.
-    std::optional<std::string> ChooseFile(const FileDialogRequest& request) override;
-    // A script's answer to the next file dialog (nullopt cancels it); from any thread.
-    void QueueFileAnswer(std::optional<std::string> path);
-    // ASK with the question; unshown, the edits are given up, as they would be without the question.
-    UnsavedMacrosAnswer AskUnsavedMacros(const UnsavedMacrosQuestion& question) override;
-    void CreateMacroControls(const MacroControlRects& rects) override { inner_.CreateMacroControls(rects); }
-    void DestroyMacroControls() override { inner_.DestroyMacroControls(); }
-    void SetMacroControlSink(MacroControlEvents* sink) override { inner_.SetMacroControlSink(sink); }
-    std::string EditText(MacroEdit edit) const override { return inner_.EditText(edit); }
-    void SetEditText(MacroEdit edit, const std::string& text) override { inner_.SetEditText(edit, text); }
-    void EnableRepeatBox(bool enabled) override { inner_.EnableRepeatBox(enabled); }
-    void ClearList(MacroList list) override { inner_.ClearList(list); }
-    void AddListRow(MacroList list, const std::string& text) override { inner_.AddListRow(list, text); }
-    void DeleteListRow(MacroList list, int32_t row) override { inner_.DeleteListRow(list, row); }
-    int32_t ListRowCount(MacroList list) const override { return inner_.ListRowCount(list); }
-    std::string ListRowText(MacroList list, int32_t row) const override { return inner_.ListRowText(list, row); }
-    int32_t SelectedListRow(MacroList list) const override { return inner_.SelectedListRow(list); }
-    void SelectListRow(MacroList list, int32_t row) override { inner_.SelectListRow(list, row); }
-    void FocusList(MacroList list) override { inner_.FocusList(list); }
-    EventListGeometry EventListGeometryNow() const override { return inner_.EventListGeometryNow(); }
-    void BeginDelayEdit(int32_t row) override { inner_.BeginDelayEdit(row); }
-    std::optional<int32_t> TrackContextMenu(const std::vector<MenuEntry>& popup, Point screen) override {
-        return inner_.TrackContextMenu(popup, screen);
+    void ClickTrayMenuItem(int32_t id) {
+        if (this->ChooseTrayMenuItem(id) || !traySink_) return;
+        // The choice is made from within the menu's own loop, once it is open.
+        this->PostToWindowThread([this, id] { this->ChooseTrayMenuItem(id); });
+        traySink_(TrayNotify::ContextMenu);
     }
-    int ShowWarning(const WarningRequest& request) override { return inner_.ShowWarning(request); }
-    void OpenFunctionMenu(const FunctionMenuRequest& request) override { inner_.OpenFunctionMenu(request); }
-    void CloseFunctionMenu() override { inner_.CloseFunctionMenu(); }
-    // The inner desktop captures too and answers; a script's keys arrive either way.
-    bool Start(std::function<void(CapturedKey)> sink) override;
-    void Stop() override;
+
+    // The simulation starts nothing: a test machine has no use for a calculator.
+    void StartCalculator() override { out_.Line("START calc"); }
+    void StartTerminal() override { out_.Line("START terminal"); }
+    void OpenUrl(const std::string& url) override { out_.Line("URL " + url); }
+
+    // The host captures too and answers; a script's keys arrive either way.
+    bool Start(std::function<void(CapturedKey)> sink) override {
+        keySink_ = sink;
+        return Host::Start(std::move(sink));
+    }
+    void Stop() override {
+        keySink_ = nullptr;
+        Host::Stop();
+    }
     // A script's key, on the window thread, as the capture would deliver it; nothing while no
     // capture runs.
-    void InjectKey(CapturedKey key);
+    void InjectKey(CapturedKey key) {
+        // A copy: the sink may stop the capture.
+        if (const auto sink = keySink_) sink(key);
+    }
 
 private:
-    DesktopServices& inner_;
     SimOutput& out_;
     bool showMessages_;
+    std::optional<std::string> title_;
     std::function<void(TrayNotify)> traySink_;
     std::function<void(CapturedKey)> keySink_;
-    std::optional<std::string> title_;
     std::mutex fileAnswersMutex_;
     std::deque<std::optional<std::string>> fileAnswers_;
 };

@@ -8,6 +8,7 @@
 
 #include "app/dispatch.h"
 #include "app/program_paths.h"
+#include "tests/support/files.h"
 #include "tests/support/recording_desktop.h"
 #include "tests/support/temp_folder.h"
 
@@ -15,13 +16,6 @@ namespace zrv {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string ReadAll(const fs::path& path) {
-    std::ifstream file(path);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
 
 TEST(AutostartTest, ExecQuotesOnlyWhatNeedsIt) {
     struct Case {
@@ -47,7 +41,7 @@ TEST(AutostartTest, EntryIsWrittenAndRemoved) {
 
     ASSERT_TRUE(SetAutostart(path, "/opt/zrv vantix/ZRV_Vantix", true));  // the folder is created
     EXPECT_TRUE(AutostartEnabled(path));
-    EXPECT_EQ(ReadAll(path),
+    EXPECT_EQ(test::ReadFile(path),
               "[Desktop Entry]\nType=Application\nName=ZRV Vantix\nExec=\"/opt/zrv vantix/ZRV_Vantix\" --hide\n"
               "Icon=com.norvane.ZRV_Vantix\nTerminal=false\nX-GNOME-Autostart-enabled=true\n");
 

@@ -8,6 +8,7 @@
 #include "config/settings.h"
 #include "tests/support/recording_desktop.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/test_paths.h"
 
 namespace zrv {
 namespace {
@@ -42,7 +43,7 @@ protected:
         state_.curConfig = 1;
         SetStoredLanguage(state_, 1);
         const SkinLoadActions fail{[](std::string_view m) { FAIL() << m; }, [] { FAIL() << "exit"; }};
-        ASSERT_TRUE(LoadSkinLayout(std::string(ZRV_SOURCE_DIR) + "/data/skins", Language::English, state_.layout, fail));
+        ASSERT_TRUE(LoadSkinLayout(zrv::test::SourceDir() + "/data/skins", Language::English, state_.layout, fail));
         state_.repaintRegion = Region::FromRect({0, 0, 800, 600});
         state_.profile.Set(FactoryProfile);
         // Profiles on disk for the loads of the release table.

@@ -14,8 +14,10 @@
 #include "ports/log.h"
 #include "sim/recording_hid.h"
 #include "sim/recording_system_settings.h"
+#include "tests/support/files.h"
 #include "tests/support/recording_desktop.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/test_paths.h"
 
 namespace zrv {
 namespace {
@@ -24,11 +26,6 @@ namespace fs = std::filesystem;
 
 const char* const kChineseTitle = "Norvane.电竞游戏鼠标";
 const char* const kEnglishTitle = "Halvex Gaming Mouse";
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 std::vector<Macro> MacrosNamed(std::initializer_list<const char*> names) {
     std::vector<Macro> macros;
@@ -59,8 +56,8 @@ std::vector<std::string> UserMacroNames(const MacroTable& table) {
 class LanguageSwitchTest : public testing::Test {
 protected:
     void SetUp() override {
-        fs::copy_file(fs::path(ZRV_SOURCE_DIR) / "data" / "constMacro.dat", folder_.Path() / "constMacro.dat");
-        fs::copy(fs::path(ZRV_SOURCE_DIR) / "data" / "skins", folder_.Path() / "skins", fs::copy_options::recursive);
+        fs::copy_file(fs::path(zrv::test::SourceDir()) / "data" / "constMacro.dat", folder_.Path() / "constMacro.dat");
+        fs::copy(fs::path(zrv::test::SourceDir()) / "data" / "skins", folder_.Path() / "skins", fs::copy_options::recursive);
         SaveMacrosNamed({"cn one", "cn two"}, folder_.File("Macro_CN.dat"));
         SaveMacrosNamed({"en one", "en two", "en three"}, folder_.File("Macro_EN.dat"));
         state_.programFolder = folder_.Path().string();
@@ -187,7 +184,7 @@ TEST_F(LanguageSwitchTest, SwitchRunsItsStepsInOrder) {
 // entry; every other entry is the English file's, and the window keeps its shape.
 TEST_F(LanguageSwitchTest, TheNewLayoutReplacesTheOldWholly) {
     const std::string main = folder_.File("skins/INI_EN/skin_main_en.ini");
-    std::istringstream in(ReadFile(main));
+    std::istringstream in(test::ReadFile(main));
     std::string kept;
     for (std::string line; std::getline(in, line);)
         if (!line.starts_with("9=")) kept += line + "\n";
@@ -226,7 +223,7 @@ TEST_F(LanguageSwitchTest, AnUnreadableLayoutOfTheNewLanguageRefusesTheSwitch) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string path = folder_.File(c.file);
-        const std::string bytes = ReadFile(path);
+        const std::string bytes = test::ReadFile(path);
         Start("0");
         c.damage(path);
         const std::vector<SkinButton> before(state_.layout.MainButtons.begin(), state_.layout.MainButtons.end());
@@ -418,7 +415,7 @@ TEST_F(LanguageSwitchTest, ExportedMacrosImportAsTheyWere) {
     const std::vector<Macro> before = MacrosNamed({"en one", "en two", "en three"});
 
     UseUserMacros(state_.macros, {});
-    const std::string working = ReadFile(state_.macroFilePath);
+    const std::string working = test::ReadFile(state_.macroFilePath);
     window_->Editor().ImportMacros();
     EXPECT_FALSE(host_.fileRequest.save);
     EXPECT_EQ(host_.fileRequest.folder, folder_.Path().string());
@@ -429,7 +426,7 @@ TEST_F(LanguageSwitchTest, ExportedMacrosImportAsTheyWere) {
     for (int i = 0; i < 3; ++i) EXPECT_EQ(state_.macros.slot[static_cast<size_t>(i)], before[static_cast<size_t>(i)]) << i;
     EXPECT_EQ(state_.macros.currentMacro, 2);
     EXPECT_TRUE(window_->Editor().HasUnsavedEdits());
-    EXPECT_EQ(ReadFile(state_.macroFilePath), working);
+    EXPECT_EQ(test::ReadFile(state_.macroFilePath), working);
 }
 
 // A file that cannot be read as macros says so and leaves the macros in memory as they were.

@@ -19,8 +19,10 @@
 #include "sim/recording_hid.h"
 #include "sim/recording_system_settings.h"
 #include "tests/support/factory_trace.h"
+#include "tests/support/files.h"
 #include "tests/support/recording_desktop.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/test_paths.h"
 
 namespace zrv {
 namespace {
@@ -83,11 +85,6 @@ private:
     TimePoint now_{};
 };
 
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 std::vector<RecordingHidSystem::Interface> Unopenable(std::vector<RecordingHidSystem::Interface> interfaces) {
     for (auto& i : interfaces) i.openable = false;
     return interfaces;
@@ -97,9 +94,9 @@ class MainWindowTest : public testing::Test {
 protected:
     void SetUp() override {
         for (const char* file : {"Macro_CN.dat", "Macro_EN.dat", "constMacro.dat"})
-            fs::copy_file(fs::path(ZRV_SOURCE_DIR) / "data" / file, folder_.Path() / file);
+            fs::copy_file(fs::path(zrv::test::SourceDir()) / "data" / file, folder_.Path() / file);
         // The layout files; without them start-up ends at "找不到配置文件".
-        fs::copy(fs::path(ZRV_SOURCE_DIR) / "data" / "skins", folder_.Path() / "skins", fs::copy_options::recursive);
+        fs::copy(fs::path(zrv::test::SourceDir()) / "data" / "skins", folder_.Path() / "skins", fs::copy_options::recursive);
         state_.programFolder = folder_.Path().string();
         state_.programName = "ZRV_Vantix";
     }
@@ -263,13 +260,13 @@ TEST_F(MainWindowTest, PowerEventResendsTheAppliedProfileAndWritesNothing) {
     WriteConfig(1, 0, FactoryProfile);
     ASSERT_TRUE(Start(RecordingHidSystem::MouseInterfaces()));
     log_.Take();
-    const std::string before = ReadFile(ConfigPath());
+    const std::string before = test::ReadFile(ConfigPath());
     state_.profile.Update([](ProfileSettings& p) { p.FIRE_TIME = 80; });  // an edit not applied
     window_->OnPowerBroadcast();
     // The applied fire time (06), not the edited one (0A); the settings file is as it was.
     std::vector<std::string> expected = kFactoryApply;
     EXPECT_EQ(log_.Take(), expected);
-    EXPECT_EQ(ReadFile(ConfigPath()), before);
+    EXPECT_EQ(test::ReadFile(ConfigPath()), before);
     EXPECT_EQ(state_.profile.Get().FIRE_TIME, 80);
 
     // The level the mouse switched to itself is where it stays.
@@ -277,7 +274,7 @@ TEST_F(MainWindowTest, PowerEventResendsTheAppliedProfileAndWritesNothing) {
     window_->OnPowerBroadcast();
     for (size_t i = 7; i <= 10; ++i) expected[i].replace(14, 2, "42");
     EXPECT_EQ(log_.Take(), expected);
-    EXPECT_EQ(ReadFile(ConfigPath()), before);
+    EXPECT_EQ(test::ReadFile(ConfigPath()), before);
 }
 
 // Counts the repaint requests in the log until there are n more; false after the timeout.

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "core/texts.h"
+#include "tests/support/files.h"
 #include "tests/support/temp_folder.h"
 
 namespace zrv {
@@ -47,12 +48,6 @@ namespace fs = std::filesystem;
 void WriteFile(const fs::path& path, const std::string& text) {
     fs::create_directories(path.parent_path());
     std::ofstream(path) << text;
-}
-
-std::string ReadFile(const fs::path& path) {
-    std::stringstream text;
-    text << std::ifstream(path).rdbuf();
-    return text.str();
 }
 
 TEST(ProgramPathsTest, PortableWhenTheProgramFolderCanBeWrittenAndHoldsConfigOrNothingIsInstalled) {
@@ -110,13 +105,13 @@ TEST(ProgramPathsTest, UserFolderIsFilledOnceFromTheShippedCopiesAndIsWritable) 
     ASSERT_TRUE(PrepareUserFolder(paths).ok());
     for (const char* name : kUserFiles) {
         const fs::path copy = fs::path(paths.userFolder) / name;
-        EXPECT_EQ(ReadFile(copy), std::string("shipped ") + name);
+        EXPECT_EQ(test::ReadFile(copy), std::string("shipped ") + name);
         EXPECT_NE(fs::status(copy).permissions() & fs::perms::owner_write, fs::perms::none) << name;
     }
     // The user's own files are never replaced by a later start.
     WriteFile(paths.configPath, "mine");
     ASSERT_TRUE(PrepareUserFolder(paths).ok());
-    EXPECT_EQ(ReadFile(paths.configPath), "mine");
+    EXPECT_EQ(test::ReadFile(paths.configPath), "mine");
 }
 
 TEST(ProgramPathsTest, MissingShippedFileOrUnwritableConfigHomeIsAnError) {

@@ -4,14 +4,16 @@
 #include <string>
 
 #include "config/ini.h"
-#include "temp_folder.h"
+#include "tests/support/files.h"
+#include "tests/support/temp_folder.h"
+#include "tests/support/test_paths.h"
 
 namespace zrv {
 namespace {
 
 using test::TempFolder;
 using test::Utf16File;
-using test::WriteBytes;
+using test::WriteFile;
 
 using namespace std::string_literals;
 
@@ -83,7 +85,7 @@ TEST_P(IniReadTest, SingleReadAndSnapshotAgree) {
     const ReadCase& c = GetParam();
     TempFolder folder;
     const std::string path = folder.File("t.ini");
-    WriteBytes(path, c.file);
+    WriteFile(path, c.file);
     EXPECT_EQ(ReadIniString(path, c.section, c.key, c.buffer), c.expected);
     EXPECT_EQ(IniSnapshot(path).Read(c.section, c.key, c.buffer), c.expected);
     EXPECT_EQ(IniSnapshot(path, c.section).Read(c.section, c.key, c.buffer), c.expected);
@@ -113,8 +115,8 @@ namespace {
 
 // The parse from memory (the fuzz harness's) is the parse of the file.
 TEST(IniFromBytes, ReadsAsTheFile) {
-    const std::string path = std::string(ZRV_SOURCE_DIR) + "/data/config.ini";
-    const std::string bytes = test::ReadBytes(path);
+    const std::string path = zrv::test::SourceDir() + "/data/config.ini";
+    const std::string bytes = test::ReadFile(path);
     const IniSnapshot file(path);
     for (const auto& [section, key] :
          {std::pair{"Init", "CurConfig"}, {"Config1", "K0"}, {"Config5", "FIRE_TIME"}, {"None", "x"}}) {

@@ -8,15 +8,16 @@
 #include "config/file_io.h"
 #include "config/ini.h"
 #include "replace_counter.h"
-#include "temp_folder.h"
+#include "tests/support/files.h"
+#include "tests/support/temp_folder.h"
 
 namespace zrv {
 namespace {
 
-using test::ReadBytes;
+using test::ReadFile;
 using test::TempFolder;
 using test::Utf16File;
-using test::WriteBytes;
+using test::WriteFile;
 
 namespace fs = std::filesystem;
 using namespace std::string_literals;
@@ -67,9 +68,9 @@ TEST_P(IniWriteTest, ChangesOnlyTheKey) {
     const WriteCase& c = GetParam();
     TempFolder folder;
     const std::string path = folder.File("t.ini");
-    if (c.before != kNoFile) WriteBytes(path, c.before);
+    if (c.before != kNoFile) WriteFile(path, c.before);
     ASSERT_TRUE(WriteIniString(path, c.section, c.key, c.value));
-    EXPECT_EQ(ReadBytes(path), c.after);
+    EXPECT_EQ(ReadFile(path), c.after);
     EXPECT_EQ(ReadIniString(path, c.section, c.key, 260), c.value);
     EXPECT_FALSE(fs::exists(TemporaryPathFor(path)));
 }
@@ -90,12 +91,12 @@ TEST(IniWrite, ManyKeysInOneWriteEqualOneByOne) {
         const std::string one = folder.File("one.ini");
         const std::string all = folder.File("all.ini");
         if (start != kNoFile) {
-            WriteBytes(one, start);
-            WriteBytes(all, start);
+            WriteFile(one, start);
+            WriteFile(all, start);
         }
         for (const auto& [k, v] : keys) ASSERT_TRUE(WriteIniString(one, "A", k, v));
         ASSERT_TRUE(WriteIniStrings(all, "A", keys));
-        EXPECT_EQ(ReadBytes(all), ReadBytes(one)) << start;
+        EXPECT_EQ(ReadFile(all), ReadFile(one)) << start;
     }
 }
 
@@ -120,8 +121,8 @@ TEST(IniEditBatch, OneReplacementEqualsTheWritesInTurn) {
         const std::string one = folder.File("one.ini");
         const std::string all = folder.File("all.ini");
         if (start != kNoFile) {
-            WriteBytes(one, start);
-            WriteBytes(all, start);
+            WriteFile(one, start);
+            WriteFile(all, start);
         }
         test::ReplaceCounter replaced(all);
         ASSERT_TRUE(replaced.Ok());
@@ -131,7 +132,7 @@ TEST(IniEditBatch, OneReplacementEqualsTheWritesInTurn) {
             batch.Add(section, keys);
         }
         ASSERT_TRUE(batch.Commit());
-        EXPECT_EQ(ReadBytes(all), ReadBytes(one)) << start;
+        EXPECT_EQ(ReadFile(all), ReadFile(one)) << start;
         EXPECT_EQ(replaced.Take(), 1) << start;
 
         ASSERT_TRUE(batch.Commit());  // nothing changes: the file is left alone
@@ -155,10 +156,10 @@ TEST(IniWrite, RefusesTextThatWouldNotReadBack) {
     TempFolder folder;
     const std::string path = folder.File("t.ini");
     const std::string before = "[A]\nk=0\n";
-    WriteBytes(path, before);
+    WriteFile(path, before);
     for (const Case& c : cases) {
         EXPECT_FALSE(WriteIniString(path, c.section, c.key, c.value)) << c.section << '|' << c.key << '|' << c.value;
-        EXPECT_EQ(ReadBytes(path), before);
+        EXPECT_EQ(ReadFile(path), before);
     }
 }
 
@@ -166,12 +167,12 @@ TEST(IniWrite, FailureLeavesTheOldFileWhole) {
     TempFolder folder;
     const std::string path = folder.File("config.ini");
     const std::string before = "[A]\r\nk=1\r\n";
-    WriteBytes(path, before);
+    WriteFile(path, before);
 
     // The temporary file cannot be created: a directory has its name.
     fs::create_directory(TemporaryPathFor(path));
     EXPECT_FALSE(WriteIniString(path, "A", "k", "2"));
-    EXPECT_EQ(ReadBytes(path), before);
+    EXPECT_EQ(ReadFile(path), before);
     EXPECT_TRUE(fs::is_directory(TemporaryPathFor(path)));
     fs::remove(TemporaryPathFor(path));
 
@@ -195,7 +196,7 @@ TEST(IniWrite, FailsWithoutCreatingAnything) {
 TEST(IniWrite, OversizedFileIsNeitherReadNorRewritten) {
     TempFolder folder;
     const std::string path = folder.File("huge.ini");
-    WriteBytes(path, "[A]\nk=1\n");
+    WriteFile(path, "[A]\nk=1\n");
     fs::resize_file(path, kMaxIniFileBytes + 1);  // sparse: cheap to make
     EXPECT_EQ(ReadIniString(path, "A", "k", 5), "");
     EXPECT_FALSE(WriteIniString(path, "A", "k", "2"));
@@ -206,21 +207,21 @@ TEST(IniWrite, KeepsPermissionBitsAndSymbolicLinks) {
     TempFolder folder;
     const std::string target = folder.File("real.ini");
     const std::string link = folder.File("link.ini");
-    WriteBytes(target, "[A]\nk=1\n");
+    WriteFile(target, "[A]\nk=1\n");
     const auto perms = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read;
     fs::permissions(target, perms);
     fs::create_symlink(target, link);
 
     ASSERT_TRUE(WriteIniString(link, "A", "k", "2"));
     EXPECT_TRUE(fs::is_symlink(link));
-    EXPECT_EQ(ReadBytes(target), "[A]\nk=2\n");
+    EXPECT_EQ(ReadFile(target), "[A]\nk=2\n");
     EXPECT_EQ(fs::status(target).permissions() & fs::perms::mask, perms);
 }
 
 TEST(IniWrite, UnchangedValueLeavesTheFileAlone) {
     TempFolder folder;
     const std::string path = folder.File("t.ini");
-    WriteBytes(path, "[A]\nk=1\n");
+    WriteFile(path, "[A]\nk=1\n");
     const auto before = fs::last_write_time(path);
     fs::last_write_time(path, before - std::chrono::hours(1));
     ASSERT_TRUE(WriteIniString(path, "A", "k", "1"));

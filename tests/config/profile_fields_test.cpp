@@ -6,14 +6,15 @@
 #include <vector>
 
 #include "config/settings.h"
-#include "temp_folder.h"
+#include "tests/support/files.h"
+#include "tests/support/temp_folder.h"
 
 namespace zrv {
 namespace {
 
-using test::ReadBytes;
+using test::ReadFile;
 using test::TempFolder;
-using test::WriteBytes;
+using test::WriteFile;
 
 std::vector<std::string> Keys(const auto& order) {
     std::vector<std::string> keys;
@@ -77,7 +78,7 @@ TEST(ProfileFields, EachFieldRoundTripsThroughTheFile) {
         ProfileSettings p;
         f.set(p, value);
         ASSERT_TRUE(SaveProfile(path, kExchangeProfile, p));
-        const std::string text = ReadBytes(path);
+        const std::string text = ReadFile(path);
         EXPECT_NE(text.find("\r\n" + std::string(f.key) + "=" + std::to_string(value) + "\r\n"), std::string::npos) << text;
 
         ProfileSettings back = FactoryProfile;
@@ -95,7 +96,7 @@ TEST(ProfileFields, FlagsAreWrittenAsOneOrZero) {
     ProfileSettings p;
     p.DPI_SET_EN = {7, 0, 255, 1};
     ASSERT_TRUE(SaveProfile(path, 1, p));
-    const std::string text = ReadBytes(path);
+    const std::string text = ReadFile(path);
     for (const char* line : {"DPI_SET_EN0=1\r\n", "DPI_SET_EN1=0\r\n", "DPI_SET_EN2=1\r\n", "DPI_SET_EN3=1\r\n"})
         EXPECT_NE(text.find(line), std::string::npos) << line;
 }
@@ -104,11 +105,11 @@ TEST(ProfileFields, FlagsAreWrittenAsOneOrZero) {
 TEST(ProfileFields, KnownGoodFileLoadsEveryField) {
     TempFolder folder;
     const std::string path = folder.File("config.ini");
-    WriteBytes(path,
-               "[Config2]\r\nFIRE_TIME=120\r\nk5=6\r\nK4=4\r\nK3=41\r\nK2=3\r\nK1=2\r\nK0=1\r\n"
-               "USB_SPEED=3\r\nWHEEL_SPEED=9\r\nDPI_SPEED = 7\r\nLED_STATUS=2\r\n"
-               "DPI_SET_EN3=0\r\nDPI_SET3=11\r\nDPI_SET_EN2=5\r\nDPI_SET2=8\r\nDPI_SET_EN1=1\r\nDPI_SET1=6\r\n"
-               "DPI_SET_EN0=1\r\nDPI_SET0=4\r\nUNKNOWN=9\r\nMACRO_MODE2=1\r\nWHEEL_STATUS=1\r\nDPI_LEVEL=2\r\n");
+    WriteFile(path,
+              "[Config2]\r\nFIRE_TIME=120\r\nk5=6\r\nK4=4\r\nK3=41\r\nK2=3\r\nK1=2\r\nK0=1\r\n"
+              "USB_SPEED=3\r\nWHEEL_SPEED=9\r\nDPI_SPEED = 7\r\nLED_STATUS=2\r\n"
+              "DPI_SET_EN3=0\r\nDPI_SET3=11\r\nDPI_SET_EN2=5\r\nDPI_SET2=8\r\nDPI_SET_EN1=1\r\nDPI_SET1=6\r\n"
+              "DPI_SET_EN0=1\r\nDPI_SET0=4\r\nUNKNOWN=9\r\nMACRO_MODE2=1\r\nWHEEL_STATUS=1\r\nDPI_LEVEL=2\r\n");
     ProfileSettings expected;
     expected.K = {1, 2, 3, 41, 4, 6};
     expected.DPI_LEVEL = 2;
@@ -133,7 +134,7 @@ TEST(ProfileFields, SavedSectionIsTheKnownGoodText) {
     p.K[3] = -1;
     p.MACRO_MODE2 = 1;
     ASSERT_TRUE(SaveProfile(path, kExchangeProfile, p));
-    EXPECT_EQ(ReadBytes(path),
+    EXPECT_EQ(ReadFile(path),
               "[Config7]\r\nK0=1\r\nK1=2\r\nK2=3\r\nK3=-1\r\nK4=4\r\nK5=6\r\nDPI_LEVEL=0\r\nWHEEL_STATUS=0\r\n"
               "MACRO_MODE2=1\r\nDPI_SET0=4\r\nDPI_SET_EN0=1\r\nDPI_SET1=6\r\nDPI_SET_EN1=1\r\nDPI_SET2=8\r\n"
               "DPI_SET_EN2=1\r\nDPI_SET3=10\r\nDPI_SET_EN3=1\r\nLED_STATUS=0\r\nDPI_SPEED=4\r\nWHEEL_SPEED=2\r\n"

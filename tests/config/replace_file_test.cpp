@@ -13,14 +13,16 @@
 
 #include "config/file_io.h"
 #include "config/ini.h"
-#include "temp_folder.h"
+#include "tests/support/files.h"
+#include "tests/support/temp_folder.h"
+#include "tests/support/test_paths.h"
 
 namespace zrv {
 namespace {
 
-using test::ReadBytes;
+using test::ReadFile;
 using test::TempFolder;
-using test::WriteBytes;
+using test::WriteFile;
 
 namespace fs = std::filesystem;
 
@@ -37,7 +39,7 @@ protected:
         fs::permissions(folder.Path(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
                                            fs::perms::others_read | fs::perms::others_exec);
         helper = folder.File("ini_write_helper");
-        fs::copy_file(std::string(ZRV_BIN_DIR) + "/zrv_ini_write_helper", helper);
+        fs::copy_file(zrv::test::BinDir() + "/zrv_ini_write_helper", helper);
     }
     // The helper's exit code writing k=2 into [A] of path.
     int WriteAsUser(const std::string& path) const {
@@ -50,7 +52,7 @@ protected:
         const fs::path sub = folder.Path() / name;
         fs::create_directory(sub);
         const std::string path = (sub / "config.ini").string();
-        WriteBytes(path, kBefore);
+        WriteFile(path, kBefore);
         fs::permissions(path, fileMode);
         fs::permissions(sub, folderMode);
         return path;
@@ -92,7 +94,7 @@ TEST_F(AsAnotherUser, PermissionsOfTheFileAndTheFolderDecide) {
         struct stat before {};
         ASSERT_EQ(stat(path.c_str(), &before), 0);
         EXPECT_EQ(WriteAsUser(path), c.written ? 0 : 1);
-        EXPECT_EQ(ReadBytes(path), c.written ? kAfter : kBefore);
+        EXPECT_EQ(ReadFile(path), c.written ? kAfter : kBefore);
         EXPECT_EQ(fs::status(path).permissions(), c.file);
         EXPECT_TRUE(OnlyTheFile(path));
         if (c.folder != all) {
@@ -121,11 +123,11 @@ TEST(ReplaceFile, ALinkStaysAndItsTargetIsWritten) {
         SCOPED_TRACE(c.name);
         const std::string link = folder.File(std::string("link-") + c.name + ".ini");
         const std::string target = folder.File(c.targetFile);
-        if (c.before) WriteBytes(target, c.before);
+        if (c.before) WriteFile(target, c.before);
         fs::create_symlink(*c.linkTarget ? fs::path(c.linkTarget) : fs::path(target), link);
         ASSERT_TRUE(WriteIniString(link, "A", "k", "2"));
         EXPECT_TRUE(fs::is_symlink(link));
-        EXPECT_EQ(ReadBytes(target), c.before ? kAfter : "[A]\r\nk=2\r\n");
+        EXPECT_EQ(ReadFile(target), c.before ? kAfter : "[A]\r\nk=2\r\n");
     }
     // A link into a missing folder fails and stays as it was.
     const std::string broken = folder.File("broken.ini");
@@ -148,13 +150,13 @@ pid_t EndedProcess() {
 TEST(ReplaceFile, StaleTemporaryFilesOfEndedProcessesAreRemoved) {
     TempFolder folder;
     const std::string path = folder.File("config.ini");
-    WriteBytes(path, kBefore);
+    WriteFile(path, kBefore);
     const std::string dead = path + "." + std::to_string(EndedProcess()) + ".tmp";
     const std::string own = TemporaryPathFor(path);
     const std::string running = path + "." + std::to_string(getppid()) + ".tmp";
     const std::string others[] = {folder.File("other.ini.1.tmp"), path + ".x1.tmp", path + ".1.tmp.bak", path + "..tmp"};
-    for (const std::string& file : {dead, own, running}) WriteBytes(file, "[A]\r\n");
-    for (const std::string& file : others) WriteBytes(file, "");
+    for (const std::string& file : {dead, own, running}) WriteFile(file, "[A]\r\n");
+    for (const std::string& file : others) WriteFile(file, "");
     fs::create_directory(path + "." + std::to_string(EndedProcess()) + ".tmp");  // a folder is not ours
 
     RemoveStaleTemporaryFiles(path);
@@ -162,7 +164,7 @@ TEST(ReplaceFile, StaleTemporaryFilesOfEndedProcessesAreRemoved) {
     EXPECT_TRUE(fs::exists(own));
     EXPECT_TRUE(fs::exists(running));
     for (const std::string& file : others) EXPECT_TRUE(fs::exists(file)) << file;
-    EXPECT_EQ(ReadBytes(path), kBefore);
+    EXPECT_EQ(ReadFile(path), kBefore);
 }
 
 // True once the process has a file of the folder open.
@@ -180,7 +182,7 @@ bool WritesInto(pid_t pid, const fs::path& folder) {
 TEST(ReplaceFile, NoTemporaryFileWhileTheContentIsWritten) {
     TempFolder folder;
     const std::string path = folder.File("config.ini");
-    WriteBytes(path, kBefore);
+    WriteFile(path, kBefore);
     const std::string content(size_t{64} << 20, 'x');  // long enough to be caught writing
     const pid_t child = fork();
     if (child == 0) {
@@ -193,7 +195,7 @@ TEST(ReplaceFile, NoTemporaryFileWhileTheContentIsWritten) {
     int status = 0;
     waitpid(child, &status, 0);
     ASSERT_TRUE(caught && WIFSIGNALED(status)) << "the write was not caught";
-    EXPECT_EQ(ReadBytes(path), kBefore);
+    EXPECT_EQ(ReadFile(path), kBefore);
     EXPECT_TRUE(OnlyTheFile(path));
 }
 

@@ -10,15 +10,16 @@
 #include "config/ini.h"
 #include "config/settings.h"
 #include "core/unique_fd.h"
-#include "temp_folder.h"
+#include "tests/support/files.h"
+#include "tests/support/temp_folder.h"
 
 namespace zrv {
 namespace {
 
-using test::ReadBytes;
+using test::ReadFile;
 using test::TempFolder;
 using test::Utf16File;
-using test::WriteBytes;
+using test::WriteFile;
 
 ProfileSettings Sample() {
     ProfileSettings p;
@@ -60,7 +61,7 @@ TEST(Settings, ExportToNewFileWritesOneSectionOfTwentyTwoKeysInOrder) {
     TempFolder folder;
     const std::string path = folder.File("export.ini");
     ASSERT_TRUE(SaveProfile(path, 7, Sample()));
-    EXPECT_EQ(ReadBytes(path), SectionText(7, Sample(), "\r\n"));
+    EXPECT_EQ(ReadFile(path), SectionText(7, Sample(), "\r\n"));
     ProfileSettings back;
     LoadProfile(path, 7, false, 0, back);
     EXPECT_EQ(back, Sample());
@@ -69,7 +70,7 @@ TEST(Settings, ExportToNewFileWritesOneSectionOfTwentyTwoKeysInOrder) {
 TEST(Settings, SectionWithOnlyK0LoadsZerosElsewhere) {
     TempFolder folder;
     const std::string path = folder.File("config.ini");
-    WriteBytes(path, "[Config1]\r\nK0=2\r\n");
+    WriteFile(path, "[Config1]\r\nK0=2\r\n");
     ProfileSettings p = Sample();
     LoadProfile(path, 1, false, 0, p);
     ProfileSettings expected;
@@ -112,7 +113,7 @@ TEST(Settings, LoadConvertsEachKeyLikeTheRunTime) {
     TempFolder folder;
     const std::string path = folder.File("config.ini");
     for (const LoadCase& c : cases) {
-        WriteBytes(path, std::string("[Config2]\n") + c.line + "\n");
+        WriteFile(path, std::string("[Config2]\n") + c.line + "\n");
         ProfileSettings p = Sample();
         LoadProfile(path, 2, false, 0, p);
         EXPECT_EQ(p, c.expected) << c.line;
@@ -128,7 +129,7 @@ TEST(Settings, FactorySectionDependsOnProfileAndLanguage) {
     const Case cases[] = {{5, 1, 51}, {5, 2, 5}, {5, 0, 5}, {3, 1, 3}, {2, 0, 2}};
     TempFolder folder;
     const std::string path = folder.File("config.ini");
-    WriteBytes(path, "[CfgReset2]\nK0=2\n[CfgReset3]\nK0=3\n[CfgReset5]\nK0=5\n[CfgReset_EN5]\nK0=51\n[Config5]\nK0=9\n");
+    WriteFile(path, "[CfgReset2]\nK0=2\n[CfgReset3]\nK0=3\n[CfgReset5]\nK0=5\n[CfgReset_EN5]\nK0=51\n[Config5]\nK0=9\n");
     for (const Case& c : cases) {
         ProfileSettings p;
         LoadProfile(path, c.n, true, c.language, p);
@@ -155,22 +156,22 @@ TEST(Settings, SaveKeepsEveryOtherByteOfAHandWrittenFile) {
     TempFolder folder;
     const std::string path = folder.File("config.ini");
     for (const auto& c : cases) {
-        WriteBytes(path, c.before);
+        WriteFile(path, c.before);
         ASSERT_TRUE(SaveProfile(path, 3, Sample()));
-        EXPECT_EQ(ReadBytes(path), c.after) << c.name;
+        EXPECT_EQ(ReadFile(path), c.after) << c.name;
     }
 }
 
 TEST(Settings, SaveKeepsUtf16File) {
     TempFolder folder;
     const std::string path = folder.File("config.ini");
-    WriteBytes(path, Utf16File(u"; 设置\r\n[Config1]\r\nFIRE_TIME=1\r\n[中文]\r\n名=值\r\n"));
+    WriteFile(path, Utf16File(u"; 设置\r\n[Config1]\r\nFIRE_TIME=1\r\n[中文]\r\n名=值\r\n"));
     ProfileSettings p;
     p.FIRE_TIME = 300;
     SaveDpiLevel(path, 1, p);
     SaveReportRate(path, 1, p);
     p.FIRE_TIME = 250;
-    EXPECT_EQ(ReadBytes(path),
+    EXPECT_EQ(ReadFile(path),
               Utf16File(u"; 设置\r\n[Config1]\r\nFIRE_TIME=1\r\nDPI_LEVEL=0\r\nUSB_SPEED=0\r\n[中文]\r\n名=值\r\n"));
     ASSERT_TRUE(SaveProfile(path, 1, p));
     ProfileSettings back;
@@ -204,7 +205,7 @@ TEST(Settings, CurrentProfileNumberAndLanguage) {
     EXPECT_EQ(ReadLanguage(path), 0);
     ASSERT_TRUE(WriteCurrentProfileNumber(path, 4));
     ASSERT_TRUE(WriteLanguage(path, 1));
-    EXPECT_EQ(ReadBytes(path), "[Init]\r\nCurConfig=4\r\nVER_SEL=1\r\n");
+    EXPECT_EQ(ReadFile(path), "[Init]\r\nCurConfig=4\r\nVER_SEL=1\r\n");
     EXPECT_EQ(ReadCurrentProfileNumber(path), 4);
 
     const struct {
@@ -243,7 +244,7 @@ TEST(Settings, ResetWritesFactoryProfilesAndReloadsTheCurrentOne) {
         for (int n = 1; n <= 5; ++n) file += SectionText(n, Sample(), "\n");
         for (int n = 2; n <= 5; ++n) file += FactorySection("CfgReset" + std::to_string(n), Factory(n));
         file += FactorySection("CfgReset_EN5", Factory(50));
-        WriteBytes(path, file);
+        WriteFile(path, file);
 
         ProfileSettings live = Sample();
         live.MACRO_MODE2 = 7;

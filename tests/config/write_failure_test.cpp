@@ -10,14 +10,15 @@
 #include "config/ini.h"
 #include "config/settings.h"
 #include "ports/log.h"
-#include "temp_folder.h"
+#include "tests/support/files.h"
+#include "tests/support/temp_folder.h"
 
 namespace zrv {
 namespace {
 
-using test::ReadBytes;
+using test::ReadFile;
 using test::TempFolder;
-using test::WriteBytes;
+using test::WriteFile;
 
 namespace fs = std::filesystem;
 
@@ -53,7 +54,7 @@ protected:
 // temporary file's name is taken by a folder.
 TEST_F(WriteFailure, SaveProfileReturnsTheErrorAndLogsIt) {
     const std::string taken = folder.File("taken.ini");
-    WriteBytes(taken, "[Config1]\r\nK0=1\r\n");
+    WriteFile(taken, "[Config1]\r\nK0=1\r\n");
     fs::create_directory(TemporaryPathFor(taken));
     fs::create_directory(folder.File("dir.ini"));
     for (const std::string& path : {folder.File("missing/config.ini"), folder.File("dir.ini"), taken}) {
@@ -66,7 +67,7 @@ TEST_F(WriteFailure, SaveProfileReturnsTheErrorAndLogsIt) {
         EXPECT_EQ(lines[0].area, LogArea::Config);
         EXPECT_EQ(lines[0].message, saved.error().what);
     }
-    EXPECT_EQ(ReadBytes(taken), "[Config1]\r\nK0=1\r\n");
+    EXPECT_EQ(ReadFile(taken), "[Config1]\r\nK0=1\r\n");
     EXPECT_FALSE(fs::exists(folder.File("missing")));
 }
 
@@ -115,7 +116,7 @@ TEST_F(WriteFailure, ImportOfAFileThatCannotBeReadIsAnError) {
     }
     // A readable file without the section imports zeros, as before.
     const std::string other = folder.File("other.ini");
-    WriteBytes(other, "[Config1]\nK0=5\n");
+    WriteFile(other, "[Config1]\nK0=5\n");
     const auto imported = ImportProfile(other, kExchangeProfile);
     ASSERT_TRUE(imported);
     EXPECT_EQ(*imported, ProfileSettings{});

@@ -12,6 +12,7 @@
 #include "sim/recording_system_settings.h"
 #include "tests/config/replace_counter.h"
 #include "tests/support/factory_trace.h"
+#include "tests/support/files.h"
 #include "tests/support/temp_folder.h"
 
 namespace zrv {
@@ -106,13 +107,6 @@ TEST_F(ApplyFixture, WithoutTheMouseTheSettingsAreStillWritten) {
     EXPECT_EQ(os.pointer, 8);
 }
 
-std::string ReadAll(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 // The settings file is replaced once per apply, after the reports, and ends up as the three
 // writes of the apply sequence leave it; an apply that changes nothing leaves it alone.
 TEST_F(ApplyFixture, OneReplacementLeavesWhatTheThreeWritesLeave) {
@@ -132,10 +126,10 @@ TEST_F(ApplyFixture, OneReplacementLeavesWhatTheThreeWritesLeave) {
         test::ReplaceCounter replaced(Config());
         ASSERT_TRUE(replaced.Ok());
         // The file is still the old one while the reports go out.
-        hid.SetObserver([&](const std::string&) { EXPECT_EQ(ReadAll(Config()), start); });
+        hid.SetObserver([&](const std::string&) { EXPECT_EQ(test::ReadFile(Config()), start); });
         EXPECT_TRUE(ApplyProfile(p, Context(cur)));
         EXPECT_EQ(replaced.Take(), 1);
-        EXPECT_EQ(ReadAll(Config()), ReadAll(expectedPath));
+        EXPECT_EQ(test::ReadFile(Config()), test::ReadFile(expectedPath));
 
         hid.SetObserver(nullptr);
         EXPECT_TRUE(ApplyProfile(p, Context(cur)));

@@ -11,6 +11,7 @@
 
 #include "child_process.h"
 #include "program_folder.h"
+#include "tests/support/test_paths.h"
 
 namespace zrv::e2e {
 namespace {
@@ -27,7 +28,7 @@ std::vector<std::string> Features(const std::vector<std::string>& lines) {
 // The shipped config.ini with CurConfig set to n: a start applies profile n, as its
 // profile button and Apply do.
 std::string ShippedConfigOn(int n) {
-    std::string text = ReadFile(fs::path(ZRV_SOURCE_DIR) / "data" / "config.ini");
+    std::string text = ReadFile(fs::path(zrv::test::SourceDir()) / "data" / "config.ini");
     const size_t at = text.find("CurConfig=1");
     text.replace(at, 11, "CurConfig=" + std::to_string(n));
     return text;

@@ -14,6 +14,7 @@
 #include "x_session.h"
 
 // After the project's headers: Xlib defines names such as Status.
+#include "tests/support/test_paths.h"
 #include "x_client.h"
 
 namespace zrv::e2e {
@@ -22,7 +23,7 @@ namespace {
 using namespace std::chrono_literals;
 
 std::unique_ptr<ChildProcess> StartProbe(const PrivateXServer& x) {
-    return std::make_unique<ChildProcess>(std::string(ZRV_BIN_DIR) + "/zrv_keyboard_capture_probe", std::vector<std::string>{},
+    return std::make_unique<ChildProcess>(zrv::test::BinDir() + "/zrv_keyboard_capture_probe", std::vector<std::string>{},
                                           EnvironmentWith({"QT_QPA_PLATFORM=xcb", x.DisplayVariable()}), "/");
 }
 

@@ -11,6 +11,7 @@
 #include "child_process.h"
 #include "program_folder.h"
 #include "tests/support/factory_trace.h"
+#include "tests/support/test_paths.h"
 
 namespace zrv::e2e {
 namespace {
@@ -64,7 +65,7 @@ void PrepareFolder(const ProgramFolder& folder, int macroMode2, int repeatCount,
     folder.WriteConfig(Config(macroMode2));
     const fs::path bin = folder.Root() / "bin";
     std::ofstream(bin / "Macro_CN.dat") << MacroFile(repeatCount, keyUpPause);
-    fs::copy_file(fs::path(ZRV_SOURCE_DIR) / "data" / "constMacro.dat", bin / "constMacro.dat",
+    fs::copy_file(fs::path(zrv::test::SourceDir()) / "data" / "constMacro.dat", bin / "constMacro.dat",
                   fs::copy_options::overwrite_existing);
 }
 

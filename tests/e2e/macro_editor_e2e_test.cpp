@@ -18,6 +18,7 @@
 #include "program_folder.h"
 #include "skin/menus.h"
 #include "tests/support/factory_trace.h"
+#include "tests/support/test_paths.h"
 #include "x_session.h"
 
 namespace zrv::e2e {
@@ -139,7 +140,7 @@ std::pair<int, int> EventRow(int row, int rowHeight) {
 TEST_F(MacroEditorE2eTest, MacroMadeWithTheEditorIsSavedAndPlayed) {
     ProgramFolder folder("ZRV_Vantix-sim", true);
     folder.WriteConfig(test::kEnglishFactoryConfig);
-    const auto shipped = ReadUserMacros((fs::path(ZRV_SOURCE_DIR) / "data" / "Macro_EN.dat").string());
+    const auto shipped = ReadUserMacros((fs::path(zrv::test::SourceDir()) / "data" / "Macro_EN.dat").string());
     ASSERT_TRUE(shipped);
     ASSERT_EQ(shipped->macros.size(), 3u);
 
@@ -201,7 +202,7 @@ TEST_F(MacroEditorE2eTest, MacroMadeWithTheEditorIsSavedAndPlayed) {
     // function list under it, whose User Macros row (9) opens the macros' list beside it with
     // the last macro level with row 9.
     x_.Click(ElementCentre(kMain, 9));
-    const auto mask = JpegSize(fs::path(ZRV_SOURCE_DIR) / "data/skins/menu_mask.jpg");
+    const auto mask = JpegSize(fs::path(zrv::test::SourceDir()) / "data/skins/menu_mask.jpg");
     ASSERT_TRUE(mask) << "menu_mask.jpg has no frame header";
     const int itemWidth = mask->first, rowHeight = mask->second / 10;
     const ElementBox field = ElementRect(kMain, 28);

@@ -17,6 +17,7 @@
 #include "x_session.h"
 
 // Last: Xlib's macros (None, Status, ...) would clash with the headers above.
+#include "tests/support/test_paths.h"
 #include "x_client.h"
 
 namespace zrv::e2e {
@@ -203,7 +204,7 @@ TEST_F(MacroRecordingE2eTest, RealKeysUnderTheGrabAreSavedInOrderAndPlayBack) {
     Unplug();
 
     // The other macros are as shipped.
-    const std::string shipped = ReadFile(fs::path(ZRV_SOURCE_DIR) / "data/Macro_EN.dat");
+    const std::string shipped = ReadFile(fs::path(zrv::test::SourceDir()) / "data/Macro_EN.dat");
     EXPECT_NE(saved.find("macroNum=3"), std::string::npos);
     for (int other : {1, 2}) EXPECT_EQ(MacroValue(saved, other), MacroValue(shipped, other)) << other;
 

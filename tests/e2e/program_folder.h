@@ -11,18 +11,14 @@
 #include <vector>
 
 #include "child_process.h"
+#include "tests/support/files.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/test_paths.h"
 
 namespace zrv::e2e {
 
 namespace fs = std::filesystem;
-
-inline std::string ReadFile(const fs::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::ostringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
+using test::ReadFile;
 
 // A folder holding a copy of the executable, the skin folder, the test's config.ini and maybe
 // the macro files; the runtime and temp folders point into it so that parallel tests never meet.
@@ -35,12 +31,12 @@ public:
         fs::create_directories(root_ / "run");
         fs::permissions(root_ / "run", fs::perms::owner_all);
         executable_ = root_ / "bin" / executableName;
-        fs::copy_file(fs::path(ZRV_BIN_DIR) / executableName, executable_);
+        fs::copy_file(fs::path(zrv::test::BinDir()) / executableName, executable_);
         if (withMacroFiles)
             for (const char* file : {"Macro_CN.dat", "Macro_EN.dat", "constMacro.dat"})
-                fs::copy_file(fs::path(ZRV_SOURCE_DIR) / "data" / file, root_ / "bin" / file);
+                fs::copy_file(fs::path(zrv::test::SourceDir()) / "data" / file, root_ / "bin" / file);
         if (withSkins)
-            fs::copy(fs::path(ZRV_SOURCE_DIR) / "data" / "skins", root_ / "bin" / "skins", fs::copy_options::recursive);
+            fs::copy(fs::path(zrv::test::SourceDir()) / "data" / "skins", root_ / "bin" / "skins", fs::copy_options::recursive);
     }
     void WriteConfig(const std::string& text) const { std::ofstream(Config()) << text; }
     fs::path Root() const { return root_; }

@@ -7,18 +7,15 @@
 #include <iterator>
 
 #include "child_process.h"
+#include "tests/support/files.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/test_paths.h"
 
 namespace zrv::e2e {
 namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
-
-std::string ReadAll(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 // Every file under `generated` equals the file of the same name under `committed`.
 void ExpectSameFiles(const fs::path& generated, const fs::path& committed) {
@@ -27,7 +24,8 @@ void ExpectSameFiles(const fs::path& generated, const fs::path& committed) {
         if (!entry.is_regular_file()) continue;
         const fs::path relative = fs::relative(entry.path(), generated);
         ++files;
-        EXPECT_TRUE(ReadAll(entry.path()) == ReadAll(committed / relative)) << relative << " differs from the committed file";
+        EXPECT_TRUE(test::ReadFile(entry.path()) == test::ReadFile(committed / relative))
+            << relative << " differs from the committed file";
     }
     EXPECT_GT(files, 0);
 }
@@ -37,8 +35,7 @@ struct GeneratedFolder : testing::Test {
     const fs::path& out = temp.Path();
 
     void Run(const std::string& tool, const std::vector<std::string>& args) {
-        ChildProcess child(std::string(ZRV_BIN_DIR) + "/" + tool, args, EnvironmentWith({"QT_QPA_PLATFORM=offscreen"}),
-                           out.string());
+        ChildProcess child(zrv::test::BinDir() + "/" + tool, args, EnvironmentWith({"QT_QPA_PLATFORM=offscreen"}), out.string());
         ASSERT_TRUE(child.Started());
         EXPECT_EQ(child.WaitForExit(60s), 0);
     }
@@ -48,7 +45,7 @@ TEST_F(GeneratedFolder, SkinImagesAndLayoutsAreTheCommittedOnes) {
     // The pictures under docs/ are left out: their labels may take glyphs from whatever
     // fallback fonts a machine has; the skin itself uses only the fonts the scripts install.
     Run("zrv_skin_generator", {(out / "skins").string()});
-    ExpectSameFiles(out / "skins", fs::path(ZRV_SOURCE_DIR) / "data" / "skins");
+    ExpectSameFiles(out / "skins", fs::path(zrv::test::SourceDir()) / "data" / "skins");
 }
 
 }  // namespace

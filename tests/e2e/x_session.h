@@ -15,6 +15,7 @@
 
 #include "child_process.h"
 #include "program_folder.h"
+#include "tests/support/test_paths.h"
 
 namespace zrv::e2e {
 
@@ -81,7 +82,7 @@ struct ElementBox {
 // Element `index` in a section of a layout file of the shipped skin (relative to data/skins,
 // e.g. "INI_EN/skin_advance_en.ini"): "[BUTTONPOS]", "[EDIT]" or "[MACRODISPLAY]".
 inline ElementBox ElementRect(const std::string& layoutFile, int index, const std::string& section = "[BUTTONPOS]") {
-    const std::string text = ReadFile(std::filesystem::path(ZRV_SOURCE_DIR) / "data/skins" / layoutFile);
+    const std::string text = ReadFile(std::filesystem::path(zrv::test::SourceDir()) / "data/skins" / layoutFile);
     const size_t at = text.find("\n" + std::to_string(index) + "=", text.find(section));
     int fields[4] = {};
     size_t pos = text.find(',', at) + 1;

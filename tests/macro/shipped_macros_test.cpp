@@ -4,12 +4,13 @@
 #include <string>
 
 #include "macro/macro_files.h"
+#include "tests/support/test_paths.h"
 #include "tools/macro_data/shipped_macros.h"
 
 namespace zrv {
 namespace {
 
-const std::string kData = std::string(ZRV_SOURCE_DIR) + "/data";
+const std::string kData = zrv::test::SourceDir() + "/data";
 
 void ExpectFile(const std::string& path, bool preset, const std::vector<Macro>& expected) {
     MacroTable table;

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -37,19 +39,18 @@ TEST(PrintingHostKeys, ScriptedKeysReachOnlyARunningCapture) {
         std::FILE* sink = std::fopen("/dev/null", "w");
         ASSERT_NE(sink, nullptr);
         SimOutput out(sink);
-        CapturingDesktop inner;
-        inner.grants = grants;
-        PrintingHost host(inner, out, false);
+        PrintingHost<CapturingDesktop> host(out, false);
+        host.grants = grants;
         std::vector<std::string> seen;
 
         host.InjectKey({65, true});
         EXPECT_EQ(host.Start([&](CapturedKey key) { seen.push_back(Text(key)); }), grants);
         host.InjectKey({161, true});
-        inner.Type({66, true});
+        host.Type({66, true});
         host.InjectKey({161, false});
         host.Stop();
         host.InjectKey({65, false});
-        inner.Type({66, false});
+        host.Type({66, false});
 
         EXPECT_EQ(seen, (std::vector<std::string>{"161 down", "66 down", "161 up"}));
         std::fclose(sink);
@@ -60,8 +61,7 @@ TEST(PrintingHostKeys, ASinkThatStopsTheCaptureEndsIt) {
     std::FILE* sink = std::fopen("/dev/null", "w");
     ASSERT_NE(sink, nullptr);
     SimOutput out(sink);
-    CapturingDesktop inner;
-    PrintingHost host(inner, out, false);
+    PrintingHost<CapturingDesktop> host(out, false);
     int calls = 0;
     host.Start([&](CapturedKey) {
         ++calls;
@@ -73,27 +73,14 @@ TEST(PrintingHostKeys, ASinkThatStopsTheCaptureEndsIt) {
     std::fclose(sink);
 }
 
-// The desktop behind the printing host: its file dialog and question answer as set.
-class Inner : public DesktopServices {
-public:
-    std::optional<std::string> ChooseFile(const FileDialogRequest& /*request*/) override {
-        ++dialogs;
-        return "/inner.dat";
-    }
-    UnsavedMacrosAnswer AskUnsavedMacros(const UnsavedMacrosQuestion& /*question*/) override { return UnsavedMacrosAnswer::Save; }
-    void SetWindowTitle(const std::string& title) override { titles.push_back(title); }
-
-    int dialogs = 0;
-    std::vector<std::string> titles;
-};
-
 class SimHost : public testing::Test {
 protected:
     void TearDown() override { std::fclose(file_); }
 
+    // The lines printed since the last call.
     std::vector<std::string> Printed() {
         std::fflush(file_);
-        std::rewind(file_);
+        std::fseek(file_, readFrom_, SEEK_SET);
         std::vector<std::string> lines;
         char buffer[512];
         while (std::fgets(buffer, sizeof buffer, file_)) {
@@ -101,46 +88,149 @@ protected:
             if (!line.empty() && line.back() == '\n') line.pop_back();
             lines.push_back(line);
         }
+        readFrom_ = std::ftell(file_);
+        std::fseek(file_, 0, SEEK_END);  // the next line is written after a read
         return lines;
     }
 
     std::FILE* file_ = std::tmpfile();
+    long readFrom_ = 0;
     SimOutput out_{file_};
-    Inner inner_;
 };
 
-// Queued answers are used in order; without one the inner dialog answers.
+using Lines = std::vector<std::string>;
+
+// Each port call through the program's view of the desktop: what the simulation prints, and
+// what reaches the real desktop behind it. A call it does not print must still arrive there.
+TEST_F(SimHost, EveryPortCallReachesTheRealDesktopAndOnlySomeArePrinted) {
+    struct Case {
+        const char* call;
+        std::function<void(Desktop&)> make;
+        Lines printed;
+        Lines reached;
+    };
+    const std::vector<MenuEntry> trayMenu{{"Show Window", 32801, {}}, {"Exit Driver", 32800, {}}};
+    const UnsavedMacrosQuestion question{"ZRV_Vantix", "Save them?", "Save", "Discard", "Cancel"};
+    const Case cases[] = {
+        {"Window::SetWindowTitle", [](Desktop& d) { d.window.SetWindowTitle("Halvex"); }, {}, {"TITLE Halvex"}},
+        {"Window::ShowAndRestore", [](Desktop& d) { d.window.ShowAndRestore(); }, {"SHOW"}, {"SHOW"}},
+        {"Window::HideWindow", [](Desktop& d) { d.window.HideWindow(); }, {"HIDE"}, {"HIDE"}},
+        {"Window::SetWindowShape",
+         [](Desktop& d) {
+             d.window.SetWindowShape({}, {436, 300});
+         },
+         {},
+         {"SHAPE 436x300"}},
+        {"Window::MinimizeWindow", [](Desktop& d) { d.window.MinimizeWindow(); }, {}, {"MINIMIZE"}},
+        {"Window::DestroyWindow", [](Desktop& d) { d.window.DestroyWindow(); }, {}, {"DESTROY"}},
+        {"Tray::AddTrayIcon", [](Desktop& d) { d.tray.AddTrayIcon("Halvex"); }, {"TRAY ADD Halvex"}, {"TRAY ADD Halvex"}},
+        {"Tray::TrackTrayMenu",
+         [&](Desktop& d) { d.tray.TrackTrayMenu(trayMenu); },
+         {R"(TRAY MENU 32801 "Show Window" 32800 "Exit Driver")"},
+         {R"(TRAY MENU 32801 "Show Window" 32800 "Exit Driver")"}},
+        {"Tray::DeleteTrayIcon", [](Desktop& d) { d.tray.DeleteTrayIcon(); }, {"TRAY DELETE"}, {"TRAY DELETE"}},
+        {"Dialogs::MessageBox",
+         [](Desktop& d) { d.dialogs.MessageBox("ZRV_Vantix", "Saved"); },
+         {"MESSAGE Saved"},
+         {"MESSAGE ZRV_Vantix | Saved"}},
+        {"Dialogs::AboutBox",
+         [](Desktop& d) { d.dialogs.AboutBox("About", "Version 1", "Start with the desktop", true); },
+         {"MESSAGE Version 1"},
+         {"ABOUT About | Version 1 | [x] Start with the desktop"}},
+        {"Dialogs::AskUnsavedMacros",
+         [&](Desktop& d) { d.dialogs.AskUnsavedMacros(question); },
+         {"ASK Save them?"},
+         {"ASK UNSAVED ZRV_Vantix | Save them? | Save / Discard / Cancel"}},
+        {"Dialogs::ChooseFile",
+         [](Desktop& d) {
+             d.dialogs.ChooseFile({true, "/tmp", "All Files(*.dat)", "dat"});
+         },
+         {},
+         {"SAVE DIALOG All Files(*.dat) dat"}},
+        {"Popups::ShowWarning", [](Desktop& d) { d.popups.ShowWarning({}); }, {}, {"WARNING"}},
+        {"Popups::CloseFunctionMenu", [](Desktop& d) { d.popups.CloseFunctionMenu(); }, {}, {"CLOSE MENU"}},
+        {"Launcher::StartCalculator", [](Desktop& d) { d.launcher.StartCalculator(); }, {"START calc"}, {}},
+        {"Launcher::StartTerminal", [](Desktop& d) { d.launcher.StartTerminal(); }, {"START terminal"}, {}},
+        {"Launcher::OpenUrl", [](Desktop& d) { d.launcher.OpenUrl("http://x.test"); }, {"URL http://x.test"}, {}},
+        {"UiThread::RequestRepaint", [](Desktop& d) { d.ui.RequestRepaint(); }, {}, {"REPAINT"}},
+        {"MacroControls::CreateMacroControls",
+         [](Desktop& d) { d.macroControls.CreateMacroControls({}); },
+         {},
+         {"CREATE CONTROLS"}},
+        {"MacroControls::TrackContextMenu",
+         [](Desktop& d) {
+             d.macroControls.TrackContextMenu({}, {4, 5});
+         },
+         {},
+         {"CONTEXT MENU 4,5"}},
+        {"KeyboardCapture::Start", [](Desktop& d) { d.keyboard.Start([](CapturedKey) {}); }, {}, {"CAPTURE START"}},
+        {"KeyboardCapture::Stop", [](Desktop& d) { d.keyboard.Stop(); }, {}, {"CAPTURE STOP"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.call);
+        PrintingHost<test::RecordingDesktop> host(out_, true);
+        Desktop desktop = host.AsDesktop();
+        c.make(desktop);
+        EXPECT_EQ(Printed(), c.printed);
+        EXPECT_EQ(host.Take(), c.reached);
+    }
+}
+
+// The answers of the real desktop's dialogs come back through the printing one.
+TEST_F(SimHost, ShownDialogsAnswerAsTheRealDesktop) {
+    PrintingHost<test::RecordingDesktop> host(out_, true);
+    host.aboutChecked = false;
+    host.unsavedAnswer = UnsavedMacrosAnswer::Save;
+    host.chosenFile = "/real.dat";
+    host.warningAnswer = kWarningCancel;
+    host.trayMenuAnswer = 32800;
+    host.windowOrigin = {12, 34};
+    Desktop desktop = host.AsDesktop();
+    EXPECT_FALSE(desktop.dialogs.AboutBox("About", "Version 1", "Start with the desktop", true));
+    EXPECT_EQ(desktop.dialogs.AskUnsavedMacros({}), UnsavedMacrosAnswer::Save);
+    EXPECT_EQ(desktop.dialogs.ChooseFile({}), std::optional<std::string>("/real.dat"));
+    EXPECT_EQ(desktop.popups.ShowWarning({}), kWarningCancel);
+    EXPECT_EQ(desktop.tray.TrackTrayMenu({}), std::optional<int32_t>(32800));
+    EXPECT_EQ(desktop.window.WindowOrigin(), (Point{12, 34}));
+}
+
+// Unshown, the boxes are answered at once and never reach the real desktop.
+TEST_F(SimHost, UnshownBoxesArePrintedAndAnsweredAtOnce) {
+    PrintingHost<test::RecordingDesktop> host(out_, false);
+    host.aboutChecked = false;
+    host.unsavedAnswer = UnsavedMacrosAnswer::Save;
+    Desktop desktop = host.AsDesktop();
+    desktop.dialogs.MessageBox("ZRV_Vantix", "Saved");
+    EXPECT_TRUE(desktop.dialogs.AboutBox("About", "Version 1", "Start with the desktop", true));
+    EXPECT_EQ(desktop.dialogs.AskUnsavedMacros({"ZRV_Vantix", "Save them?", "Save", "Discard", "Cancel"}),
+              UnsavedMacrosAnswer::Discard);
+    EXPECT_EQ(Printed(), (Lines{"MESSAGE Saved", "MESSAGE Version 1", "ASK Save them?"}));
+    EXPECT_EQ(host.Take(), Lines{});
+}
+
+// Queued answers are used in order; without one the real dialog answers.
 TEST_F(SimHost, FileDialogsTakeTheQueuedAnswersFirst) {
-    PrintingHost host(inner_, out_, false);
+    PrintingHost<test::RecordingDesktop> host(out_, false);
+    host.chosenFile = "/real.dat";
     host.QueueFileAnswer("/tmp/a.dat");
     host.QueueFileAnswer(std::nullopt);
     const FileDialogRequest request{false, "/tmp", "All Files(*.dat)", ""};
     EXPECT_EQ(host.ChooseFile(request), std::optional<std::string>("/tmp/a.dat"));
     EXPECT_EQ(host.ChooseFile(request), std::nullopt);
-    EXPECT_EQ(inner_.dialogs, 0);
-    EXPECT_EQ(host.ChooseFile(request), std::optional<std::string>("/inner.dat"));
-    EXPECT_EQ(inner_.dialogs, 1);
+    EXPECT_EQ(host.Take(), Lines{});
+    EXPECT_EQ(host.ChooseFile(request), std::optional<std::string>("/real.dat"));
+    EXPECT_EQ(host.Take(), Lines{"OPEN DIALOG All Files(*.dat) "});
 }
 
-// The start-up title is not printed; a change is, a repeat is not; the inner window gets each.
+// The start-up title is not printed; a change is, a repeat is not; the real window gets each.
 TEST_F(SimHost, TitleChangesArePrinted) {
-    PrintingHost host(inner_, out_, false);
+    PrintingHost<test::RecordingDesktop> host(out_, false);
     host.SetWindowTitle("Norvane.电竞游戏鼠标");
     host.SetWindowTitle("Halvex Gaming Mouse");
     host.SetWindowTitle("Halvex Gaming Mouse");
     host.SetWindowTitle("Norvane.电竞游戏鼠标");
-    EXPECT_EQ(Printed(), (std::vector<std::string>{"TITLE Halvex Gaming Mouse", "TITLE Norvane.电竞游戏鼠标"}));
-    EXPECT_EQ(inner_.titles.size(), 4u);
-}
-
-// Unshown, the question is answered Discard; shown, the inner desktop answers.
-TEST_F(SimHost, TheUnsavedQuestionIsPrintedAndAnswered) {
-    const UnsavedMacrosQuestion question{"ZRV_Vantix", "Save them?", "Save", "Discard", "Cancel"};
-    PrintingHost unshown(inner_, out_, false);
-    PrintingHost shown(inner_, out_, true);
-    EXPECT_EQ(unshown.AskUnsavedMacros(question), UnsavedMacrosAnswer::Discard);
-    EXPECT_EQ(shown.AskUnsavedMacros(question), UnsavedMacrosAnswer::Save);
-    EXPECT_EQ(Printed(), (std::vector<std::string>{"ASK Save them?", "ASK Save them?"}));
+    EXPECT_EQ(Printed(), (Lines{"TITLE Halvex Gaming Mouse", "TITLE Norvane.电竞游戏鼠标"}));
+    EXPECT_EQ(host.Take().size(), 4u);
 }
 
 }  // namespace

@@ -10,11 +10,12 @@
 #include "config/ini.h"
 #include "config/profile.h"
 #include "config/settings.h"
+#include "tests/support/test_paths.h"
 
 namespace zrv {
 namespace {
 
-const std::string kConfig = std::string(ZRV_SOURCE_DIR) + "/data/config.ini";
+const std::string kConfig = zrv::test::SourceDir() + "/data/config.ini";
 
 ProfileSettings Load(int n, bool factory, int language) {
     ProfileSettings p;

@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "device/apply.h"
+#include "tests/support/files.h"
 #include "tests/support/temp_folder.h"
 
 namespace zrv {
@@ -25,13 +26,6 @@ constexpr const char* kSchema = R"(<schemalist>
   </schema>
 </schemalist>
 )";
-
-std::string ReadAll(const fs::path& path) {
-    std::ifstream file(path);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
 
 // GIO reads its schema folder, backend and config home once per process: one home for
 // every test here, the keyfile backend in it, and each test starts from a known speed.
@@ -66,7 +60,7 @@ protected:
     }
     // The keyfile backend's file: what the next login would read.
     static std::string StoredLine() {
-        const std::string text = ReadAll(home_->Path() / "config/glib-2.0/settings/keyfile");
+        const std::string text = test::ReadFile(home_->Path() / "config/glib-2.0/settings/keyfile");
         const size_t at = text.find("speed=");
         return at == std::string::npos ? "" : text.substr(at, text.find('\n', at) - at);
     }

@@ -16,11 +16,12 @@
 #include "skin/page_painter.h"
 #include "skin/skin_layout.h"
 #include "test_app.h"
+#include "tests/support/test_paths.h"
 
 namespace zrv {
 namespace {
 
-const std::string kSkins = std::string(ZRV_SOURCE_DIR) + "/data/skins";
+const std::string kSkins = zrv::test::SourceDir() + "/data/skins";
 
 void EnsureApp() {
     if (!QCoreApplication::instance()) TestApp();

@@ -20,6 +20,7 @@
 #include "sim/recording_system_settings.h"
 #include "test_app.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/test_paths.h"
 
 namespace zrv {
 namespace {
@@ -40,7 +41,7 @@ protected:
     void SetUp() override {
         TestApp();
         host_ = std::make_unique<QtHost>();
-        const fs::path data = fs::path(ZRV_SOURCE_DIR) / "data";
+        const fs::path data = fs::path(zrv::test::SourceDir()) / "data";
         for (const char* file : {"Macro_CN.dat", "Macro_EN.dat", "constMacro.dat", "config.ini"})
             fs::copy_file(data / file, folder_ / file);
         fs::copy(data / "skins", folder_ / "skins", fs::copy_options::recursive);

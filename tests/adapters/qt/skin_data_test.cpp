@@ -14,11 +14,12 @@
 
 #include "skin/control_font.h"
 #include "skin/skin_layout.h"
+#include "tests/support/test_paths.h"
 
 namespace zrv {
 namespace {
 
-const std::string kSkins = std::string(ZRV_SOURCE_DIR) + "/data/skins";
+const std::string kSkins = zrv::test::SourceDir() + "/data/skins";
 
 QApplication& App() { return TestApp(); }
 

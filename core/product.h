@@ -1,0 +1,26 @@
+// Who the program is and which files are its own. The build reads this file too (the udev
+// rule, the desktop entry, the metainfo, the install folder) and so do the scripts: change a
+// value here and everything follows.
+#pragma once
+
+#include <cstdint>
+
+namespace zrv {
+
+// The mouse, on USB.
+inline constexpr uint16_t kVendorId = 0x18F8;
+inline constexpr uint16_t kProductId = 0x1286;
+
+// The desktop's name for the program: its desktop entry, icon and metainfo.
+inline constexpr const char* kAppId = "com.norvane.ZRV_Vantix";
+// The user's folder under $XDG_CONFIG_HOME, and the installed data folder under share/.
+inline constexpr const char* kUserFolderName = "zrv-vantix";
+
+// The files the program writes, beside the executable or in the user's folder.
+inline constexpr const char* kSettingsFileName = "config.ini";
+inline constexpr const char* kChineseMacroFileName = "Macro_CN.dat";
+inline constexpr const char* kEnglishMacroFileName = "Macro_EN.dat";
+// Read only, from the data folder.
+inline constexpr const char* kPresetMacroFileName = "constMacro.dat";
+
+}  // namespace zrv
