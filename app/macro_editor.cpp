@@ -86,7 +86,7 @@ int32_t MacroEditor::UserMacroCount() const {
 
 void MacroEditor::ShowRepeatBox(uint8_t repeatMode, uint16_t repeatCount) {
     if (!ControlsShown()) return;
-    const bool repeating = repeatMode == 1;
+    const bool repeating = ShowsRepeatOn(repeatMode);
     Controls().SetEditText(MacroEdit::Repeat, repeating ? std::to_string(repeatCount) : "1");
     Controls().EnableRepeatBox(repeating);
 }
@@ -266,7 +266,7 @@ void MacroEditor::ToggleRepeatMode() {
     if (current < 0 || current >= kUserMacroSlots) return;
     Macro changed;
     EditMacro(macros_.table, current, [&](Macro& m) {
-        m.repeatMode = m.repeatMode == 0 ? 1 : 0;
+        m.repeatMode = PlaysRepeated(m) ? 0 : 1;
         changed = m;
     });
     unsaved_ = true;

@@ -198,7 +198,7 @@ PaintInputs MainWindow::GatherPaintInputs() const {
         for (int i = 0; i < kUserMacroCount; ++i)
             in.userMacroNames[static_cast<size_t>(i)] = MacroName(macros.slot[static_cast<size_t>(i)]);
         if (macros.currentMacro >= 0 && macros.currentMacro < kUserMacroSlots)
-            in.currentMacroRepeatMode = macros.slot[static_cast<size_t>(macros.currentMacro)].repeatMode;
+            in.currentMacroRepeatShown = ShowsRepeatOn(macros.slot[static_cast<size_t>(macros.currentMacro)].repeatMode);
     }
     in.recordingActive = recorder_.RecordingActive();
     in.downCount = editor_.DownCount();

@@ -42,7 +42,7 @@ PaintInputs BusyInputs(int page, Size maskSize) {
     in.recordingActive = true;
     in.downCount = 12;
     in.upCount = 11;
-    in.currentMacroRepeatMode = 1;
+    in.currentMacroRepeatShown = true;
     in.ledPreviewColor = 0;
     in.language = Language::English;
     in.maskSize = maskSize;

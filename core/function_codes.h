@@ -3,7 +3,9 @@
 // device threads all look them up.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <iterator>
 
 namespace zrv {
 
@@ -40,7 +42,6 @@ inline constexpr int32_t kFirstUserMacroCode = 41;  // user macros 0..11
 inline constexpr int32_t kLastUserMacroCode = 52;
 
 inline constexpr int kUserMacroCount = kLastUserMacroCode - kFirstUserMacroCode + 1;
-inline constexpr int kPresetMacroCount = kLastPresetMacroCode - kFirstPresetMacroCode + 1;
 inline constexpr int kConsumerKeyCount = kLastConsumerKeyCode - kFirstConsumerKeyCode + 1;
 
 enum class FunctionKind {
@@ -75,18 +76,26 @@ inline constexpr FunctionRange kFunctionRanges[] = {
     {kFirstUserMacroCode, kLastUserMacroCode, FunctionKind::UserMacro},
 };
 
+// A code in two ranges would take the first's kind only.
+constexpr bool RangesAscendAndAreDisjoint() {
+    for (size_t i = 0; i < std::size(kFunctionRanges); ++i) {
+        if (kFunctionRanges[i].first > kFunctionRanges[i].last) return false;
+        if (i > 0 && kFunctionRanges[i - 1].last >= kFunctionRanges[i].first) return false;
+    }
+    return true;
+}
+static_assert(RangesAscendAndAreDisjoint());
+
+// The one classification of a code; every other question about a code's range asks it.
 constexpr FunctionKind FunctionKindOf(int32_t code) {
     for (const FunctionRange& range : kFunctionRanges)
         if (code >= range.first && code <= range.last) return range.kind;
     return FunctionKind::Unassigned;
 }
 
-constexpr bool IsUserMacroCode(int32_t code) { return code >= kFirstUserMacroCode && code <= kLastUserMacroCode; }
-constexpr bool IsPresetMacroCode(int32_t code) { return code >= kFirstPresetMacroCode && code <= kLastPresetMacroCode; }
-constexpr bool IsConsumerKeyCode(int32_t code) { return code >= kFirstConsumerKeyCode && code <= kLastConsumerKeyCode; }
-constexpr bool IsBuiltInCode(int32_t code) { return code >= kFirstBuiltInCode && code <= kLastBuiltInCode; }
+constexpr bool IsUserMacroCode(int32_t code) { return FunctionKindOf(code) == FunctionKind::UserMacro; }
 
-// Slot / entry of a code of the range; only for codes the matching Is...Code accepts.
+// Slot / entry of a code of its kind; only for codes FunctionKindOf puts in that kind.
 constexpr int UserMacroSlotOf(int32_t code) { return code - kFirstUserMacroCode; }
 constexpr int32_t UserMacroCodeOf(int slot) { return kFirstUserMacroCode + slot; }
 constexpr int PresetMacroOf(int32_t code) { return code - kFirstPresetMacroCode; }
@@ -96,5 +105,9 @@ constexpr int ConsumerKeyOf(int32_t code) { return code - kFirstConsumerKeyCode;
 constexpr bool IsDpiLevelCode(int32_t code) {
     return code == kDpiSwitchCode || (code >= kFirstDpiFunctionCode && code <= kLastDpiFunctionCode);
 }
+// The report-rate and further DPI-level switches are functions of the mouse itself.
+static_assert(FunctionKindOf(kReportRateCode) == FunctionKind::BuiltIn);
+static_assert(FunctionKindOf(kFirstDpiFunctionCode) == FunctionKind::BuiltIn);
+static_assert(FunctionKindOf(kLastDpiFunctionCode) == FunctionKind::BuiltIn);
 
 }  // namespace zrv

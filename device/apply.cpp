@@ -1,6 +1,7 @@
 #include "device/apply.h"
 
 #include "config/settings.h"
+#include "core/function_codes.h"
 #include "core/index.h"
 #include "device/protocol.h"
 #include "device/wire_tables.h"
@@ -9,7 +10,7 @@ namespace zrv {
 
 void SendProfile(const ProfileSettings& p, const ApplyContext& c) {
     for (int i = 0; i < kButtonCount; ++i) {
-        At(c.applied.reportsDpiLevel, i) = FollowsDpiLevel(At(p.K, i));
+        At(c.applied.reportsDpiLevel, i) = IsDpiLevelCode(At(p.K, i));
         At(c.applied.cyclesReportRate, i) = CyclesReportRate(At(p.K, i));
         SetButtonFunction(c.link, At(DeviceButtonTable, i), MouseFunctionCode(At(p.K, i)));
     }

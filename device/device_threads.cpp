@@ -7,6 +7,7 @@
 #include "config/settings.h"
 #include "core/function_codes.h"
 #include "device/protocol.h"
+#include "device/report_layouts.h"
 #include "device/wire_tables.h"
 #include "macro/macro_table.h"
 
@@ -20,7 +21,6 @@ constexpr milliseconds kMinimumPause{15};
 // A wake-up later than this (a busy system, not the timer's usual microseconds) moves
 // the following deadlines rather than shorten the next pause.
 constexpr milliseconds kLateWakeUp{1};
-constexpr uint8_t kReleaseValue = 0x80;
 constexpr int kHeldPasses = 10000;
 
 int UiButtonOfEvent(uint8_t eventCode) {
@@ -52,7 +52,7 @@ void DeviceThreads::ReaderLoop(const std::stop_token& stop) {
     auto& buffer = c_.link.inputBuffer;
     while (!stop.stop_requested()) {
         const auto seen = c_.link.readHandle.Watch();
-        const size_t length = std::clamp<size_t>(c_.link.readCaps.inputReportLength, 3, buffer.size());
+        const size_t length = std::clamp<size_t>(c_.link.readCaps.inputReportLength, kMinInputReportBytes, buffer.size());
         buffer.fill(0);
         if (!seen.handle || !seen.handle->Read(buffer.data(), length)) {
             // Not open yet, unplugged or cancelled: this handle gives nothing more, so
@@ -60,7 +60,7 @@ void DeviceThreads::ReaderLoop(const std::stop_token& stop) {
             c_.link.readHandle.WaitForChange(seen.version, stop);
             continue;
         }
-        if (buffer[0] == kInputReportId) HandleInputReport(buffer[1], buffer[2]);
+        if (buffer[kReportIdByte] == kInputReportId) HandleInputReport(buffer[kInputEventByte], buffer[kInputValueByte]);
     }
 }
 
@@ -68,7 +68,7 @@ void DeviceThreads::HandleInputReport(uint8_t code, uint8_t value) {
     auto& h = c_.handOver;
     const bool heldMode = c_.profile.Update([](ProfileSettings& p) { return p.MACRO_MODE2 != 0; });
     if (code > kButtonEventBase) {
-        if (value != kReleaseValue) {
+        if (value != kReleasedValue) {
             if (!h.actionPending.load(std::memory_order_acquire)) {
                 h.pendingButton.store(code, std::memory_order_relaxed);
                 h.pendingLevel.store(value, std::memory_order_relaxed);
@@ -131,24 +131,30 @@ void DeviceThreads::FollowMouse(int uiButton, uint8_t level) {
 void DeviceThreads::PerformFunction(int uiButton, const std::stop_token& stop) {
     const auto profile = c_.profile.Get();
     const int32_t code = profile.K[static_cast<size_t>(uiButton)];
-    if (code >= kFirstUserMacroCode && code <= kLastUserMacroCode) {
+    Launcher& launcher = c_.launcher;
+    switch (FunctionKindOf(code)) {
+    case FunctionKind::UserMacro: {
         if (!c_.macros) return;
-        const Macro macro = SnapshotMacro(*c_.macros, code - kFirstUserMacroCode);
+        const Macro macro = SnapshotMacro(*c_.macros, UserMacroSlotOf(code));
         int passes = 1;
         if (profile.MACRO_MODE2 != 0) passes = kHeldPasses;
-        else if (macro.repeatMode != 0) passes = macro.repeatCount;
+        else if (PlaysRepeated(macro)) passes = macro.repeatCount;
         PlayMacro(macro, passes, stop);
-    } else if (code >= kFirstPresetMacroCode && code <= kLastPresetMacroCode) {
+        break;
+    }
+    case FunctionKind::PresetMacro:
         if (!c_.macros) return;
-        PlayMacro(SnapshotMacro(*c_.macros, kPresetFirstSlot + (code - kFirstPresetMacroCode)), 1, stop);
-    } else if (code >= kFirstConsumerKeyCode && code <= kLastConsumerKeyCode) {
-        SendConsumerKey(c_.link, ConsumerKeyTable[static_cast<size_t>(code - kFirstConsumerKeyCode)]);
-    } else if (code == kCalculatorCode) {
-        Launcher& launcher = c_.launcher;
-        c_.ui.PostToWindowThread([&launcher] { launcher.StartCalculator(); });
-    } else if (code == kTerminalCode) {
-        Launcher& launcher = c_.launcher;
-        c_.ui.PostToWindowThread([&launcher] { launcher.StartTerminal(); });
+        PlayMacro(SnapshotMacro(*c_.macros, kPresetFirstSlot + PresetMacroOf(code)), 1, stop);
+        break;
+    case FunctionKind::ConsumerKey: SendConsumerKey(c_.link, ConsumerKeyTable[static_cast<size_t>(ConsumerKeyOf(code))]); break;
+    case FunctionKind::Calculator: c_.ui.PostToWindowThread([&launcher] { launcher.StartCalculator(); }); break;
+    case FunctionKind::Terminal: c_.ui.PostToWindowThread([&launcher] { launcher.StartTerminal(); }); break;
+    // Nothing on the computer's side: the mouse's own functions and codes without one.
+    case FunctionKind::None:
+    case FunctionKind::MouseButton:
+    case FunctionKind::DpiSwitch:
+    case FunctionKind::BuiltIn:
+    case FunctionKind::Unassigned: break;
     }
 }
 

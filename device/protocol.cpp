@@ -1,76 +1,77 @@
 #include "device/protocol.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <chrono>
-#include <cstdio>
+#include <span>
+#include <string>
 
+#include "device/report_layouts.h"
 #include "macro/macro_table.h"
 #include "ports/log.h"
 
 namespace zrv {
 namespace {
 
-// One report: bytes at their positions over what the previous report left, then send.
-struct ReportByte {
-    int index;
-    uint8_t value;
-};
-
 // False when the report did not reach the mouse; that is logged here, once for every caller.
-bool Send(DeviceLink& link, std::initializer_list<ReportByte> bytes) {
+bool SendCommand(DeviceLink& link, Command command, size_t firstByte, std::span<const uint8_t> bytes) {
     const auto handle = link.writeHandle.load();
     if (!handle) return false;
     std::lock_guard lock(link.featureMutex);
-    link.featureReport[0] = kFeatureReportId;
-    for (const auto& b : bytes) link.featureReport[static_cast<size_t>(b.index)] = b.value;
+    link.featureReport[kReportIdByte] = kFeatureReportId;
+    link.featureReport[kCommandByte] = static_cast<uint8_t>(command);
+    std::ranges::copy(bytes, link.featureReport.begin() + static_cast<std::ptrdiff_t>(firstByte));
     if (handle->SetFeature(link.featureReport.data(), link.writeCaps.featureReportLength)) return true;
-    char what[64];
-    std::snprintf(what, sizeof what, "feature report command 0x%02X was not sent", link.featureReport[1]);
-    LogWarning(LogArea::Device, what);
+    LogWarning(LogArea::Device, "feature report " + std::string(CommandName(command)) + " was not sent");
     return false;
 }
 
-bool SendPressKeys(DeviceLink& link) {
-    const auto& k = link.keySlots;
-    return Send(link, {{1, 0x15}, {2, k[0]}, {3, k[1]}, {4, k[2]}, {5, k[3]}, {6, k[4]}, {7, k[5]}});
+// One report: the command's bytes at their places over what the previous report left, then send.
+template <class Layout>
+bool Send(DeviceLink& link, const Layout& layout) {
+    static_assert(Layout::kFirstByte > kCommandByte && Layout::kFirstByte + sizeof(Layout) <= kCommandReportBytes);
+    const auto bytes = std::bit_cast<std::array<uint8_t, sizeof(Layout)>>(layout);
+    return SendCommand(link, Layout::kCommand, Layout::kFirstByte, bytes);
 }
 
-bool SendPressButtons(DeviceLink& link) { return Send(link, {{1, 0x16}, {3, link.buttonState}}); }
+bool SendPressKeys(DeviceLink& link) { return Send(link, PressKeysBytes{.keySlots = link.keySlots}); }
+
+bool SendPressButtons(DeviceLink& link) { return Send(link, PressButtonsBytes{.buttonState = link.buttonState}); }
 
 }  // namespace
 
 bool SetDpiLevel(DeviceLink& link, int32_t currentLevel, int levelIndex, uint8_t dpiCode, uint8_t enableMask) {
-    return Send(link, {{1, 0x09},
-                       {2, static_cast<uint8_t>(0x40 + currentLevel)},
-                       {3, static_cast<uint8_t>((dpiCode << 4) + 8 + levelIndex)},
-                       {4, enableMask}});
+    return Send(link, DpiLevelBytes{.currentLevel = static_cast<uint8_t>(0x40 + currentLevel),
+                                    .levelCode = static_cast<uint8_t>((dpiCode << 4) + 8 + levelIndex),
+                                    .enableMask = enableMask});
 }
 
 bool SetButtonFunction(DeviceLink& link, uint8_t mouseButton, uint8_t mouseFunction) {
-    return Send(link, {{1, 0x10}, {2, mouseButton}, {3, mouseFunction}});
+    return Send(link, ButtonFunctionBytes{.mouseButton = mouseButton, .mouseFunction = mouseFunction});
 }
 
 bool SetWheelMode(DeviceLink& link, int32_t wheelStatus) {
-    return Send(link, {{1, 0x11}, {2, static_cast<uint8_t>(wheelStatus)}, {3, 0x00}});
+    return Send(link, WheelModeBytes{.wheelStatus = static_cast<uint8_t>(wheelStatus)});
 }
 
 bool SetFireInterval(DeviceLink& link, int32_t milliseconds) {
-    // Units of 8 ms, truncated toward zero, as an unsigned 16-bit big-endian number.
+    // Truncated toward zero, then taken as an unsigned 16-bit number.
     const auto units = static_cast<uint16_t>(milliseconds / 8);
-    const auto high = static_cast<uint8_t>(units >> 8);
-    const auto low = static_cast<uint8_t>(units & 0xFF);
-    return Send(link, {{1, 0x12}, {2, high}, {3, low}, {4, 0}, {5, 0}, {6, 0}, {7, 0}});
+    return Send(link,
+                FireIntervalBytes{.unitsHigh = static_cast<uint8_t>(units >> 8), .unitsLow = static_cast<uint8_t>(units & 0xFF)});
 }
 
 bool SetLighting(DeviceLink& link, uint8_t lightingCode) {
-    return Send(link, {{1, 0x13}, {2, 0x7F}, {3, static_cast<uint8_t>(0x10 + lightingCode)}});
+    return Send(link, LightingBytes{.mode = static_cast<uint8_t>(0x10 + lightingCode)});
 }
 
 bool SendConsumerKey(DeviceLink& link, uint16_t usage) {
-    return Send(link, {{1, 0x17}, {2, static_cast<uint8_t>(usage >> 8)}, {3, static_cast<uint8_t>(usage & 0xFF)}});
+    return Send(link,
+                ConsumerKeyBytes{.usageHigh = static_cast<uint8_t>(usage >> 8), .usageLow = static_cast<uint8_t>(usage & 0xFF)});
 }
 
-bool HostExit(DeviceLink& link) { return Send(link, {{1, 0x20}, {2, 0x00}, {3, 0x00}}); }
+bool HostExit(DeviceLink& link) { return Send(link, HostExitBytes{}); }
 
 bool SendMacroEvent(DeviceLink& link, uint8_t code, uint8_t action) {
     if (code >= kLeftButtonCode) {

@@ -1,16 +1,15 @@
 // Feature report 7: one send operation per command. Each returns whether the report
-// reached the mouse (no open interface, or a refused report: false, and logged).
+// reached the mouse: false with no write interface open, and for a refused report, which
+// is logged with the command's name.
 #pragma once
 
 #include <cstdint>
 
 #include "device/device_link.h"
+#include "device/feature_command.h"
 #include "ports/clock.h"
 
 namespace zrv {
-
-inline constexpr uint8_t kFeatureReportId = 7;
-inline constexpr uint8_t kInputReportId = 6;
 
 bool SetDpiLevel(DeviceLink& link, int32_t currentLevel, int levelIndex, uint8_t dpiCode, uint8_t enableMask);
 bool SetButtonFunction(DeviceLink& link, uint8_t mouseButton, uint8_t mouseFunction);

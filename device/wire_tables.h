@@ -24,13 +24,23 @@ static_assert(kConsumerKeyCount < static_cast<int>(ConsumerKeyTable.size()));
 
 // Function code -> the code sent with SetButtonFunction: the mouse's own functions go to it,
 // the computer's (keys, macros, programs) leave it 0 so that it only reports the press.
+// A negative code comes only from a hand-edited file; it goes out as its low 8 bits.
 constexpr uint8_t MouseFunctionCode(int32_t code) {
-    if (code < 0) return static_cast<uint8_t>(code);
-    if (code <= kLastDirectCode) return static_cast<uint8_t>(code);
-    if (IsBuiltInCode(code)) return static_cast<uint8_t>(code - kBuiltInCodeShift);
+    switch (FunctionKindOf(code)) {
+    case FunctionKind::None:
+    case FunctionKind::MouseButton:
+    case FunctionKind::DpiSwitch: return static_cast<uint8_t>(code);
+    case FunctionKind::BuiltIn: return static_cast<uint8_t>(code - kBuiltInCodeShift);
+    case FunctionKind::Unassigned: return code < 0 ? static_cast<uint8_t>(code) : 0;
+    case FunctionKind::ConsumerKey:
+    case FunctionKind::PresetMacro:
+    case FunctionKind::Calculator:
+    case FunctionKind::Terminal:
+    case FunctionKind::UserMacro: return 0;
+    }
     return 0;
 }
-constexpr bool FollowsDpiLevel(int32_t code) { return IsDpiLevelCode(code); }
+static_assert(MouseFunctionCode(kFirstBuiltInCode) == 7 && MouseFunctionCode(kLastBuiltInCode) == 13);
 constexpr bool CyclesReportRate(int32_t code) { return code == kReportRateCode; }
 
 // Indices outside the table have no device code; 0 tells the caller so.

@@ -50,7 +50,7 @@ struct MacroEvent {
 // The record as the macro files store it, byte by byte.
 struct Macro {
     std::array<uint8_t, 40> name{};  // UTF-16LE, zero-terminated
-    uint8_t repeatMode = 0;          // nonzero: a press plays repeatCount passes
+    uint8_t repeatMode = 0;          // 0 off; the editor writes 1 for on
     Le16 repeatCount{};
     uint8_t eventCount = 0;
     std::array<std::array<uint8_t, 2>, kMacroEventSlots> events{};  // code, action
@@ -66,6 +66,13 @@ static_assert(offsetof(Macro, repeatCount) == 41);
 static_assert(offsetof(Macro, eventCount) == 43);
 static_assert(offsetof(Macro, events) == 44);
 static_assert(offsetof(Macro, delays) == 554);
+
+// Whether a press plays repeatCount passes. The editor writes only 0 and 1, but any nonzero
+// mode counts: a file made elsewhere may hold another value, and the player takes it as on.
+constexpr bool PlaysRepeated(const Macro& macro) { return macro.repeatMode != 0; }
+// The advanced page shows the mode as on (its button down, the repeat box open) only for
+// the editor's own 1.
+constexpr bool ShowsRepeatOn(uint8_t repeatMode) { return repeatMode == 1; }
 
 inline constexpr int kMacroSlots = 26;
 inline constexpr int kUserMacroSlots = 12;   // slots 0..11

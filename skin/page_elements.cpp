@@ -49,7 +49,7 @@ void PaintAdvancedElements(const PageSurfaces& surfaces, Canvas& backBuffer, con
     if (surfaces.down && fill > 0) backBuffer.CopyElementState(*surfaces.down, {slider.x, slider.y, fill, slider.height});
 
     if (p.MACRO_MODE2 != 0) CopyElement(backBuffer, surfaces.down, buttons[kMacroMode]);
-    if (inputs.currentMacroRepeatMode == 1) CopyElement(backBuffer, surfaces.down, buttons[kRepeatMode]);
+    if (inputs.currentMacroRepeatShown) CopyElement(backBuffer, surfaces.down, buttons[kRepeatMode]);
 }
 
 void PaintColorElements(const PageSurfaces& surfaces, Canvas& backBuffer, const PaintInputs& inputs, const SkinLayout& layout,

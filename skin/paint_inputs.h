@@ -29,7 +29,7 @@ struct PaintInputs {
     bool recordingActive = false;                               // RecordingActive
     int32_t downCount = 0;                                      // DownCount
     int32_t upCount = 0;                                        // UpCount
-    uint8_t currentMacroRepeatMode = 0;                         // repeatMode of macro CurrentMacro
+    bool currentMacroRepeatShown = false;                       // the repeat element of macro CurrentMacro is down
     std::array<std::string, kUserMacroCount> userMacroNames{};  // UTF-8 names of user macros 0..11
 
     uint8_t ledPreviewDark = 0;   // LedPreviewDark: nonzero shows the grey lamp

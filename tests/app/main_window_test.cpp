@@ -4,10 +4,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <condition_variable>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
 #include <optional>
+#include <stop_token>
 #include <thread>
 
 #include "config/ini.h"
@@ -43,20 +46,43 @@ private:
     std::vector<std::string> lines_;
 };
 
-// Real time for the device threads; the window thread's waits are logged.
+// Virtual time: no wait takes real time. The window thread's waits are logged; a pause that
+// a stop request can end (a macro's, on the device thread) waits for that request alone and
+// is logged as cut short with what was left of it.
 class LoggingClock : public Clock {
 public:
     explicit LoggingClock(EventLog& log) : log_(log), windowThread_(std::this_thread::get_id()) {}
-    TimePoint Now() override { return std::chrono::steady_clock::now(); }
+    TimePoint Now() override {
+        std::lock_guard lock(mutex_);
+        return now_;
+    }
     void SleepUntil(TimePoint deadline) override {
-        if (std::this_thread::get_id() == windowThread_)
-            log_.Add("SLEEP " + std::to_string(std::chrono::ceil<std::chrono::milliseconds>(deadline - Now()).count()));
-        std::this_thread::sleep_until(deadline);
+        if (std::this_thread::get_id() == windowThread_) log_.Add("SLEEP " + std::to_string(MillisecondsTo(deadline)));
+        std::lock_guard lock(mutex_);
+        now_ = std::max(now_, deadline);
+    }
+    bool SleepUntilOrStop(TimePoint deadline, const std::stop_token& stop) override {
+        std::mutex mutex;
+        std::condition_variable_any never;
+        std::unique_lock lock(mutex);
+        // A pause that no stop request reaches ends after a while, and is not logged.
+        if (!never.wait_for(lock, stop, std::chrono::seconds(10), [] { return false; }) && stop.stop_requested()) {
+            log_.Add("PAUSE CUT SHORT " + std::to_string(MillisecondsTo(deadline)) + " ms before its end");
+            return false;
+        }
+        SleepUntil(deadline);
+        return true;
     }
 
 private:
+    long long MillisecondsTo(TimePoint deadline) {
+        return std::chrono::ceil<std::chrono::milliseconds>(deadline - Now()).count();
+    }
+
     EventLog& log_;
     std::thread::id windowThread_;
+    std::mutex mutex_;
+    TimePoint now_{};
 };
 
 std::vector<RecordingHidSystem::Interface> Unopenable(std::vector<RecordingHidSystem::Interface> interfaces) {
@@ -216,10 +242,12 @@ TEST_F(MainWindowTest, HostExitIsTheLastReportEvenWhileAMacroPlays) {
     ASSERT_TRUE(hid_->WaitForReports(applied + 1, std::chrono::seconds(5)));
     window_->ExitSequence();
     window_.reset();
-    // The macro's keys are let go before the mouse is told the program is gone.
+    // The exit cuts the pause short, the macro's keys are let go, and only then is the mouse
+    // told the program is gone.
     EXPECT_EQ(log_.Take(), (std::vector<std::string>{"FEATURE 07 15 04 00 00 00 00 00", "TRAY DELETE",
-                                                     "FEATURE 07 16 04 FF 00 00 00 00", "FEATURE 07 15 00 00 00 00 00 00",
-                                                     "FEATURE 07 20 00 00 00 00 00 00", "POINTER 10", "DESTROY"}));
+                                                     "PAUSE CUT SHORT 5000 ms before its end", "FEATURE 07 16 04 FF 00 00 00 00",
+                                                     "FEATURE 07 15 00 00 00 00 00 00", "FEATURE 07 20 00 00 00 00 00 00",
+                                                     "POINTER 10", "DESTROY"}));
 }
 
 TEST_F(MainWindowTest, PowerEventResendsTheAppliedProfileAndWritesNothing) {

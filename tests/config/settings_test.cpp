@@ -1,10 +1,15 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <chrono>
+#include <future>
 #include <string>
 #include <vector>
 
 #include "config/ini.h"
 #include "config/settings.h"
+#include "core/unique_fd.h"
 #include "tests/support/files.h"
 #include "tests/support/temp_folder.h"
 
@@ -290,6 +295,35 @@ TEST(Settings, MissingCurConfigWorksOnProfileZero) {
     ProfileSettings back;
     LoadProfile(path, ReadCurrentProfileNumber(path), false, 0, back);
     EXPECT_EQ(back, Sample());
+}
+
+// Nothing writes to a named pipe at the settings path: a blocking open would wait for a
+// writer for ever, before the window is even shown. The reads refuse it at once.
+TEST(Settings, APipeAtTheSettingsPathIsRefusedWithoutWaiting) {
+    TempFolder folder;
+    const std::string path = folder.File("config.ini");
+    ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+    struct Reads {
+        bool importRefused;
+        ProfileSettings loaded;
+        int32_t current;
+    };
+    auto reads = std::async(std::launch::async, [&] {
+        ProfileSettings loaded = Sample();
+        LoadProfile(path, 1, false, 0, loaded);
+        return Reads{!ImportProfile(path, 1), loaded, ReadCurrentProfileNumber(path)};
+    });
+    const bool prompt = reads.wait_for(std::chrono::seconds(5)) == std::future_status::ready;
+    // A read held in its open is let go by a writer, so that the fault fails the test
+    // rather than hang it.
+    while (reads.wait_for(std::chrono::milliseconds(10)) != std::future_status::ready) {
+        const UniqueFd writer(open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC));
+    }
+    ASSERT_TRUE(prompt) << "a read waited for a writer of the pipe";
+    const Reads r = reads.get();
+    EXPECT_TRUE(r.importRefused);
+    EXPECT_EQ(r.loaded, ProfileSettings{});
+    EXPECT_EQ(r.current, 0);
 }
 
 }  // namespace

@@ -4,35 +4,10 @@
 
 #include <climits>
 
-#include "config/profile.h"
-#include "config/profile_rules.h"
 #include "macro/macro_table.h"
 
 namespace zrv {
 namespace {
-
-TEST(FunctionCodes, RangesAreOrderedAndDisjoint) {
-    for (size_t i = 0; i < std::size(kFunctionRanges); ++i) {
-        EXPECT_LE(kFunctionRanges[i].first, kFunctionRanges[i].last) << i;
-        if (i > 0) {
-            EXPECT_LT(kFunctionRanges[i - 1].last, kFunctionRanges[i].first) << i;
-        }
-    }
-}
-
-TEST(FunctionCodes, EveryCodeBelongsToExactlyOneRangeAndTheHelpersAgree) {
-    for (int32_t code = -300; code <= 300; ++code) {
-        int holding = 0;
-        for (const FunctionRange& range : kFunctionRanges) holding += code >= range.first && code <= range.last;
-        ASSERT_LE(holding, 1) << code;
-        const FunctionKind kind = FunctionKindOf(code);
-        EXPECT_EQ(holding == 0, kind == FunctionKind::Unassigned) << code;
-        EXPECT_EQ(IsUserMacroCode(code), kind == FunctionKind::UserMacro) << code;
-        EXPECT_EQ(IsPresetMacroCode(code), kind == FunctionKind::PresetMacro) << code;
-        EXPECT_EQ(IsConsumerKeyCode(code), kind == FunctionKind::ConsumerKey) << code;
-        EXPECT_EQ(IsBuiltInCode(code), kind == FunctionKind::BuiltIn) << code;
-    }
-}
 
 TEST(FunctionCodes, KindOfEachBoundary) {
     struct Case {
@@ -52,17 +27,33 @@ TEST(FunctionCodes, KindOfEachBoundary) {
     for (const Case& c : cases) EXPECT_EQ(FunctionKindOf(c.code), c.kind) << c.code;
 }
 
-TEST(FunctionCodes, SlotsOfTheRangesCountFromZero) {
+TEST(FunctionCodes, UserMacroCodesAreTheTwelveFrom41) {
+    for (int32_t code : {40, 53, 0, -41}) EXPECT_FALSE(IsUserMacroCode(code)) << code;
+    EXPECT_TRUE(IsUserMacroCode(41));
+    EXPECT_TRUE(IsUserMacroCode(52));
     EXPECT_EQ(kUserMacroCount, kUserMacroSlots);
-    for (int slot = 0; slot < kUserMacroCount; ++slot) {
-        EXPECT_TRUE(IsUserMacroCode(UserMacroCodeOf(slot))) << slot;
-        EXPECT_EQ(UserMacroSlotOf(UserMacroCodeOf(slot)), slot);
-    }
-    EXPECT_EQ(UserMacroSlotOf(kLastUserMacroCode), kUserMacroSlots - 1);
-    EXPECT_EQ(PresetMacroOf(kFirstPresetMacroCode), 0);
-    EXPECT_EQ(PresetMacroOf(kLastPresetMacroCode), 7);
-    EXPECT_EQ(kPresetFirstSlot + PresetMacroOf(kLastPresetMacroCode), 20);
-    EXPECT_EQ(ConsumerKeyOf(kFirstConsumerKeyCode), 0);
+}
+
+TEST(FunctionCodes, EntriesOfTheRangesCountFromZero) {
+    struct Case {
+        const char* name;
+        int actual;
+        int expected;
+    };
+    const Case cases[] = {
+        {"user macro of 41", UserMacroSlotOf(41), 0},     {"user macro of 52", UserMacroSlotOf(52), 11},
+        {"code of user macro 0", UserMacroCodeOf(0), 41}, {"code of user macro 11", UserMacroCodeOf(11), 52},
+        {"preset of 31", PresetMacroOf(31), 0},           {"preset of 38", PresetMacroOf(38), 7},
+        {"consumer key of 21", ConsumerKeyOf(21), 0},     {"consumer key of 30", ConsumerKeyOf(30), 9},
+    };
+    for (const Case& c : cases) EXPECT_EQ(c.actual, c.expected) << c.name;
+}
+
+// The DPI switch and the mouse's two further DPI-level functions; the report-rate switch
+// between them is not one.
+TEST(FunctionCodes, DpiLevelCodes) {
+    for (int32_t code : {6, 15, 16}) EXPECT_TRUE(IsDpiLevelCode(code)) << code;
+    for (int32_t code : {-6, 0, 5, 7, 11, 14, 17, 46}) EXPECT_FALSE(IsDpiLevelCode(code)) << code;
 }
 
 }  // namespace

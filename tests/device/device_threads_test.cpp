@@ -260,69 +260,56 @@ TEST_F(DeviceThreadsTest, ALateWakeUpStillLeaves15MsAfterTheNextEvent) {
     EXPECT_EQ(gaps[1], 25ms);
 }
 
-TEST_F(DeviceThreadsTest, Mode0SecondPressStopsAfterTheRunningPass) {
-    macros_.slot[0].repeatMode = 1;
-    macros_.slot[0].repeatCount = 3;
-    bool pressed = false;
-    clock_.onSleep = [&] {
-        if (pressed || ReportCount() != 1) return;  // the first pause of pass 1
-        pressed = true;
-        hid_.PushInput(kPress);
-        WaitUntil([&] { return handOver_.stopRequested.load(); });
+// How many passes of macro 0 (key A down, key A up, then the release reports) one press
+// plays, and what a press or release of the same button during the playback does.
+TEST_F(DeviceThreadsTest, PassesOfAPressFollowTheTriggerAndRepeatModes) {
+    struct Report {
+        size_t afterReports;  // sent in the pause that follows this many reports
+        std::vector<uint8_t> bytes;
     };
-    Start();
-    Feed({kPress});
-    EXPECT_TRUE(pressed);
-    EXPECT_EQ(Lines(), Passes(1));
-}
-
-TEST_F(DeviceThreadsTest, Mode1PlaysWhileHeldAndIgnoresOtherPresses) {
-    ChangeProfile([](ProfileSettings& p) { p.MACRO_MODE2 = 1; });
-    macros_.slot[0].repeatMode = 1;
-    macros_.slot[0].repeatCount = 2;  // not used in this mode
-    std::atomic<int> stage{0};
-    clock_.onSleep = [&] {
-        const size_t n = ReportCount();
-        if (stage == 0 && n == 5) {  // in pass 2: another press changes nothing
-            stage = 1;
-            hid_.PushInput(kPress);
-        } else if (stage == 1 && n == 13) {  // in pass 4: the release
-            stage = 2;
-            hid_.PushInput(kRelease);
-            WaitUntil([&] { return handOver_.stopRequested.load(); });
+    struct Case {
+        const char* name;
+        int32_t heldMode;  // MACRO_MODE2
+        uint8_t repeatMode;
+        uint16_t repeatCount;
+        std::vector<Report> during;
+        int passes;
+    };
+    const Case cases[] = {
+        {"repeat off plays once", 0, 0, 3, {}, 1},
+        {"repeat on plays the count", 0, 1, 3, {}, 3},
+        {"any nonzero repeat mode is on", 0, 2, 2, {}, 2},
+        {"repeat on with count 0 sends nothing", 0, 1, 0, {}, 0},
+        {"a second press ends the macro after the running pass", 0, 1, 3, {{1, kPress}}, 1},
+        {"a release is ignored", 0, 1, 2, {{1, kRelease}}, 2},
+        // The pass under way at the release is completed; the count is not used.
+        {"held: plays until the release, other presses ignored", 1, 1, 2, {{5, kPress}, {13, kRelease}}, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ChangeProfile([&](ProfileSettings& p) { p.MACRO_MODE2 = c.heldMode; });
+        macros_.slot[0].repeatMode = c.repeatMode;
+        macros_.slot[0].repeatCount = c.repeatCount;
+        {
+            std::lock_guard lock(mutex_);
+            stamped_.clear();
         }
-    };
-    Start();
-    hid_.PushInput(kPress);
-    ASSERT_TRUE(WaitUntil([&] { return stage == 2; }));
-    ASSERT_TRUE(WaitUntil([&] { return !handOver_.actionPending; }));
-    EXPECT_EQ(Lines(), Passes(4));  // the pass under way at the release is completed
-}
-
-TEST_F(DeviceThreadsTest, Mode0ReleaseIsIgnored) {
-    bool released = false;
-    clock_.onSleep = [&] {
-        if (released || ReportCount() != 1) return;
-        released = true;
-        hid_.PushInput(kRelease);
-        WaitUntil([&] { return reader_->readsBegun >= 3; });  // press and release handled
-    };
-    macros_.slot[0].repeatMode = 1;
-    macros_.slot[0].repeatCount = 2;
-    Start();
-    Feed({kPress});
-    EXPECT_TRUE(released);
-    EXPECT_EQ(Lines(), Passes(2));
-}
-
-TEST_F(DeviceThreadsTest, RepeatOnWithCountZeroSendsNothing) {
-    macros_.slot[0].repeatMode = 1;
-    macros_.slot[0].repeatCount = 0;
-    applied_.reportsDpiLevel[kMacroButton] = true;  // shows that the press was handled
-    Start();
-    Feed({{0x06, 0xF5, 0x02}});
-    EXPECT_EQ(profile_.Get().DPI_LEVEL, 2);
-    EXPECT_TRUE(Lines().empty());
+        size_t next = 0;
+        clock_.onSleep = [&] {
+            if (next == c.during.size() || ReportCount() != c.during[next].afterReports) return;
+            const int begun = reader_->readsBegun;
+            hid_.PushInput(c.during[next++].bytes);
+            WaitUntil([&] { return reader_->readsBegun > begun; });  // the reader has handled it
+        };
+        // The threads' end cancels their read handle for good: each case reads from a new one.
+        reader_ = std::make_shared<CountingHandle>(std::shared_ptr<HidHandle>(hid_.Open(link_.devicePath, HidAccess::Read)));
+        link_.readHandle = reader_;
+        Start();
+        Feed({kPress});
+        threads_.reset();
+        EXPECT_EQ(next, c.during.size());
+        EXPECT_EQ(Lines(), Passes(c.passes));
+    }
 }
 
 TEST_F(DeviceThreadsTest, PresetFunction38PlaysRecord20OnceWhateverItsSettings) {

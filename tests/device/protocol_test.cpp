@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string_view>
 
 #include "device/discovery.h"
 #include "ports/log.h"
@@ -30,35 +31,43 @@ struct Linked {
 
 TEST(Protocol, CommandsAreByteExactAndKeepWhatThePreviousReportLeft) {
     struct Case {
-        const char* name;
+        std::string_view command;
         std::function<void(DeviceLink&)> send;
         const char* expected;
     };
     // Each case runs after the previous one on the same buffer.
     const Case cases[] = {
-        {"dpi level", [](DeviceLink& l) { SetDpiLevel(l, 1, 2, 0x0B, 0x0F); }, "07 09 41 BA 0F 00 00 00"},
-        {"button", [](DeviceLink& l) { SetButtonFunction(l, 5, 0x0B); }, "07 10 05 0B 0F 00 00 00"},
-        {"wheel", [](DeviceLink& l) { SetWheelMode(l, 0x101); }, "07 11 01 00 0F 00 00 00"},
-        {"lighting", [](DeviceLink& l) { SetLighting(l, 6); }, "07 13 7F 16 0F 00 00 00"},
-        {"consumer", [](DeviceLink& l) { SendConsumerKey(l, 0x0223); }, "07 17 02 23 0F 00 00 00"},
-        {"fire 300", [](DeviceLink& l) { SetFireInterval(l, 300); }, "07 12 00 25 00 00 00 00"},
-        {"fire 50", [](DeviceLink& l) { SetFireInterval(l, 50); }, "07 12 00 06 00 00 00 00"},
-        {"fire 7", [](DeviceLink& l) { SetFireInterval(l, 7); }, "07 12 00 00 00 00 00 00"},
-        {"fire 8", [](DeviceLink& l) { SetFireInterval(l, 8); }, "07 12 00 01 00 00 00 00"},
-        {"fire 4000", [](DeviceLink& l) { SetFireInterval(l, 4000); }, "07 12 01 F4 00 00 00 00"},
-        {"dpi none enabled", [](DeviceLink& l) { SetDpiLevel(l, 0, 0, 0x01, 0x00); }, "07 09 40 18 00 00 00 00"},
-        {"host exit",
+        {"SetDpiLevel", [](DeviceLink& l) { SetDpiLevel(l, 1, 2, 0x0B, 0x0F); }, "07 09 41 BA 0F 00 00 00"},
+        {"SetButtonFunction", [](DeviceLink& l) { SetButtonFunction(l, 5, 0x0B); }, "07 10 05 0B 0F 00 00 00"},
+        {"SetWheelMode", [](DeviceLink& l) { SetWheelMode(l, 0x101); }, "07 11 01 00 0F 00 00 00"},
+        {"SetLighting", [](DeviceLink& l) { SetLighting(l, 6); }, "07 13 7F 16 0F 00 00 00"},
+        {"SendConsumerKey", [](DeviceLink& l) { SendConsumerKey(l, 0x0223); }, "07 17 02 23 0F 00 00 00"},
+        {"SetFireInterval", [](DeviceLink& l) { SetFireInterval(l, 300); }, "07 12 00 25 00 00 00 00"},
+        {"SetFireInterval", [](DeviceLink& l) { SetFireInterval(l, 50); }, "07 12 00 06 00 00 00 00"},
+        {"SetFireInterval", [](DeviceLink& l) { SetFireInterval(l, 7); }, "07 12 00 00 00 00 00 00"},
+        {"SetFireInterval", [](DeviceLink& l) { SetFireInterval(l, 8); }, "07 12 00 01 00 00 00 00"},
+        {"SetFireInterval", [](DeviceLink& l) { SetFireInterval(l, 4000); }, "07 12 01 F4 00 00 00 00"},
+        {"SetDpiLevel", [](DeviceLink& l) { SetDpiLevel(l, 0, 0, 0x01, 0x00); }, "07 09 40 18 00 00 00 00"},
+        {"HostExit",
          [](DeviceLink& l) {
              SetLighting(l, 0);
              HostExit(l);
          },
          "07 20 00 00 00 00 00 00"},
+        {"PressKeys", [](DeviceLink& l) { SendMacroEvent(l, 0x04, 1); }, "07 15 04 00 00 00 00 00"},
+        {"PressButtons", [](DeviceLink& l) { SendMacroEvent(l, 0xF0, 1); }, "07 16 04 FE 00 00 00 00"},
     };
     Linked m;
     for (const auto& c : cases) {
         c.send(m.link);
-        EXPECT_EQ(m.Last(), c.expected) << c.name;
+        EXPECT_EQ(m.Last(), c.expected) << c.command;
+        EXPECT_EQ(CommandName(m.hid.Reports().back().bytes[1]), c.command);
     }
+}
+
+TEST(Protocol, AByteThatIsNoCommandHasNoName) {
+    for (int notACommand : {0x00, 0x08, 0x14, 0x18, 0x21, 0xFF})
+        EXPECT_EQ(CommandName(static_cast<uint8_t>(notACommand)), "") << notACommand;
 }
 
 TEST(Protocol, HostExitKeepsTheTailOfThePreviousReport) {
@@ -166,7 +175,7 @@ TEST(Protocol, AReportThatDoesNotReachTheMouseIsReportedAndLogged) {
     EXPECT_FALSE(SendMacroEvent(m.link, 0x04, 1));
     SetLogSink(nullptr);
     EXPECT_EQ(g_logged,
-              (std::vector<std::string>{"feature report command 0x13 was not sent", "feature report command 0x15 was not sent"}));
+              (std::vector<std::string>{"feature report SetLighting was not sent", "feature report PressKeys was not sent"}));
     DeviceLink closed;
     EXPECT_FALSE(HostExit(closed));  // no interface open: nothing to send
 }

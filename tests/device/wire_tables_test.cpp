@@ -5,26 +5,24 @@
 namespace zrv {
 namespace {
 
-TEST(WireTables, FunctionCodeMapsToTheMouseFunctionAndTheFollowingFlags) {
+// Codes 0..6 go as they are, the mouse's own 11..17 less 4, a negative code as its low
+// byte; every other code leaves the mouse only reporting the press.
+TEST(WireTables, FunctionCodeMapsToTheMouseFunction) {
     struct Case {
         int32_t code;
         uint8_t mouseFunction;
-        bool followsDpi;
-        bool cyclesRate;
     };
     const Case cases[] = {
-        {0, 0, false, false},     {1, 1, false, false},       {5, 5, false, false},       {6, 6, true, false},
-        {7, 0, false, false},     {10, 0, false, false},      {11, 7, false, false},      {13, 9, false, false},
-        {14, 10, false, true},    {15, 11, true, false},      {16, 12, true, false},      {17, 13, false, false},
-        {18, 0, false, false},    {20, 0, false, false},      {21, 0, false, false},      {39, 0, false, false},
-        {41, 0, false, false},    {52, 0, false, false},      {53, 0, false, false},      {1000, 0, false, false},
-        {-1, 0xFF, false, false}, {-256, 0x00, false, false}, {-250, 0x06, false, false},
+        {0, 0},   {1, 1},   {5, 5},   {6, 6},  {7, 0},  {10, 0},   {11, 7},    {13, 9},      {14, 10},
+        {15, 11}, {16, 12}, {17, 13}, {18, 0}, {20, 0}, {21, 0},   {30, 0},    {31, 0},      {38, 0},
+        {39, 0},  {40, 0},  {41, 0},  {52, 0}, {53, 0}, {1000, 0}, {-1, 0xFF}, {-256, 0x00}, {-250, 0x06},
     };
-    for (const Case& c : cases) {
-        EXPECT_EQ(MouseFunctionCode(c.code), c.mouseFunction) << c.code;
-        EXPECT_EQ(FollowsDpiLevel(c.code), c.followsDpi) << c.code;
-        EXPECT_EQ(CyclesReportRate(c.code), c.cyclesRate) << c.code;
-    }
+    for (const Case& c : cases) EXPECT_EQ(MouseFunctionCode(c.code), c.mouseFunction) << c.code;
+}
+
+TEST(WireTables, OnlyCode14CyclesTheReportRate) {
+    EXPECT_TRUE(CyclesReportRate(14));
+    for (int32_t code : {-14, 0, 6, 10, 13, 15, 16, 17, 24, 46}) EXPECT_FALSE(CyclesReportRate(code)) << code;
 }
 
 TEST(WireTables, DpiAndLightingCodes) {
@@ -40,25 +38,12 @@ TEST(WireTables, UiButtonsInTheMousesNumbering) {
     for (int i = 0; i < kButtonCount; ++i) EXPECT_EQ(ButtonEventCode(i), events[i]) << i;
 }
 
-// The device mapping follows the ranges: only the mouse's own functions reach it.
-TEST(FunctionCodes, TheDeviceMappingFollowsTheRanges) {
-    for (int32_t code = -5; code <= 300; ++code) {
-        const uint8_t sent = MouseFunctionCode(code);
-        switch (FunctionKindOf(code)) {
-        case FunctionKind::None:
-        case FunctionKind::MouseButton:
-        case FunctionKind::DpiSwitch: EXPECT_EQ(sent, code) << code; break;
-        case FunctionKind::BuiltIn: EXPECT_EQ(sent, code - kBuiltInCodeShift) << code; break;
-        case FunctionKind::Unassigned: EXPECT_EQ(sent, code < 0 ? static_cast<uint8_t>(code) : 0) << code; break;
-        default: EXPECT_EQ(sent, 0) << code; break;  // the computer acts; the mouse only reports
-        }
-        EXPECT_EQ(FollowsDpiLevel(code), IsDpiLevelCode(code)) << code;
-        EXPECT_EQ(CyclesReportRate(code), code == kReportRateCode) << code;
-    }
-}
-
-TEST(WireTables, TheConsumerTablesLastEntryIsReachedByNoCode) {
-    EXPECT_EQ(ConsumerKeyOf(kLastConsumerKeyCode), static_cast<int>(ConsumerKeyTable.size()) - 2);
+TEST(WireTables, ConsumerKeyCodesSendTheirUsages) {
+    EXPECT_EQ(ConsumerKeyTable[static_cast<size_t>(ConsumerKeyOf(21))], 0x0223);  // AC Home
+    EXPECT_EQ(ConsumerKeyTable[static_cast<size_t>(ConsumerKeyOf(28))], 0x00E2);  // Mute
+    EXPECT_EQ(ConsumerKeyTable[static_cast<size_t>(ConsumerKeyOf(30))], 0x0192);  // AL Calculator
+    // Stop, the eleventh entry, is reached by no code.
+    EXPECT_EQ(ConsumerKeyTable.size(), 11u);
 }
 
 }  // namespace

@@ -44,6 +44,21 @@ TEST(MacroRecord, FieldsSitAtTheirFileOffsets) {
     EXPECT_EQ(b[555 + 2 * 254], 0xBE);
 }
 
+// The player repeats on any non-zero mode; the page shows the mode on only for the editor's 1.
+TEST(RepeatMode, PlayedAndShownFromTheStoredByte) {
+    struct Case {
+        uint8_t mode;
+        bool plays;
+        bool shown;
+    };
+    for (const Case& c : {Case{0, false, false}, Case{1, true, true}, Case{2, true, false}, Case{255, true, false}}) {
+        Macro m;
+        m.repeatMode = c.mode;
+        EXPECT_EQ(PlaysRepeated(m), c.plays) << int{c.mode};
+        EXPECT_EQ(ShowsRepeatOn(c.mode), c.shown) << int{c.mode};
+    }
+}
+
 TEST(InsertEvent, AtTheFrontShiftsEveryEventWithItsDelay) {
     Macro m = WithEvents(3);
     const Macro before = m;

@@ -276,7 +276,7 @@ TEST(AdvancedElements, StateElementsFromDown) {
     in.profile.DPI_SPEED = 9;
     in.profile.WHEEL_SPEED = 0;
     in.profile.MACRO_MODE2 = 1;
-    in.currentMacroRepeatMode = 1;
+    in.currentMacroRepeatShown = true;
     PaintPageElements(Surfaces(kAdvancedPage), canvas, in, layout, images);
     const auto& a = layout.AdvancedButtons;
     for (int i : {4, 6, 7, 17, 18}) EXPECT_EQ(canvas.CopyCount(kAdvDown, R(a[i])), 1) << i;
@@ -285,7 +285,7 @@ TEST(AdvancedElements, StateElementsFromDown) {
     RecordingCanvas quiet;
     in.recordingActive = false;
     in.profile.MACRO_MODE2 = 0;
-    in.currentMacroRepeatMode = 2;
+    in.currentMacroRepeatShown = false;
     in.profile.DPI_SPEED = 10;  // a hand-edited value: nothing drawn, not element 18
     PaintPageElements(Surfaces(kAdvancedPage), quiet, in, layout, images);
     for (int i : {4, 6, 7}) EXPECT_EQ(quiet.CopiesOf(R(a[i])), 0) << i;

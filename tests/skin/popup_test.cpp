@@ -87,10 +87,10 @@ TEST(PopupListsTest, EveryOfferedCodeIsOfItsListsKind) {
         int32_t last;
     };
     const List lists[] = {
-        {7, FunctionKind::BuiltIn, kFirstBuiltInCode, kLastListedBuiltInCode},
-        {8, FunctionKind::ConsumerKey, kFirstConsumerKeyCode, kLastConsumerKeyCode},
-        {10, FunctionKind::PresetMacro, kFirstPresetMacroCode, kLastPresetMacroCode},
-        {kMacroListRow, FunctionKind::UserMacro, kFirstUserMacroCode, kLastUserMacroCode},
+        {7, FunctionKind::BuiltIn, 11, 16},
+        {8, FunctionKind::ConsumerKey, 21, 30},
+        {10, FunctionKind::PresetMacro, 31, 38},
+        {9, FunctionKind::UserMacro, 41, 52},
     };
     for (const List& l : lists) {
         const int rows = SubMenuRowCount(l.parentRow, kUserMacroCount);
