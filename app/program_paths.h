@@ -21,7 +21,7 @@ std::string ProgramNameOf(std::string_view executablePath);
 struct ProgramPaths {
     std::string programFolder;  // the executable's folder, never ending in a slash
     std::string programName;    // the executable's name without extension: message captions
-    std::string userFolder;     // config.ini, Macro_CN.dat, Macro_EN.dat: written by the program
+    std::string userFolder;     // config.ini, the macros, desktop-restore.ini: written by the program
     std::string dataFolder;     // skins and constMacro.dat: only read
     std::string configPath;
     std::string skinFolder;

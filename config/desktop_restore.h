@@ -6,12 +6,10 @@
 #include <array>
 #include <string>
 
+#include "core/product.h"
 #include "ports/system_settings.h"
 
 namespace zrv {
-
-// The file in the user's folder while the desktop has the program's values.
-inline constexpr const char* kDesktopRestoreFileName = "desktop-restore.ini";
 
 class DesktopRestore : public SystemSettings {
 public:

@@ -20,6 +20,8 @@ inline constexpr const char* kUserFolderName = "zrv-vantix";
 inline constexpr const char* kSettingsFileName = "config.ini";
 inline constexpr const char* kChineseMacroFileName = "Macro_CN.dat";
 inline constexpr const char* kEnglishMacroFileName = "Macro_EN.dat";
+// The user's own desktop values while the desktop has the program's, in the user's folder.
+inline constexpr const char* kDesktopRestoreFileName = "desktop-restore.ini";
 // Read only, from the data folder.
 inline constexpr const char* kPresetMacroFileName = "constMacro.dat";
 
