@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,9 @@
 #include "adapters/qt/qt_power_events.h"
 #include "adapters/qt/qt_single_instance.h"
 #include "adapters/qt/qt_window.h"
+#include "app/channel_conversation.h"
+#include "app/channel_frames.h"
+#include "app/channel_reader.h"
 #include "app/main_window.h"
 #include "app/program_paths.h"
 #include "core/texts.h"
@@ -44,6 +48,20 @@ private:
     bool open_ = true;
 };
 
+// What a later start says and ends with, from the running instance's answer.
+int ReportAnswer(const std::optional<ChannelAnswer>& answer, const std::string& name) {
+    if (!answer) {
+        std::fprintf(stderr, "%s: the running program did not answer\n", name.c_str());
+        return 1;
+    }
+    if (!answer->message.empty()) {
+        const bool newline = answer->message.back() == '\n';
+        if (answer->status == 0) std::fprintf(stdout, "%s%s", answer->message.c_str(), newline ? "" : "\n");
+        else std::fprintf(stderr, "%s: %s%s", name.c_str(), answer->message.c_str(), newline ? "" : "\n");
+    }
+    return answer->status;
+}
+
 }  // namespace
 
 int RunDesktopProgram(int argc, char** argv, HidSystem& hid, SystemSettings& os, const DesktopHooks& hooks) {
@@ -65,10 +83,24 @@ int RunDesktopProgram(int argc, char** argv, HidSystem& hid, SystemSettings& os,
     if (const auto done = RunWithoutWindow(command, name, paths)) return *done;
     using Action = CommandLine::Action;
 
-    // A running instance acts on the command in its own window.
+    // A running instance acts on the command in its own window and answers how it went.
     QSingleInstance instance;
-    instance.SetRequest(QByteArray::fromStdString(EncodeCommand(command)));
-    if (!instance.Start()) return 0;
+    ChannelReader answerReader;
+    std::optional<ChannelAnswer> answer;
+    instance.SetRequest(QByteArray::fromStdString(FrameRequest(EncodeCommand(command))), [&](QByteArrayView bytes) {
+        answerReader.Feed(std::string_view(bytes.data(), static_cast<size_t>(bytes.size())), [&](const ChannelLine& line) {
+            if (!answer && line.kind == ChannelLine::Kind::Text) answer = ParseAnswer(line.text);
+        });
+        return answer.has_value() || answerReader.Overlong();
+    });
+    switch (instance.Start()) {
+    case QSingleInstance::Role::First: break;
+    case QSingleInstance::Role::HandedOver: return ReportAnswer(answer, name);
+    case QSingleInstance::Role::Unreachable:
+        std::fprintf(stderr, "%s: the running program does not answer; not starting a second one on the same mouse\n",
+                     name.c_str());
+        return 1;
+    }
     if (command.action == Action::Quit) return 0;
     if (command.action == Action::Export) return ExportStoredProfile(command, paths);
     const bool inTray = command.action == Action::Profile || command.action == Action::Import || command.action == Action::Hide;
@@ -78,8 +110,6 @@ int RunDesktopProgram(int argc, char** argv, HidSystem& hid, SystemSettings& os,
         const std::unique_ptr<QtHost> ownHost = hooks.makeHost ? hooks.makeHost() : std::make_unique<QtHost>();
         QtHost& qtHost = *ownHost;
         DesktopServices& host = qtHost;
-        QObject::connect(&instance, &QSingleInstance::showRequested, &qtHost, [&host] { host.ShowAndRestore(); });
-
         SteadyClock clock;
         auto gate = std::make_shared<NotificationGate>();
         const auto images = MakeQtImageSource(paths.skinFolder);
@@ -91,10 +121,18 @@ int RunDesktopProgram(int argc, char** argv, HidSystem& hid, SystemSettings& os,
             gate->Post(host, [&window, notification] { window.OnDeviceAddedOrRemoved(notification); });
         });
 
-        QObject::connect(&instance, &QSingleInstance::requestReceived, &qtHost, [&window](const QByteArray& line) {
-            const auto received = DecodeCommand(line.toStdString());
-            if (!received) return LogWarning(LogArea::App, "unknown request: " + line.toStdString());
-            if (const Status done = window.RunCommand(*received); !done) LogWarning(LogArea::App, done.error().what);
+        instance.SetConversations([&window] {
+            auto conversation = std::make_shared<ChannelConversation>([&window](const std::string& request) -> ChannelAnswer {
+                const auto received = DecodeCommand(request);
+                if (!received) return {2, "unknown request: " + request};
+                if (const Status done = window.RunCommand(*received); !done) return {1, done.error().what};
+                return {};
+            });
+            return [conversation](QByteArrayView bytes) {
+                ChannelConversation::Reply reply =
+                    conversation->Feed(std::string_view(bytes.data(), static_cast<size_t>(bytes.size())));
+                return QSingleInstance::Reply{QByteArray::fromStdString(reply.bytes), reply.close};
+            };
         });
         // A logout or kill ends the program as "Exit Driver" does: HostExit, the pointer
         // speed back, the tray icon away. Caught from here on, acted on in the event loop.
@@ -115,6 +153,7 @@ int RunDesktopProgram(int argc, char** argv, HidSystem& hid, SystemSettings& os,
             exitCode = 1;  // no mouse: the command could not act
         }
         gate->Close();
+        instance.SetConversations({});
         qtHost.CloseFunctionMenu();
         qtHost.Window().Attach(nullptr);
         qtHost.SetImageSource(nullptr);

@@ -4,20 +4,26 @@
 #include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
 #include <QLocalSocket>
+#include <QPointer>
+#include <QSocketNotifier>
 #include <QThread>
+#include <QTimer>
+#include <cerrno>
+#include <cstring>
 
 #include "ports/log.h"
 
 namespace zrv {
 namespace {
 
-constexpr char kShowRequest[] = "show\n";
+// Bytes taken from a client at a time; also the most a client's socket buffers.
+constexpr qint64 kChunk = 64 * 1024;
 
 // Owned by this user, a folder (not a link to one), and writable by no one else: nobody
 // else can put a lock or a socket there first.
@@ -47,83 +53,206 @@ QString QSingleInstance::BasePath(const QString& name) {
     return folder + QLatin1Char('/') + name + QLatin1Char('-') + uid;
 }
 
-QSingleInstance::QSingleInstance(const QString& name, QObject* parent) : QObject(parent), base_(BasePath(name)) {
-    connect(&server_, &QLocalServer::newConnection, this, &QSingleInstance::Accept);
-}
+QSingleInstance::QSingleInstance(const QString& name, QObject* parent, SingleInstanceLimits limits)
+    : QObject(parent), base_(BasePath(name)), limits_(limits) {}
 
 QSingleInstance::~QSingleInstance() {
-    server_.close();
+    SetConversations({});
+    CloseListener();
     if (lockFd_ >= 0) close(lockFd_);
 }
 
-bool QSingleInstance::Start() {
+void QSingleInstance::SetRequest(const QByteArray& bytes, std::function<bool(QByteArrayView)> answered) {
+    request_ = bytes;
+    answered_ = std::move(answered);
+}
+
+void QSingleInstance::SetConversations(std::function<Conversation()> make) {
+    makeConversation_ = std::move(make);
+    if (makeConversation_) return;
+    for (QLocalSocket* client : findChildren<QLocalSocket*>(Qt::FindDirectChildrenOnly)) {
+        client->abort();
+        client->deleteLater();
+    }
+}
+
+QSingleInstance::Role QSingleInstance::Start() {
     if (base_.isEmpty()) {
         LogWarning(LogArea::App, "no folder of this user's own for the single-instance lock; starting without it");
-        return true;
+        return Role::First;
     }
     const QByteArray lockPath = QFile::encodeName(base_ + QStringLiteral(".lock"));
     lockFd_ = open(lockPath.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (lockFd_ < 0) {
         // No lock file: still run, unless a first instance answers.
-        if (AskToShow(QDeadlineTimer(500))) return false;
+        if (Ask(QDeadlineTimer(500)) == Asked::Done) return Role::HandedOver;
         if (!Listen()) LogWarning(LogArea::App, "neither the single-instance lock nor its socket can be had; starting anyway");
-        return true;
+        return Role::First;
     }
     if (flock(lockFd_, LOCK_EX | LOCK_NB) == 0) {
         // The lock proves any socket file left behind belongs to an instance that is gone.
-        QLocalServer::removeServer(base_);
+        (void)unlink(QFile::encodeName(base_).constData());
         if (!Listen())
             LogWarning(LogArea::App, "the single-instance socket cannot be had; a second start will not show this one");
-        return true;
+        return Role::First;
     }
     close(lockFd_);
     lockFd_ = -1;
     // The first instance may hold the lock but not listen yet: try for a while.
-    if (AskToShow(QDeadlineTimer(3000))) return false;
-    LogWarning(LogArea::App, "the single-instance lock is held but no instance of this user answers; starting anyway");
-    return true;
+    switch (Ask(QDeadlineTimer(3000))) {
+    case Asked::Done: return Role::HandedOver;
+    case Asked::Stranger:
+        LogWarning(LogArea::App, "the single-instance socket is another user's; starting anyway");
+        return Role::First;
+    case Asked::NotReached: break;
+    }
+    return Role::Unreachable;
 }
 
 bool QSingleInstance::Listen() {
-    server_.setSocketOptions(QLocalServer::UserAccessOption);
-    return server_.listen(base_);
+    const QByteArray path = QFile::encodeName(base_);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (path.size() >= static_cast<qsizetype>(sizeof address.sun_path)) return false;
+    std::memcpy(address.sun_path, path.constData(), static_cast<size_t>(path.size()));
+    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (fd < 0) return false;
+    // Only this user may connect, whatever the umask.
+    if (fchmod(fd, 0600) != 0 || bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        chmod(path.constData(), 0600) != 0 || listen(fd, 64) != 0) {
+        close(fd);
+        return false;
+    }
+    listenFd_ = fd;
+    notifier_ = new QSocketNotifier(static_cast<qintptr>(fd), QSocketNotifier::Read, this);
+    connect(notifier_, &QSocketNotifier::activated, this, &QSingleInstance::Accept);
+    return true;
 }
 
-bool QSingleInstance::AskToShow(QDeadlineTimer deadline) {
+void QSingleInstance::CloseListener() {
+    if (listenFd_ < 0) return;
+    delete notifier_;
+    notifier_ = nullptr;
+    close(listenFd_);
+    listenFd_ = -1;
+    // Ours alone while the lock is held; without it the file may be another start's.
+    if (lockFd_ >= 0) (void)unlink(QFile::encodeName(base_).constData());
+}
+
+void QSingleInstance::Accept() {
+    for (;;) {
+        const int fd = accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+        if (fd >= 0) {
+            Serve(fd);
+            continue;
+        }
+        const int error = errno;
+        if (error == EAGAIN || error == EWOULDBLOCK) return;
+        if (error == EINTR || error == ECONNABORTED || error == EPROTO) continue;
+        if (error == EMFILE || error == ENFILE || error == ENOBUFS || error == ENOMEM) {
+            // No descriptor for now: the waiting client stays queued; look again shortly
+            // rather than spin on a socket that stays readable.
+            LogWarning(LogArea::App, std::string("single-instance accept: ") + std::strerror(error));
+            notifier_->setEnabled(false);
+            QTimer::singleShot(100, notifier_, [notifier = notifier_] { notifier->setEnabled(true); });
+            return;
+        }
+        // The listening socket itself failed: listen anew on the same name.
+        LogWarning(LogArea::App, std::string("single-instance socket failed, listening again: ") + std::strerror(error));
+        notifier_->deleteLater();
+        notifier_ = nullptr;
+        close(listenFd_);
+        listenFd_ = -1;
+        if (lockFd_ >= 0) (void)unlink(QFile::encodeName(base_).constData());
+        if (!Listen())
+            QTimer::singleShot(1000, this, [this] {
+                if (listenFd_ < 0 && !Listen()) LogWarning(LogArea::App, "the single-instance socket cannot be had again");
+            });
+        return;
+    }
+}
+
+void QSingleInstance::Serve(int fd) {
+    if (!PeerIsThisUser(fd) || !makeConversation_ || clients_ >= limits_.clients) {
+        close(fd);
+        return;
+    }
+    auto* client = new QLocalSocket(this);
+    if (!client->setSocketDescriptor(fd)) {
+        close(fd);
+        delete client;
+        return;
+    }
+    ++clients_;
+    connect(client, &QObject::destroyed, this, [this] { --clients_; });
+    client->setReadBufferSize(kChunk);
+    auto conversation = std::make_shared<Conversation>(makeConversation_());
+    auto ended = std::make_shared<bool>(false);
+
+    // A client that says nothing for a while goes; each answer gives it the time again.
+    auto* silence = new QTimer(client);
+    silence->setSingleShot(true);
+    silence->setInterval(limits_.silence);
+    silence->start();
+    connect(silence, &QTimer::timeout, client, [client, ended] {
+        *ended = true;
+        client->abort();
+        client->deleteLater();
+    });
+
+    auto take = [this, client, conversation, silence, ended] {
+        const QPointer<QLocalSocket> alive(client);
+        // Without conversations the program that answers is going away.
+        while (!*ended && makeConversation_ && client->bytesAvailable() > 0) {
+            const QByteArray chunk = client->read(kChunk);
+            const Reply reply = (*conversation)(chunk);
+            // Running the request may have let the event loop end this client.
+            if (!alive) return;
+            if (!reply.bytes.isEmpty() && client->isOpen()) {
+                client->write(reply.bytes);
+                client->flush();
+                silence->start();
+            }
+            if (reply.close) {
+                *ended = true;
+                client->disconnectFromServer();
+            }
+        }
+    };
+    connect(client, &QLocalSocket::readyRead, client, take);
+    // What came just before the close is still carried out; the socket drops it after this.
+    connect(client, &QLocalSocket::aboutToClose, client, take);
+    connect(client, &QLocalSocket::disconnected, client, &QObject::deleteLater);
+    take();
+}
+
+QSingleInstance::Asked QSingleInstance::Ask(QDeadlineTimer deadline) {
     do {
         QLocalSocket socket;
         socket.connectToServer(base_);
         if (socket.waitForConnected(500)) {
             // What answers there is no instance of ours unless it runs as this user.
-            if (!PeerIsThisUser(socket.socketDescriptor())) return false;
+            if (!PeerIsThisUser(socket.socketDescriptor())) return Asked::Stranger;
             socket.write(request_);
             socket.waitForBytesWritten(1000);
+            if (answered_) {
+                QDeadlineTimer answerDeadline(limits_.answerWait);
+                for (;;) {
+                    if (socket.bytesAvailable() > 0) {
+                        if (answered_(socket.readAll())) break;
+                        continue;
+                    }
+                    if (socket.state() != QLocalSocket::ConnectedState || answerDeadline.hasExpired()) break;
+                    socket.waitForReadyRead(static_cast<int>(std::min<qint64>(answerDeadline.remainingTime(), 1000)));
+                }
+            }
             socket.disconnectFromServer();
             if (socket.state() != QLocalSocket::UnconnectedState) socket.waitForDisconnected(1000);
-            return true;
+            return Asked::Done;
         }
         QThread::msleep(50);
     } while (!deadline.hasExpired());
-    return false;
-}
-
-void QSingleInstance::Accept() {
-    while (QLocalSocket* socket = server_.nextPendingConnection()) {
-        if (!PeerIsThisUser(socket->socketDescriptor())) {
-            socket->abort();
-            socket->deleteLater();
-            continue;
-        }
-        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-        auto check = [this, socket] {
-            if (!socket->canReadLine()) return;
-            const QByteArray line = socket->readLine();
-            if (line == kShowRequest) Q_EMIT showRequested();
-            else Q_EMIT requestReceived(line.chopped(1));
-        };
-        connect(socket, &QLocalSocket::readyRead, this, check);
-        check();
-    }
+    return Asked::NotReached;
 }
 
 }  // namespace zrv

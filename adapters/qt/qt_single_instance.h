@@ -1,49 +1,82 @@
 // One running instance per user: a lock file held for the process's life, and a local
-// socket over which a later instance asks the first to show its window. Both live in a
-// folder only this user can write, and the socket's peer must be this user.
+// socket over which a later start hands its request to the first and takes the answer.
+// Both live in a folder only this user can write, and the socket's peer must be this user.
+// This class only moves bytes; what they mean is the caller's.
 #pragma once
 
+#include <QByteArray>
+#include <QByteArrayView>
 #include <QDeadlineTimer>
-#include <QLocalServer>
 #include <QObject>
 #include <QString>
+#include <chrono>
+#include <functional>
+
+class QSocketNotifier;
 
 namespace zrv {
 
 inline constexpr const char* kInstanceName = "CZRV_VantixApp";
 
+// How much the first instance gives its clients, and how long a later start waits.
+struct SingleInstanceLimits {
+    int clients = 16;                         // connections served at once
+    std::chrono::milliseconds silence{5000};  // a client's time to its next request
+    std::chrono::milliseconds answerWait{std::chrono::minutes(2)};
+};
+
 class QSingleInstance : public QObject {
     Q_OBJECT
 public:
-    explicit QSingleInstance(const QString& name = QString::fromLatin1(kInstanceName), QObject* parent = nullptr);
+    // What a client's bytes lead to: bytes to send back, and whether to end the connection.
+    struct Reply {
+        QByteArray bytes;
+        bool close = false;
+    };
+    using Conversation = std::function<Reply(QByteArrayView received)>;
+
+    explicit QSingleInstance(const QString& name = QString::fromLatin1(kInstanceName), QObject* parent = nullptr,
+                             SingleInstanceLimits limits = {});
     ~QSingleInstance() override;
 
-    // True for the first instance, which then listens for show requests. A later
-    // instance asks the first to show itself and gets false.
-    bool Start();
+    enum class Role {
+        First,        // this one runs, and listens for later starts
+        HandedOver,   // a running instance took the request
+        Unreachable,  // the lock says one runs, but it cannot be reached
+    };
+    Role Start();
 
     // $XDG_RUNTIME_DIR/<name>, or <temp>/zrv-<uid>/<name>-<uid> (the folder made 0700)
     // without a runtime folder; empty when neither folder is this user's alone.
     static QString BasePath(const QString& name);
 
-    // What a later instance sends in place of a show request: one line, no newline.
-    void SetRequest(const QByteArray& line) { request_ = line + '\n'; }
+    // What a later start sends, and what takes the bytes that come back until it returns
+    // true (has its answer). Without one nothing is awaited.
+    void SetRequest(const QByteArray& bytes, std::function<bool(QByteArrayView)> answered = {});
 
-Q_SIGNALS:
-    void showRequested();
-    // Any other line a later instance sent.
-    void requestReceived(const QByteArray& line);
+    // Each new client gets a conversation of its own; without a maker clients are turned
+    // away, and setting none ends the clients there are.
+    void SetConversations(std::function<Conversation()> make);
+
+    int ClientCount() const { return clients_; }
 
 private:
     void Accept();
+    void Serve(int fd);
     bool Listen();
-    // Asks a running instance to show its window; true when one answered.
-    bool AskToShow(QDeadlineTimer deadline);
+    void CloseListener();
+    enum class Asked { NotReached, Stranger, Done };
+    Asked Ask(QDeadlineTimer deadline);
 
     QString base_;
+    SingleInstanceLimits limits_;
     QByteArray request_ = QByteArrayLiteral("show\n");
+    std::function<bool(QByteArrayView)> answered_;
+    std::function<Conversation()> makeConversation_;
     int lockFd_ = -1;
-    QLocalServer server_;
+    int listenFd_ = -1;
+    QSocketNotifier* notifier_ = nullptr;
+    int clients_ = 0;
 };
 
 }  // namespace zrv

@@ -1,0 +1,32 @@
+// The bytes between a later start and the running instance: each request is one line, each
+// answer one line "<exit status> <message>". A backslash and a newline inside a line travel
+// as "\\" and "\n", so a file name or a message of several lines stays one line.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace zrv {
+
+// The longest line either side reads, its newline included; the rest of a longer one is
+// never kept.
+inline constexpr size_t kMaxChannelLine = 64 * 1024;
+
+struct ChannelAnswer {
+    int status = 0;  // the exit status the caller ends with: 0, 1 or 2
+    std::string message;
+    bool operator==(const ChannelAnswer&) const = default;
+};
+
+std::string FrameRequest(std::string_view request);
+std::string FrameAnswer(const ChannelAnswer& answer);
+
+// One line's text without its newline, unescaped; nullopt for a backslash that escapes
+// nothing known.
+std::optional<std::string> UnescapeLine(std::string_view line);
+// An unescaped answer line; nullopt when it is no answer.
+std::optional<ChannelAnswer> ParseAnswer(std::string_view text);
+
+}  // namespace zrv
