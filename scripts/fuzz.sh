@@ -12,7 +12,7 @@ if [ -z "$cxx" ]; then echo "fuzz.sh: no clang++, skipped"; exit 0; fi
 
 [ -f "$build/build.ninja" ] || cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_CXX_COMPILER="$cxx" -DZRV_FUZZ=ON -DZRV_BUILD_TESTS=OFF -DZRV_BUILD_BENCH=OFF >/dev/null
-harnesses=(ini_memory ini macro_files skin_layout hid_descriptor hidraw_uevent)
+harnesses=(ini_memory ini macro_files skin_layout hid_descriptor hidraw_uevent channel)
 cmake --build "$build" -j2 --target "${harnesses[@]/#/zrv_fuzz_}" >/dev/null
 
 # Seeds: the shipped files each reader reads.
@@ -29,9 +29,12 @@ seed macro_files "$root"/data/*.dat "$root"/data/skins/INI_*/*.dat
 seed skin_layout "${layouts[@]}"
 seed hid_descriptor
 seed hidraw_uevent
+# Requests as a later start sends them, each behind the byte that picks the cuts.
+mkdir -p "$build/corpus/channel"
+printf '\003profile 3\nexport /tmp/a\\nb.ini\nshow\n' >"$build/corpus/channel/requests"
 
 declare -A max_len=([ini_memory]=65536 [ini]=65536 [macro_files]=65536 [skin_layout]=16384
-                    [hid_descriptor]=4096 [hidraw_uevent]=4096)
+                    [hid_descriptor]=4096 [hidraw_uevent]=4096 [channel]=200000)
 run() {  # harness
   local h=$1 log=$build/fuzz-$1.log
   mkdir -p "$build/crashes"

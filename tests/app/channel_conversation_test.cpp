@@ -1,0 +1,105 @@
+#include "app/channel_conversation.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/channel_frames.h"
+#include "app/channel_reader.h"
+
+namespace zrv {
+namespace {
+
+using Kind = ChannelLine::Kind;
+
+TEST(ChannelFramesTest, NewlinesAndBackslashesStayInsideTheirLine) {
+    struct Case {
+        std::string text;
+        std::string framed;
+    };
+    const Case cases[] = {
+        {"profile 3", "profile 3\n"},
+        {"", "\n"},
+        {"export /a\nb.ini", "export /a\\nb.ini\n"},
+        {"import C:\\n", "import C:\\\\n\n"},
+        {std::string("a\0b\r\xff", 5), std::string("a\0b\r\xff\n", 6)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.framed);
+        EXPECT_EQ(FrameRequest(c.text), c.framed);
+        EXPECT_EQ(UnescapeLine(std::string_view(c.framed).substr(0, c.framed.size() - 1)), c.text);
+    }
+    EXPECT_EQ(FrameAnswer({1, "cannot write /x:\nfull"}), "1 cannot write /x:\\nfull\n");
+    EXPECT_EQ(ParseAnswer("0 "), (ChannelAnswer{0, ""}));
+    EXPECT_EQ(ParseAnswer("2 unknown request: x"), (ChannelAnswer{2, "unknown request: x"}));
+    for (const char* bad : {"", "0", "3 x", "-1 x", "1x", "x 1"}) EXPECT_FALSE(ParseAnswer(bad)) << bad;
+    for (const char* bad : {"\\", "a\\", "\\t", "\\x41"}) EXPECT_FALSE(UnescapeLine(bad)) << bad;
+}
+
+std::vector<ChannelLine> Lines(ChannelReader& reader, const std::vector<std::string>& writes) {
+    std::vector<ChannelLine> lines;
+    for (const std::string& bytes : writes) reader.Feed(bytes, [&](const ChannelLine& line) { lines.push_back(line); });
+    return lines;
+}
+
+TEST(ChannelReaderTest, LinesComeWholeHoweverTheWritesFell) {
+    const ChannelLine profile{Kind::Text, "profile 3"};
+    const ChannelLine show{Kind::Text, "show"};
+    struct Case {
+        const char* name;
+        std::vector<std::string> writes;
+        std::vector<ChannelLine> lines;
+        bool overlong = false;
+    };
+    const std::string longest(kMaxChannelLine - 1, 'x');  // with its newline just within the bound
+    const Case cases[] = {
+        {"one request", {"profile 3\n"}, {profile}},
+        {"several in one write", {"profile 3\nshow\nprofile 3\n"}, {profile, show, profile}},
+        {"cut anywhere", {"prof", "ile 3", "\nsh", "ow\n"}, {profile, show}},
+        {"cut, never ended", {"profile 3\nsho"}, {profile}},
+        {"empty", {"\n", ""}, {{Kind::Text, ""}}},
+        {"binary", {std::string("\0\xff\r\n", 4)}, {{Kind::Text, std::string("\0\xff\r", 3)}}},
+        {"bad escape, then more", {"a\\q\nshow\n"}, {{Kind::Malformed, ""}, show}},
+        {"longest", {longest + "\n"}, {{Kind::Text, longest}}},
+        {"overlong in one write", {"show\n" + longest + "xy\nshow\n"}, {show, {Kind::Overlong, ""}}, true},
+        {"overlong over many writes", {longest, "x", "show\n"}, {{Kind::Overlong, ""}}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ChannelReader reader;
+        EXPECT_EQ(Lines(reader, c.writes), c.lines);
+        EXPECT_EQ(reader.Overlong(), c.overlong);
+    }
+}
+
+TEST(ChannelReaderTest, AnOverlongLineIsDroppedAsItComes) {
+    ChannelReader reader(16);
+    EXPECT_TRUE(Lines(reader, {"0123456789"}).empty());
+    // Once over the bound nothing more is taken, however much follows.
+    EXPECT_EQ(Lines(reader, {"0123456789", std::string(1 << 20, 'y') + "\nshow\n"}),
+              (std::vector<ChannelLine>{{Kind::Overlong, ""}}));
+}
+
+TEST(ChannelConversationTest, EachRequestIsRunInOrderAndAnswered) {
+    std::vector<std::string> ran;
+    ChannelConversation conversation([&](const std::string& request) -> ChannelAnswer {
+        ran.push_back(request);
+        if (request == "export /dev/full") return {1, "cannot write /dev/full"};
+        return {};
+    });
+    const auto reply = conversation.Feed("profile 2\nexport /dev/full\nbad\\e\nexp");
+    EXPECT_EQ(ran, (std::vector<std::string>{"profile 2", "export /dev/full"}));
+    EXPECT_EQ(reply.bytes, "0 \n1 cannot write /dev/full\n2 unreadable request\n");
+    EXPECT_FALSE(reply.close);
+    EXPECT_EQ(conversation.Feed("ort /a\\nb\n").bytes, "0 \n");
+    EXPECT_EQ(ran.back(), "export /a\nb");
+
+    const auto refused = conversation.Feed(std::string(kMaxChannelLine, 'p'));
+    EXPECT_TRUE(refused.close);
+    EXPECT_EQ(refused.bytes, "2 request longer than 65536 bytes\n");
+    EXPECT_EQ(ran.size(), 3u);
+}
+
+}  // namespace
+}  // namespace zrv
