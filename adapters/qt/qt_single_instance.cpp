@@ -99,7 +99,7 @@ QSingleInstance::Role QSingleInstance::Start() {
     close(lockFd_);
     lockFd_ = -1;
     // The first instance may hold the lock but not listen yet: try for a while.
-    switch (Ask(QDeadlineTimer(3000))) {
+    switch (Ask(QDeadlineTimer(limits_.reach))) {
     case Asked::Done: return Role::HandedOver;
     case Asked::Stranger:
         LogWarning(LogArea::App, "the single-instance socket is another user's; starting anyway");

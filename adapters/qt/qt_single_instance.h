@@ -23,6 +23,7 @@ struct SingleInstanceLimits {
     int clients = 16;                         // connections served at once
     std::chrono::milliseconds silence{5000};  // a client's time to its next request
     std::chrono::milliseconds answerWait{std::chrono::minutes(2)};
+    std::chrono::milliseconds reach{3000};  // a later start's tries while the lock is held
 };
 
 class QSingleInstance : public QObject {

@@ -51,23 +51,28 @@ protected:
 TEST_F(QtHostTest, SecondInstanceAsksTheFirstToShowItself) {
     const QString name = QStringLiteral("zrv_gui_test_instance");
     auto first = std::make_unique<QSingleInstance>(name);
-    ASSERT_TRUE(first->Start());
+    ASSERT_EQ(first->Start(), QSingleInstance::Role::First);
     int showRequests = 0;
-    QObject::connect(first.get(), &QSingleInstance::showRequested, [&] { ++showRequests; });
+    first->SetConversations([&] {
+        return [&](QByteArrayView bytes) {
+            if (bytes == "show\n") ++showRequests;
+            return QSingleInstance::Reply{};
+        };
+    });
 
     QSingleInstance second(name);
-    EXPECT_FALSE(second.Start());
+    EXPECT_EQ(second.Start(), QSingleInstance::Role::HandedOver);
     EXPECT_TRUE(SpinUntil([&] { return showRequests == 1; }));
 
     // Another name is another program.
     QSingleInstance other(QStringLiteral("zrv_gui_test_other"));
-    EXPECT_TRUE(other.Start());
+    EXPECT_EQ(other.Start(), QSingleInstance::Role::First);
 
     // Once the first is gone, the next one to start is the first again, despite the
     // socket file a crashed instance would leave.
     first.reset();
     QSingleInstance third(name);
-    EXPECT_TRUE(third.Start());
+    EXPECT_EQ(third.Start(), QSingleInstance::Role::First);
     EXPECT_EQ(showRequests, 1);
 }
 
@@ -76,7 +81,7 @@ TEST_F(QtHostTest, WithoutALockFileTheProgramStillStarts) {
     // A folder where the lock file belongs: it cannot be opened.
     ASSERT_TRUE(QDir().mkpath(QSingleInstance::BasePath(name) + ".lock"));
     QSingleInstance first(name);
-    EXPECT_TRUE(first.Start());
+    EXPECT_EQ(first.Start(), QSingleInstance::Role::First);
 }
 
 TEST_F(QtHostTest, RuntimeFolderHoldsTheLockAndSocket) {
@@ -163,7 +168,7 @@ TEST_F(QtHostTest, AnotherUsersLockAndSocketAreNotTrusted) {
 
         {
             QSingleInstance instance(name);
-            EXPECT_TRUE(instance.Start());  // nothing of ours answered: this one runs
+            EXPECT_EQ(instance.Start(), QSingleInstance::Role::First);  // nothing of ours answered: this one runs
         }
         char got = 0;
         EXPECT_EQ(read(report[0], &got, 1), 1);

@@ -1,0 +1,236 @@
+// The first instance's socket against its clients: whatever they do, it keeps answering.
+#include "adapters/qt/qt_single_instance.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/file.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <chrono>
+#include <cstring>
+#include <functional>
+#include <future>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/channel_conversation.h"
+#include "app/channel_frames.h"
+#include "app/channel_reader.h"
+#include "test_app.h"
+
+namespace zrv {
+namespace {
+
+using namespace std::chrono_literals;
+using Role = QSingleInstance::Role;
+
+bool SpinUntil(const std::function<bool()>& done, int ms = 3000) {
+    QDeadlineTimer deadline(ms);
+    while (!done() && !deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return done();
+}
+
+// A raw client, as any program of this user could be.
+class RawClient {
+public:
+    explicit RawClient(const QString& path) {
+        fd_ = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        const QByteArray name = QFile::encodeName(path);
+        std::memcpy(address.sun_path, name.constData(), static_cast<size_t>(name.size()));
+        connected_ = connect(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    }
+    ~RawClient() {
+        if (fd_ >= 0) close(fd_);
+    }
+    RawClient(const RawClient&) = delete;
+    RawClient& operator=(const RawClient&) = delete;
+
+    bool Connected() const { return connected_; }
+    // Sends what fits without blocking; the count sent.
+    size_t Send(std::string_view bytes) const {
+        const ssize_t sent = send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+        return sent > 0 ? static_cast<size_t>(sent) : 0;
+    }
+    // What arrived so far; closed once the server ended the connection.
+    std::string Received() {
+        char buffer[4096];
+        for (;;) {
+            const ssize_t got = recv(fd_, buffer, sizeof buffer, 0);
+            if (got > 0) {
+                received_.append(buffer, static_cast<size_t>(got));
+                continue;
+            }
+            if (got == 0 || (errno != EAGAIN && errno != EWOULDBLOCK)) closed_ = true;
+            return received_;
+        }
+    }
+    bool Closed() {
+        (void)Received();
+        return closed_;
+    }
+
+private:
+    int fd_ = -1;
+    bool connected_ = false;
+    bool closed_ = false;
+    std::string received_;
+};
+
+class QSingleInstanceTest : public testing::Test {
+protected:
+    void SetUp() override {
+        TestApp();
+        ASSERT_TRUE(runtime_.isValid());
+        qputenv("XDG_RUNTIME_DIR", runtime_.path().toUtf8());
+    }
+
+    // A first instance that answers "echo X" with X and anything else as unknown.
+    std::unique_ptr<QSingleInstance> StartFirst(SingleInstanceLimits limits) {
+        auto first = std::make_unique<QSingleInstance>(kName, nullptr, limits);
+        EXPECT_EQ(first->Start(), Role::First);
+        first->SetConversations([this] {
+            auto conversation = std::make_shared<ChannelConversation>([this](const std::string& request) -> ChannelAnswer {
+                ++requests_;
+                if (request.rfind("echo ", 0) == 0) return {0, request.substr(5)};
+                return {2, "unknown request: " + request};
+            });
+            return [conversation](QByteArrayView bytes) {
+                const auto reply = conversation->Feed(std::string_view(bytes.data(), static_cast<size_t>(bytes.size())));
+                return QSingleInstance::Reply{QByteArray::fromStdString(reply.bytes), reply.close};
+            };
+        });
+        return first;
+    }
+    QString Path() const { return runtime_.path() + "/" + kName; }
+
+    // A later start, on a thread of its own while this one serves: its answer, if any.
+    std::optional<ChannelAnswer> Ask(const std::string& request, Role* role = nullptr, SingleInstanceLimits limits = {}) {
+        auto asked = std::async(std::launch::async, [&] {
+            QSingleInstance later(kName, nullptr, limits);
+            ChannelReader reader;
+            std::optional<ChannelAnswer> answer;
+            later.SetRequest(QByteArray::fromStdString(FrameRequest(request)), [&](QByteArrayView bytes) {
+                reader.Feed(std::string_view(bytes.data(), static_cast<size_t>(bytes.size())), [&](const ChannelLine& line) {
+                    if (!answer && line.kind == ChannelLine::Kind::Text) answer = ParseAnswer(line.text);
+                });
+                return answer.has_value();
+            });
+            const Role started = later.Start();
+            return std::make_pair(started, answer);
+        });
+        EXPECT_TRUE(SpinUntil([&] { return asked.wait_for(0ms) == std::future_status::ready; }, 10000));
+        const auto [started, answer] = asked.get();
+        if (role) *role = started;
+        return answer;
+    }
+
+    static inline const QString kName = QStringLiteral("zrv_channel_test");
+    QTemporaryDir runtime_;
+    int requests_ = 0;
+};
+
+TEST_F(QSingleInstanceTest, ALaterStartGetsItsAnswer) {
+    const auto first = StartFirst({});
+    Role role = Role::First;
+    EXPECT_EQ(Ask("echo hello\nworld", &role), (ChannelAnswer{0, "hello\nworld"}));
+    EXPECT_EQ(role, Role::HandedOver);
+    EXPECT_EQ(Ask("nope"), (ChannelAnswer{2, "unknown request: nope"}));
+}
+
+TEST_F(QSingleInstanceTest, SeveralRequestsInOneWriteAreEachAnswered) {
+    const auto first = StartFirst({});
+    RawClient client(Path());
+    ASSERT_TRUE(client.Connected());
+    client.Send("echo 1\necho 2\nx\necho 3\n");
+    EXPECT_TRUE(SpinUntil([&] { return client.Received().size() >= 31; }));
+    EXPECT_EQ(client.Received(), "0 1\n0 2\n2 unknown request: x\n0 3\n");
+    EXPECT_EQ(requests_, 4);
+}
+
+TEST_F(QSingleInstanceTest, ClientsAreBoundedAndSilentOnesDropped) {
+    const auto first = StartFirst({4, 300ms});
+    std::vector<std::unique_ptr<RawClient>> idle;
+    for (int i = 0; i < 40; ++i) idle.push_back(std::make_unique<RawClient>(Path()));
+    // Four are served, the rest turned away at once.
+    EXPECT_TRUE(
+        SpinUntil([&] { return std::count_if(idle.begin(), idle.end(), [](const auto& c) { return c->Closed(); }) == 36; }));
+    EXPECT_EQ(first->ClientCount(), 4);
+    // Silent ones go after their time, and the server answers again.
+    EXPECT_TRUE(SpinUntil([&] { return first->ClientCount() == 0; }));
+    EXPECT_TRUE(std::all_of(idle.begin(), idle.end(), [](const auto& c) { return c->Closed(); }));
+    EXPECT_EQ(Ask("echo still here"), (ChannelAnswer{0, "still here"}));
+}
+
+TEST_F(QSingleInstanceTest, AnOverlongRequestIsRefusedWithoutEndingTheServer) {
+    const auto first = StartFirst({});
+    RawClient client(Path());
+    const std::string chunk(16 * 1024, 'a');
+    size_t sent = 0;
+    // Sends on while the server takes it, far past the bound, until the refusal closes it.
+    EXPECT_TRUE(SpinUntil([&] {
+        if (sent < 4 * kMaxChannelLine) sent += client.Send(chunk);
+        return client.Closed();
+    }));
+    EXPECT_EQ(client.Received(), "2 request longer than 65536 bytes\n");
+    EXPECT_EQ(requests_, 0);
+    EXPECT_EQ(Ask("echo next"), (ChannelAnswer{0, "next"}));
+}
+
+TEST_F(QSingleInstanceTest, KeepsListeningWhenItRunsOutOfDescriptors) {
+    const auto first = StartFirst({});
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &saved), 0);
+    // Connected clients whose accept finds no descriptor left.
+    std::vector<std::unique_ptr<RawClient>> clients;
+    for (int i = 0; i < 3; ++i) clients.push_back(std::make_unique<RawClient>(Path()));
+    // Every descriptor taken, holes included.
+    int highest = 0;
+    for (int fd = 0; fd < 4096; ++fd)
+        if (fcntl(fd, F_GETFD) != -1) highest = fd;
+    rlimit tight = saved;
+    tight.rlim_cur = static_cast<rlim_t>(highest + 1);
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &tight), 0);
+    std::vector<int> fillers;
+    for (int fd; (fd = open("/dev/null", O_RDONLY | O_CLOEXEC)) >= 0;) fillers.push_back(fd);
+    SpinUntil([] { return false; }, 300);
+    for (const int fd : fillers) close(fd);
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &saved), 0);
+    // The socket is still there, and every waiting client is then served.
+    EXPECT_TRUE(QFileInfo::exists(Path()));
+    for (const auto& client : clients) client->Send("echo queued\n");
+    EXPECT_TRUE(SpinUntil([&] {
+        return std::all_of(clients.begin(), clients.end(), [](const auto& c) { return c->Received() == "0 queued\n"; });
+    }));
+    EXPECT_EQ(Ask("echo after"), (ChannelAnswer{0, "after"}));
+}
+
+TEST_F(QSingleInstanceTest, AHeldLockWithoutAnAnswerStartsNoSecondInstance) {
+    // The lock is held (as a running instance holds it) but nothing listens.
+    const QByteArray lockPath = QFile::encodeName(Path() + ".lock");
+    const int lock = open(lockPath.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    ASSERT_GE(lock, 0);
+    ASSERT_EQ(flock(lock, LOCK_EX), 0);
+    SingleInstanceLimits quick;
+    quick.reach = 300ms;
+    QSingleInstance later(kName, nullptr, quick);
+    EXPECT_EQ(later.Start(), Role::Unreachable);
+    close(lock);
+    // Once the holder is gone, a start runs.
+    QSingleInstance next(kName, nullptr, quick);
+    EXPECT_EQ(next.Start(), Role::First);
+}
+
+}  // namespace
+}  // namespace zrv
