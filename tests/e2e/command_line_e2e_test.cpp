@@ -1,5 +1,7 @@
 // The command line through the simulated mouse: the same reports as the window's clicks.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 
 #include <algorithm>
 #include <chrono>
@@ -10,6 +12,7 @@
 #include <vector>
 
 #include "child_process.h"
+#include "core/unique_fd.h"
 #include "program_folder.h"
 #include "tests/support/test_paths.h"
 
@@ -104,6 +107,55 @@ TEST(CommandLineE2eTest, RunningInstanceSwitchesExportsAndImports) {
     const std::vector<std::string> after(all.end() - static_cast<long>(expected.size()), all.end());
     EXPECT_EQ(after, expected);
     EXPECT_GT(first->Lines().size(), before);
+}
+
+TEST(CommandLineE2eTest, RunningInstanceAnswersWithTheOutcome) {
+    ProgramFolder folder("ZRV_Vantix-sim", true);
+    folder.WriteConfig(ShippedConfigOn(1));
+    auto first = folder.Start();
+    ASSERT_TRUE(first->WaitForLine("TRAY ADD Halvex Gaming Mouse", kTimeout));
+
+    // A failed action fails the command line, with the reason.
+    auto full = folder.Start({"--export", "/dev/full"}, {}, true);
+    EXPECT_EQ(full->WaitForExit(kTimeout), 1);
+    const std::vector<std::string> said = full->Lines();
+    EXPECT_EQ(said.size(), 1u);
+    EXPECT_TRUE(!said.empty() && said[0].rfind("ZRV_Vantix-sim: ", 0) == 0 && said[0].find("/dev/full") != std::string::npos);
+
+    // Two at once: both written by the time each says so.
+    const std::string a = (folder.Root() / "a.ini").string(), b = (folder.Root() / "b.ini").string();
+    auto exportingA = folder.Start({"--export", a}, {}, true);
+    auto exportingB = folder.Start({"--export", b}, {}, true);
+    EXPECT_EQ(exportingA->WaitForExit(kTimeout), 0);
+    EXPECT_EQ(exportingB->WaitForExit(kTimeout), 0);
+    EXPECT_TRUE(exportingA->Lines().empty());
+    EXPECT_TRUE(exportingB->Lines().empty());
+    for (const std::string& file : {a, b}) {
+        SCOPED_TRACE(file);
+        ASSERT_TRUE(fs::exists(file));
+        EXPECT_NE(ReadFile(file).find("[Config7]"), std::string::npos);
+    }
+
+    auto quitting = folder.Start({"--quit"});
+    EXPECT_EQ(quitting->WaitForExit(kTimeout), 0);
+    EXPECT_EQ(first->WaitForExit(kTimeout), 0);
+}
+
+TEST(CommandLineE2eTest, AHeldLockWithNoAnswerStartsNoSecondInstance) {
+    ProgramFolder folder("ZRV_Vantix-sim", true);
+    folder.WriteConfig(ShippedConfigOn(1));
+    // Held as a running instance holds it, which does not answer.
+    const UniqueFd lock(open((folder.Root() / "run" / "CZRV_VantixApp.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600));
+    ASSERT_GE(lock.Get(), 0);
+    ASSERT_EQ(flock(lock.Get(), LOCK_EX), 0);
+    for (const std::vector<std::string>& args : {std::vector<std::string>{}, {"--profile", "2"}}) {
+        SCOPED_TRACE(args.empty() ? "plain start" : args.front());
+        auto program = folder.Start(args, {}, true);
+        EXPECT_EQ(program->WaitForExit(kTimeout), 1);
+        ASSERT_EQ(program->Lines().size(), 1u);
+        EXPECT_EQ(program->Lines()[0].rfind("ZRV_Vantix-sim: ", 0), 0u);
+    }
+    EXPECT_EQ(ReadFile(folder.Config()), ShippedConfigOn(1));
 }
 
 TEST(CommandLineE2eTest, ErrorsEndWithAMessageAndNonZeroStatus) {

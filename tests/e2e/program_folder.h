@@ -43,8 +43,8 @@ public:
     fs::path Config() const { return root_ / "bin" / "config.ini"; }
     fs::path Bin() const { return root_ / "bin"; }
 
-    std::unique_ptr<ChildProcess> Start(const std::vector<std::string>& args = {},
-                                        const std::vector<std::string>& extraEnv = {}) const {
+    std::unique_ptr<ChildProcess> Start(const std::vector<std::string>& args = {}, const std::vector<std::string>& extraEnv = {},
+                                        bool errorsToo = false) const {
         std::vector<std::string> env = {"QT_QPA_PLATFORM=offscreen", "XDG_RUNTIME_DIR=" + (root_ / "run").string(),
                                         "TMPDIR=" + (root_ / "run").string(), "XDG_CONFIG_HOME=" + (root_ / "config").string()};
         for (const auto& extra : extraEnv) {
@@ -53,7 +53,7 @@ public:
             env.push_back(extra);
         }
         // Started from another folder: the program finds its files beside itself.
-        return std::make_unique<ChildProcess>(executable_.string(), args, EnvironmentWith(env), root_.string());
+        return std::make_unique<ChildProcess>(executable_.string(), args, EnvironmentWith(env), root_.string(), errorsToo);
     }
 
 private:
