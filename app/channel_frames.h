@@ -12,7 +12,7 @@ namespace zrv {
 
 // The longest line either side reads, its newline included; the rest of a longer one is
 // never kept.
-inline constexpr size_t kMaxChannelLine = 64 * 1024;
+inline constexpr size_t kMaxChannelLine = size_t{64} * 1024;
 
 struct ChannelAnswer {
     int status = 0;  // the exit status the caller ends with: 0, 1 or 2

@@ -23,7 +23,7 @@ namespace zrv {
 namespace {
 
 // Bytes taken from a client at a time; also the most a client's socket buffers.
-constexpr qint64 kChunk = 64 * 1024;
+constexpr qint64 kChunk = qint64{64} * 1024;
 
 // Owned by this user, a folder (not a link to one), and writable by no one else: nobody
 // else can put a lock or a socket there first.
@@ -200,12 +200,18 @@ void QSingleInstance::Serve(int fd) {
         client->deleteLater();
     });
 
-    auto take = [this, client, conversation, silence, ended] {
+    auto busy = std::make_shared<bool>(false);
+    auto take = [this, client, conversation, silence, ended, busy] {
+        // A request that runs an event loop of its own must not see the next one start
+        // inside it: the answers would come out of order. The outer loop takes the rest.
+        if (*busy) return;
         const QPointer<QLocalSocket> alive(client);
         // Without conversations the program that answers is going away.
         while (!*ended && makeConversation_ && client->bytesAvailable() > 0) {
             const QByteArray chunk = client->read(kChunk);
+            *busy = true;
             const Reply reply = (*conversation)(chunk);
+            *busy = false;
             // Running the request may have let the event loop end this client.
             if (!alive) return;
             if (!reply.bytes.isEmpty() && client->isOpen()) {
