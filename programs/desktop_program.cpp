@@ -121,19 +121,21 @@ int RunDesktopProgram(int argc, char** argv, HidSystem& hid, SystemSettings& os,
             gate->Post(host, [&window, notification] { window.OnDeviceAddedOrRemoved(notification); });
         });
 
-        instance.SetConversations([&window] {
-            auto conversation = std::make_shared<ChannelConversation>([&window](const std::string& request) -> ChannelAnswer {
-                const auto received = DecodeCommand(request);
-                if (!received) return {2, "unknown request: " + request};
-                if (const Status done = window.RunCommand(*received); !done) return {1, done.error().what};
-                return {};
-            });
-            return [conversation](QByteArrayView bytes) {
-                ChannelConversation::Reply reply =
-                    conversation->Feed(std::string_view(bytes.data(), static_cast<size_t>(bytes.size())));
-                return QSingleInstance::Reply{QByteArray::fromStdString(reply.bytes), reply.close};
-            };
-        });
+        instance.SetConversations(
+            [&window] {
+                auto conversation = std::make_shared<ChannelConversation>([&window](const std::string& request) -> ChannelAnswer {
+                    const auto received = DecodeCommand(request);
+                    if (!received) return {2, "unknown request: " + request};
+                    if (const Status done = window.RunCommand(*received); !done) return {1, done.error().what};
+                    return {};
+                });
+                return [conversation](QByteArrayView bytes) {
+                    ChannelConversation::Reply reply =
+                        conversation->Feed(std::string_view(bytes.data(), static_cast<size_t>(bytes.size())));
+                    return QSingleInstance::Reply{QByteArray::fromStdString(reply.bytes), reply.close};
+                };
+            },
+            QByteArray::fromStdString(FrameAnswer({1, "the running program is busy with other starts; try again"})));
         // A logout or kill ends the program as "Exit Driver" does: HostExit, the pointer
         // speed back, the tray icon away. Caught from here on, acted on in the event loop.
         QtExitSignals exitSignals([&window] { window.ExitSequence(); });

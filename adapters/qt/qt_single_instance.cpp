@@ -67,8 +67,9 @@ void QSingleInstance::SetRequest(const QByteArray& bytes, std::function<bool(QBy
     answered_ = std::move(answered);
 }
 
-void QSingleInstance::SetConversations(std::function<Conversation()> make) {
+void QSingleInstance::SetConversations(std::function<Conversation()> make, const QByteArray& refusal) {
     makeConversation_ = std::move(make);
+    refusal_ = refusal;
     if (makeConversation_) return;
     for (QLocalSocket* client : findChildren<QLocalSocket*>(Qt::FindDirectChildrenOnly)) {
         client->abort();
@@ -173,7 +174,17 @@ void QSingleInstance::Accept() {
 }
 
 void QSingleInstance::Serve(int fd) {
-    if (!PeerIsThisUser(fd) || !makeConversation_ || clients_ >= limits_.clients) {
+    if (!PeerIsThisUser(fd) || !makeConversation_) {
+        close(fd);
+        return;
+    }
+    if (clients_ >= limits_.clients) {
+        // Said without waiting. What the client sent first is read away: closing on unread
+        // bytes would reset the connection and drop the refusal before it is read.
+        char discard[4096];
+        for (int i = 0; i < 16 && recv(fd, discard, sizeof discard, MSG_DONTWAIT) > 0; ++i) {}
+        if (!refusal_.isEmpty())
+            (void)!send(fd, refusal_.constData(), static_cast<size_t>(refusal_.size()), MSG_NOSIGNAL | MSG_DONTWAIT);
         close(fd);
         return;
     }

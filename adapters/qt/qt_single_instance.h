@@ -56,8 +56,9 @@ public:
     void SetRequest(const QByteArray& bytes, std::function<bool(QByteArrayView)> answered = {});
 
     // Each new client gets a conversation of its own; without a maker clients are turned
-    // away, and setting none ends the clients there are.
-    void SetConversations(std::function<Conversation()> make);
+    // away, and setting none ends the clients there are. A client over the bound gets
+    // refusal and is closed.
+    void SetConversations(std::function<Conversation()> make, const QByteArray& refusal = {});
 
     int ClientCount() const { return clients_; }
 
@@ -74,6 +75,7 @@ private:
     QByteArray request_ = QByteArrayLiteral("show\n");
     std::function<bool(QByteArrayView)> answered_;
     std::function<Conversation()> makeConversation_;
+    QByteArray refusal_;
     int lockFd_ = -1;
     int listenFd_ = -1;
     QSocketNotifier* notifier_ = nullptr;

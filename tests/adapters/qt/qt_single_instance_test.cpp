@@ -100,17 +100,19 @@ protected:
     std::unique_ptr<QSingleInstance> StartFirst(SingleInstanceLimits limits) {
         auto first = std::make_unique<QSingleInstance>(kName, nullptr, limits);
         EXPECT_EQ(first->Start(), Role::First);
-        first->SetConversations([this] {
-            auto conversation = std::make_shared<ChannelConversation>([this](const std::string& request) -> ChannelAnswer {
-                ++requests_;
-                if (request.rfind("echo ", 0) == 0) return {0, request.substr(5)};
-                return {2, "unknown request: " + request};
-            });
-            return [conversation](QByteArrayView bytes) {
-                const auto reply = conversation->Feed(std::string_view(bytes.data(), static_cast<size_t>(bytes.size())));
-                return QSingleInstance::Reply{QByteArray::fromStdString(reply.bytes), reply.close};
-            };
-        });
+        first->SetConversations(
+            [this] {
+                auto conversation = std::make_shared<ChannelConversation>([this](const std::string& request) -> ChannelAnswer {
+                    ++requests_;
+                    if (request.rfind("echo ", 0) == 0) return {0, request.substr(5)};
+                    return {2, "unknown request: " + request};
+                });
+                return [conversation](QByteArrayView bytes) {
+                    const auto reply = conversation->Feed(std::string_view(bytes.data(), static_cast<size_t>(bytes.size())));
+                    return QSingleInstance::Reply{QByteArray::fromStdString(reply.bytes), reply.close};
+                };
+            },
+            "1 busy\n");
         return first;
     }
     QString Path() const { return runtime_.path() + "/" + kName; }
@@ -167,6 +169,7 @@ TEST_F(QSingleInstanceTest, ClientsAreBoundedAndSilentOnesDropped) {
     EXPECT_TRUE(
         SpinUntil([&] { return std::count_if(idle.begin(), idle.end(), [](const auto& c) { return c->Closed(); }) == 36; }));
     EXPECT_EQ(first->ClientCount(), 4);
+    EXPECT_EQ(std::count_if(idle.begin(), idle.end(), [](const auto& c) { return c->Received() == "1 busy\n"; }), 36);
     // Silent ones go after their time, and the server answers again.
     EXPECT_TRUE(SpinUntil([&] { return first->ClientCount() == 0; }));
     EXPECT_TRUE(std::all_of(idle.begin(), idle.end(), [](const auto& c) { return c->Closed(); }));
