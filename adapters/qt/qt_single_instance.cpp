@@ -1,6 +1,7 @@
 #include "adapters/qt/qt_single_instance.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -205,7 +206,11 @@ void QSingleInstance::Serve(int fd) {
     silence->setSingleShot(true);
     silence->setInterval(limits_.silence);
     silence->start();
-    connect(silence, &QTimer::timeout, client, [client, ended] {
+    connect(silence, &QTimer::timeout, client, [client, silence, ended] {
+        // Time spent while another client's request held the event loop is not this one's
+        // silence: what it sent meanwhile is read first.
+        pollfd waiting{static_cast<int>(client->socketDescriptor()), POLLIN, 0};
+        if (client->bytesAvailable() > 0 || poll(&waiting, 1, 0) == 1) return silence->start();
         *ended = true;
         client->abort();
         client->deleteLater();
