@@ -131,14 +131,21 @@ bool QSingleInstance::Listen() {
     return true;
 }
 
+// Until it works: a later start must always find this one.
+void QSingleInstance::ListenAgain() {
+    if (listenFd_ >= 0 || Listen()) return;
+    LogWarning(LogArea::App, "the single-instance socket cannot be had again; trying on");
+    QTimer::singleShot(1000, this, &QSingleInstance::ListenAgain);
+}
+
 void QSingleInstance::CloseListener() {
     if (listenFd_ < 0) return;
     delete notifier_;
     notifier_ = nullptr;
     close(listenFd_);
     listenFd_ = -1;
-    // Ours alone while the lock is held; without it the file may be another start's.
-    if (lockFd_ >= 0) (void)unlink(QFile::encodeName(base_).constData());
+    // The file this one bound; a later start would otherwise find it in the way.
+    (void)unlink(QFile::encodeName(base_).constData());
 }
 
 void QSingleInstance::Accept() {
@@ -165,11 +172,8 @@ void QSingleInstance::Accept() {
         notifier_ = nullptr;
         close(listenFd_);
         listenFd_ = -1;
-        if (lockFd_ >= 0) (void)unlink(QFile::encodeName(base_).constData());
-        if (!Listen())
-            QTimer::singleShot(1000, this, [this] {
-                if (listenFd_ < 0 && !Listen()) LogWarning(LogArea::App, "the single-instance socket cannot be had again");
-            });
+        (void)unlink(QFile::encodeName(base_).constData());
+        ListenAgain();
         return;
     }
 }

@@ -66,6 +66,7 @@ private:
     void Accept();
     void Serve(int fd);
     bool Listen();
+    void ListenAgain();
     void CloseListener();
     enum class Asked { NotReached, Stranger, Done };
     Asked Ask(QDeadlineTimer deadline);
