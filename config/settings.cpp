@@ -1,9 +1,12 @@
 #include "config/settings.h"
 
+#include <algorithm>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "config/profile_fields.h"
+#include "config/shipped_settings.h"
 #include "ports/log.h"
 
 namespace zrv {
@@ -71,12 +74,33 @@ void LoadProfile(const std::string& path, int n, bool factory, int storedLanguag
     profile = file ? ReadFields(*file, section) : ProfileSettings{};
 }
 
-Expected<ProfileSettings> ImportProfile(const std::string& path, int n) {
+Expected<std::optional<ProfileSettings>> ImportProfile(const std::string& path, int n) {
     const std::string section = ProfileSection(n);
     const auto file = IniSnapshot::Open(path, section);
     if (!file) return file.error();
     if (!file->FileFound()) return MakeError("no file " + path);
-    return ReadFields(*file, section);
+    const bool holdsProfile = std::any_of(kProfileFields.begin(), kProfileFields.end(),
+                                          [&](const ProfileField& field) { return file->Holds(section, field.key); });
+    if (!holdsProfile) return std::optional<ProfileSettings>();
+    return std::optional<ProfileSettings>(ReadFields(*file, section));
+}
+
+Status CheckSettingsFile(const std::string& path) {
+    const auto file = IniSnapshot::Open(path, kInitSection);
+    if (!file) return file.error();
+    if (!file->FileFound()) return MakeError("no file " + path);
+    return {};
+}
+
+Status WriteShippedProfiles(const std::string& path) {
+    const IniSnapshot shipped = IniSnapshot::FromBytes(std::string(kShippedSettings));
+    std::vector<std::string> sections;
+    for (int n = 1; n <= kLastAppliedProfile; ++n) sections.push_back(ProfileSection(n));
+    for (int n = 2; n <= 5; ++n) sections.push_back(FactorySection(n, 0));
+    sections.push_back(FactorySection(5, 1));
+    IniEditBatch batch(path);
+    for (const std::string& section : sections) batch.Add(section, ProfileKeys(ReadFields(shipped, section)));
+    return Logged(batch.Commit());
 }
 
 void SettingsWrite::CurrentProfileNumber(int32_t n) {

@@ -114,12 +114,12 @@ TEST_F(WriteFailure, ImportOfAFileThatCannotBeReadIsAnError) {
         ASSERT_FALSE(imported) << path;
         EXPECT_NE(imported.error().what.find(path), std::string::npos) << imported.error().what;
     }
-    // A readable file without the section imports zeros, as before.
+    // A readable file without the section is read, and holds no profile.
     const std::string other = folder.File("other.ini");
     WriteFile(other, "[Config1]\nK0=5\n");
     const auto imported = ImportProfile(other, kExchangeProfile);
     ASSERT_TRUE(imported);
-    EXPECT_EQ(*imported, ProfileSettings{});
+    EXPECT_FALSE(*imported);
 }
 
 TEST_F(WriteFailure, UnreadableSettingsFileLoadsZerosAndIsLogged) {
