@@ -59,9 +59,11 @@ std::optional<int> RunWithoutWindow(CommandLine& command, const std::string& pro
 }
 
 int ExportStoredProfile(const CommandLine& command, const ProgramPaths& paths) {
-    const int language = ReadLanguage(paths.configPath);
-    ProfileSettings profile;
-    LoadProfile(paths.configPath, ReadCurrentProfileNumber(paths.configPath), false, language, profile);
+    // What a start would apply: the factory profile when the settings file is gone or cannot be read.
+    ProfileSettings profile = FactoryProfile;
+    if (const Status usable = CheckSettingsFile(paths.configPath); usable)
+        LoadProfile(paths.configPath, ReadCurrentProfileNumber(paths.configPath), false, ReadLanguage(paths.configPath), profile);
+    else std::fprintf(stderr, "%s; exporting the factory profile\n", usable.error().what.c_str());
     if (const Status saved = SaveProfile(command.file, kExchangeProfile, profile); !saved) {
         std::fprintf(stderr, "cannot write %s: %s\n", command.file.c_str(), saved.error().what.c_str());
         return 1;
