@@ -79,7 +79,8 @@ void ProfileCommands::ResetToFactory() {
 // A file that cannot be read changes nothing and says so.
 void ProfileCommands::ImportWithDialog() {
     const Texts& texts = TextsOf(ui_.language);
-    const auto path = dialogs_.ChooseFile({false, paths_.programFolder, texts.profileFileFilter, ""});
+    // Where config.ini and the macros are: an installed copy's program folder is no place for them.
+    const auto path = dialogs_.ChooseFile({false, paths_.userFolder, texts.profileFileFilter, ""});
     if (!path) return;
     const char* Texts::*refusal = nullptr;
     if (!Import(*path, refusal)) {
@@ -92,7 +93,7 @@ void ProfileCommands::ImportWithDialog() {
 // The file is replaced whole or not at all; a failure says so.
 void ProfileCommands::ExportWithDialog() {
     const Texts& texts = TextsOf(ui_.language);
-    const auto path = dialogs_.ChooseFile({true, paths_.programFolder, texts.profileFileFilter, "ini"});
+    const auto path = dialogs_.ChooseFile({true, paths_.userFolder, texts.profileFileFilter, "ini"});
     if (!path) return;
     if (!ExportFile(*path)) dialogs_.MessageBox(paths_.programName, FormatText(texts.exportFailedFormat, *path));
     window_.InvalidateWindow();

@@ -570,6 +570,20 @@ TEST_F(DispatchTest, ProfileExportAndImportThroughTheFileDialog) {
     EXPECT_EQ(Profile(), FactoryProfile);
 }
 
+// An installed copy's program folder is no place for the user's files: the profile dialogs
+// open in the user's folder, where config.ini and the macros are.
+TEST_F(DispatchTest, ProfileDialogsOpenInTheUsersFolder) {
+    paths_.programFolder = "/usr/bin";
+    paths_.userFolder = (folder_.Path() / "user").string();
+    host_.chosenFile.reset();
+    Click(Center(Main(15)));
+    EXPECT_TRUE(host_.fileRequest.save);
+    EXPECT_EQ(host_.fileRequest.folder, paths_.userFolder);
+    Click(Center(Main(14)));
+    EXPECT_FALSE(host_.fileRequest.save);
+    EXPECT_EQ(host_.fileRequest.folder, paths_.userFolder);
+}
+
 TEST_F(DispatchTest, FailedExportAndImportSaySoAndChangeNothing) {
     paths_.programName = "ZRV_Vantix";
     ASSERT_TRUE(std::filesystem::create_directory(folder_.Path() / "folder.ini"));
