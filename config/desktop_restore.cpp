@@ -26,7 +26,7 @@ std::string TextOf(const Parts& parts) {
         if (parts[i].empty()) continue;
         if (!text.empty()) text += '\n';
         text.append(kHeaders[i]).append("\n");
-        for (const auto& [name, value] : parts[i]) text += name + "=" + value + "\n";
+        for (const auto& [name, value] : parts[i]) text.append(name).append("=").append(value).append("\n");
     }
     return text;
 }
