@@ -55,6 +55,17 @@ IniKeyValues ProfileKeys(const ProfileSettings& profile) {
     return keys;
 }
 
+bool HoldsProfile(const IniSnapshot& file, const std::string& section) {
+    return std::any_of(kProfileFields.begin(), kProfileFields.end(),
+                       [&](const ProfileField& field) { return file.Holds(section, field.key); });
+}
+
+// The section as a fresh copy has it; the factory profile where none is shipped.
+ProfileSettings ShippedProfile(const std::string& section) {
+    const IniSnapshot shipped = IniSnapshot::FromBytes(std::string(kShippedSettings), section);
+    return HoldsProfile(shipped, section) ? ReadFields(shipped, section) : FactoryProfile;
+}
+
 Status Logged(Status status) {
     if (!status) LogWarning(LogArea::Config, status.error().what);
     return status;
@@ -71,7 +82,8 @@ void LoadProfile(const std::string& path, int n, bool factory, int storedLanguag
     const std::string section = factory ? FactorySection(n, storedLanguage) : ProfileSection(n);
     const auto file = IniSnapshot::Open(path, section);
     if (!file) LogWarning(LogArea::Config, file.error().what);
-    profile = file ? ReadFields(*file, section) : ProfileSettings{};
+    // Zeros would leave no button with the primary click.
+    profile = file && file->FileFound() ? ReadFields(*file, section) : ShippedProfile(section);
 }
 
 Expected<std::optional<ProfileSettings>> ImportProfile(const std::string& path, int n) {
@@ -79,9 +91,7 @@ Expected<std::optional<ProfileSettings>> ImportProfile(const std::string& path, 
     const auto file = IniSnapshot::Open(path, section);
     if (!file) return file.error();
     if (!file->FileFound()) return MakeError("no file " + path);
-    const bool holdsProfile = std::any_of(kProfileFields.begin(), kProfileFields.end(),
-                                          [&](const ProfileField& field) { return file->Holds(section, field.key); });
-    if (!holdsProfile) return std::optional<ProfileSettings>();
+    if (!HoldsProfile(*file, section)) return std::optional<ProfileSettings>();
     return std::optional<ProfileSettings>(ReadFields(*file, section));
 }
 
@@ -93,13 +103,12 @@ Status CheckSettingsFile(const std::string& path) {
 }
 
 Status WriteShippedProfiles(const std::string& path) {
-    const IniSnapshot shipped = IniSnapshot::FromBytes(std::string(kShippedSettings));
     std::vector<std::string> sections;
     for (int n = 1; n <= kLastAppliedProfile; ++n) sections.push_back(ProfileSection(n));
     for (int n = 2; n <= 5; ++n) sections.push_back(FactorySection(n, 0));
     sections.push_back(FactorySection(5, 1));
     IniEditBatch batch(path);
-    for (const std::string& section : sections) batch.Add(section, ProfileKeys(ReadFields(shipped, section)));
+    for (const std::string& section : sections) batch.Add(section, ProfileKeys(ShippedProfile(section)));
     return Logged(batch.Commit());
 }
 

@@ -15,7 +15,9 @@ namespace zrv {
 
 // Reads every field of the record from "Config"+n, or from the factory section
 // ("CfgReset"+n, "CfgReset_EN5" for n 5 when storedLanguage, VER_SEL as read, is 1) when factory is true.
-// Anything missing reads as 0; a file that cannot be read is logged and reads as 0 too.
+// Anything missing from the file reads as 0. Without a file to read (missing, or there and
+// unreadable, which is logged) the section is the shipped one, or the factory profile where
+// none is shipped.
 void LoadProfile(const std::string& path, int n, bool factory, int storedLanguage, ProfileSettings& profile);
 // The record in "Config"+n of a file the user chose (import): a missing or unreadable file
 // is an error; nullopt when that section holds none of the profile's keys (no section, an

@@ -398,7 +398,7 @@ TEST(Settings, APipeAtTheSettingsPathIsRefusedWithoutWaiting) {
     ASSERT_TRUE(prompt) << "a read waited for a writer of the pipe";
     const Reads r = reads.get();
     EXPECT_TRUE(r.importRefused);
-    EXPECT_EQ(r.loaded, ProfileSettings{});
+    EXPECT_EQ(r.loaded, FactoryProfile);  // no file read: profile 1 as shipped
     EXPECT_EQ(r.current, 0);
 }
 
