@@ -10,6 +10,7 @@
 #include "device/apply.h"
 #include "device/discovery.h"
 #include "macro/macro_files.h"
+#include "ports/log.h"
 #include "skin/page_painter.h"
 
 namespace zrv {
@@ -69,14 +70,22 @@ bool MainWindow::Start() {
 
     // Replacements cut short by a kill leave their temporary file.
     RemoveStaleTemporaryFiles(paths_.configPath);
+    // A settings file that is gone or cannot be read would give a profile of zeros, without
+    // a primary click: the factory profile stands in, and one that is gone is made again.
+    const Status usable = CheckSettingsFile(paths_.configPath);
+    if (!usable) {
+        LogWarning(LogArea::App, usable.error().what + "; starting from the factory profile");
+        (void)WriteShippedProfiles(paths_.configPath);  // a failure is logged
+    }
     device_.curConfig = ReadCurrentProfileNumber(paths_.configPath);
     SetStoredLanguage(ui_, ReadLanguage(paths_.configPath));
-    ProfileSettings profile;
-    LoadProfile(paths_.configPath, device_.curConfig, false, ui_.storedLanguage, profile);
+    ProfileSettings profile = FactoryProfile;
+    if (usable) LoadProfile(paths_.configPath, device_.curConfig, false, ui_.storedLanguage, profile);
     profile_.Set(profile);
 
     const Texts& texts = TextsOf(ui_.language);
     if (!language_.StartUp()) return false;
+    if (!usable) desktop_.dialogs.MessageBox(paths_.programName, FormatText(texts.settingsUnreadableFormat, paths_.configPath));
 
     const DiscoveryResult found = Discover(device_.link, hid_);
     device_.link.connected = found.found;

@@ -1,9 +1,30 @@
 #include "app/profile_commands.h"
 
+#include <optional>
+
+#include "config/profile_rules.h"
 #include "config/settings.h"
 #include "core/texts.h"
 
 namespace zrv {
+
+Expected<ProfileSettings> ReadImportedProfile(const std::string& path, const char* Texts::*& refusal) {
+    const Expected<std::optional<ProfileSettings>> imported = ImportProfile(path, kExchangeProfile);
+    if (!imported) {
+        refusal = &Texts::importFailedFormat;
+        return imported.error();
+    }
+    if (!*imported) {
+        refusal = &Texts::importNoProfileFormat;
+        return MakeError(path + " holds no profile (no keys in [Config" + std::to_string(kExchangeProfile) + "])");
+    }
+    // Without a primary click the mouse could not even be used to undo the import.
+    if (!HasPrimaryClick(**imported)) {
+        refusal = &Texts::importNoPrimaryFormat;
+        return MakeError("the profile in " + path + " gives no button the left click");
+    }
+    return **imported;
+}
 
 ProfileCommands::ProfileCommands(const ProgramPaths& paths, std::atomic<int32_t>& curConfig, const InterfaceState& ui,
                                  LiveProfile& profile, Dialogs& dialogs, Window& window, ProfileCommandHooks hooks)
@@ -58,10 +79,12 @@ void ProfileCommands::ResetToFactory() {
 // A file that cannot be read changes nothing and says so.
 void ProfileCommands::ImportWithDialog() {
     const Texts& texts = TextsOf(ui_.language);
-    const auto path = dialogs_.ChooseFile({false, paths_.programFolder, texts.profileFileFilter, ""});
+    // Where config.ini and the macros are: an installed copy's program folder is no place for them.
+    const auto path = dialogs_.ChooseFile({false, paths_.userFolder, texts.profileFileFilter, ""});
     if (!path) return;
-    if (!ImportFile(*path)) {
-        dialogs_.MessageBox(paths_.programName, FormatText(texts.importFailedFormat, *path));
+    const char* Texts::*refusal = nullptr;
+    if (!Import(*path, refusal)) {
+        dialogs_.MessageBox(paths_.programName, FormatText(texts.*refusal, *path));
         return;
     }
     window_.InvalidateWindow();
@@ -70,14 +93,19 @@ void ProfileCommands::ImportWithDialog() {
 // The file is replaced whole or not at all; a failure says so.
 void ProfileCommands::ExportWithDialog() {
     const Texts& texts = TextsOf(ui_.language);
-    const auto path = dialogs_.ChooseFile({true, paths_.programFolder, texts.profileFileFilter, "ini"});
+    const auto path = dialogs_.ChooseFile({true, paths_.userFolder, texts.profileFileFilter, "ini"});
     if (!path) return;
     if (!ExportFile(*path)) dialogs_.MessageBox(paths_.programName, FormatText(texts.exportFailedFormat, *path));
     window_.InvalidateWindow();
 }
 
 Status ProfileCommands::ImportFile(const std::string& path) {
-    Expected<ProfileSettings> imported = ImportProfile(path, kExchangeProfile);
+    const char* Texts::*refusal = nullptr;
+    return Import(path, refusal);
+}
+
+Status ProfileCommands::Import(const std::string& path, const char* Texts::*& refusal) {
+    const Expected<ProfileSettings> imported = ReadImportedProfile(path, refusal);
     if (!imported) return imported.error();
     profile_.Set(*imported);
     return {};

@@ -11,10 +11,16 @@
 #include "app/program_paths.h"
 #include "config/live_profile.h"
 #include "core/result.h"
+#include "core/texts.h"
 #include "ports/dialogs.h"
 #include "ports/window.h"
 
 namespace zrv {
+
+// The profile of an exchange file for import, or why it is refused: the log's words, and in
+// `refusal` the window's text. A file that holds no profile, or whose profile gives no button
+// the primary click, is refused.
+Expected<ProfileSettings> ReadImportedProfile(const std::string& path, const char* Texts::*& refusal);
 
 struct ProfileCommandHooks {
     // ApplyProfile of the live profile; the failed settings write, if any.
@@ -43,7 +49,8 @@ public:
     void ImportWithDialog();
     void ExportWithDialog();
 
-    // The command line's import and export: the failure is returned, not said.
+    // The command line's import and export: the failure is returned, not said. A refused
+    // import (ReadImportedProfile) changes nothing.
     Status ImportFile(const std::string& path);
     Status ExportFile(const std::string& path) const;
 
@@ -52,6 +59,7 @@ private:
     // action, in the interface language.
     void ReportSaveFailure(const Status& saved);
     void Load(int n);
+    Status Import(const std::string& path, const char* Texts::*& refusal);
 
     const ProgramPaths& paths_;
     std::atomic<int32_t>& curConfig_;

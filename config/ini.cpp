@@ -379,19 +379,26 @@ IniSnapshot::IniSnapshot(const std::string& path) : IniSnapshot(Open(path).value
 IniSnapshot::IniSnapshot(const std::string& path, std::string_view onlySection)
     : IniSnapshot(Open(path, onlySection).value_or(IniSnapshot())) {}
 
-std::string IniSnapshot::Read(std::string_view section, std::string_view key, size_t bufferSize) const {
+const std::string* IniSnapshot::Find(std::string_view section, std::string_view key) const {
     // Caller text as a single read sees it: invalid UTF-8 becomes U+FFFD.
     const std::string wantedSection = AsciiLowered(RepairUtf8(section));
     const std::string wantedKey = AsciiLowered(RepairUtf8(key));
     for (const auto& [name, keys] : sections_) {
         if (name != wantedSection) continue;
         for (const auto& [k, v] : keys) {
-            if (k == wantedKey) return ToUtf8(std::string_view(v), MaxCodePoints(bufferSize));
+            if (k == wantedKey) return &v;
         }
         break;  // only the first section of that name counts
     }
-    return {};
+    return nullptr;
 }
+
+std::string IniSnapshot::Read(std::string_view section, std::string_view key, size_t bufferSize) const {
+    const std::string* value = Find(section, key);
+    return value ? ToUtf8(std::string_view(*value), MaxCodePoints(bufferSize)) : std::string();
+}
+
+bool IniSnapshot::Holds(std::string_view section, std::string_view key) const { return Find(section, key) != nullptr; }
 
 std::string ReadIniString(const std::string& path, std::string_view section, std::string_view key, size_t bufferSize) {
     return IniSnapshot(path, section).Read(section, key, bufferSize);

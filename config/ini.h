@@ -33,11 +33,14 @@ public:
     // characters (code points). Names match without regard to ASCII case; a missing
     // section or key gives "".
     std::string Read(std::string_view section, std::string_view key, size_t bufferSize) const;
+    // True when [section] holds the key, whatever its value.
+    bool Holds(std::string_view section, std::string_view key) const;
     // False when there was no file at the path.
     bool FileFound() const { return fileFound_; }
 
 private:
     IniSnapshot() = default;
+    const std::string* Find(std::string_view section, std::string_view key) const;
     std::vector<std::pair<std::string, IniKeyValues>> sections_;
     bool fileFound_ = false;
 };

@@ -12,18 +12,22 @@ bool ValidLevel(int level) { return level >= 0 && level < kDpiLevelCount; }
 
 }  // namespace
 
+bool HasPrimaryClick(const ProfileSettings& profile) {
+    return std::find(profile.K.begin(), profile.K.end(), kPrimaryClickCode) != profile.K.end();
+}
+
 void SetButtonFunctionKeepingPrimary(ProfileSettings& profile, int button, int32_t code) {
     if (!ValidButton(button)) return;
     At(profile.K, button) = code;
-    if (std::find(profile.K.begin(), profile.K.end(), kPrimaryClickCode) != profile.K.end()) return;
+    if (HasPrimaryClick(profile)) return;
     const int keeper = button < kButtonCount - 1 ? button + 1 : button;
     At(profile.K, keeper) = kPrimaryClickCode;
 }
 
 bool NeedsPrimaryClickWarning(const ProfileSettings& profile, int button) {
-    for (int i = 0; i < kButtonCount; ++i)
-        if (i != button && At(profile.K, i) == kPrimaryClickCode) return false;
-    return true;
+    ProfileSettings others = profile;
+    if (ValidButton(button)) At(others.K, button) = kNoFunctionCode;
+    return !HasPrimaryClick(others);
 }
 
 void ToggleDpiLevelEnabled(ProfileSettings& profile, int level) {

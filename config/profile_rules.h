@@ -14,6 +14,10 @@ inline constexpr int32_t kPrimaryClickCode = kFirstMouseButtonCode;
 inline constexpr int32_t kMaxFireTime = 300;
 inline constexpr int kDpiGridColumns = 12;
 
+// True when some button has the primary click: no editor, and no import, may leave a
+// profile without one.
+bool HasPrimaryClick(const ProfileSettings& profile);
+
 // Sets K[button] to code; if no button is left with the primary click, the next button
 // (or button 5 itself when it was the one edited) gets it back.
 void SetButtonFunctionKeepingPrimary(ProfileSettings& profile, int button, int32_t code);

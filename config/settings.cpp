@@ -1,9 +1,12 @@
 #include "config/settings.h"
 
+#include <algorithm>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "config/profile_fields.h"
+#include "config/shipped_settings.h"
 #include "ports/log.h"
 
 namespace zrv {
@@ -52,6 +55,17 @@ IniKeyValues ProfileKeys(const ProfileSettings& profile) {
     return keys;
 }
 
+bool HoldsProfile(const IniSnapshot& file, const std::string& section) {
+    return std::any_of(kProfileFields.begin(), kProfileFields.end(),
+                       [&](const ProfileField& field) { return file.Holds(section, field.key); });
+}
+
+// The section as a fresh copy has it; the factory profile where none is shipped.
+ProfileSettings ShippedProfile(const std::string& section) {
+    const IniSnapshot shipped = IniSnapshot::FromBytes(std::string(kShippedSettings), section);
+    return HoldsProfile(shipped, section) ? ReadFields(shipped, section) : FactoryProfile;
+}
+
 Status Logged(Status status) {
     if (!status) LogWarning(LogArea::Config, status.error().what);
     return status;
@@ -68,15 +82,34 @@ void LoadProfile(const std::string& path, int n, bool factory, int storedLanguag
     const std::string section = factory ? FactorySection(n, storedLanguage) : ProfileSection(n);
     const auto file = IniSnapshot::Open(path, section);
     if (!file) LogWarning(LogArea::Config, file.error().what);
-    profile = file ? ReadFields(*file, section) : ProfileSettings{};
+    // Zeros would leave no button with the primary click.
+    profile = file && file->FileFound() ? ReadFields(*file, section) : ShippedProfile(section);
 }
 
-Expected<ProfileSettings> ImportProfile(const std::string& path, int n) {
+Expected<std::optional<ProfileSettings>> ImportProfile(const std::string& path, int n) {
     const std::string section = ProfileSection(n);
     const auto file = IniSnapshot::Open(path, section);
     if (!file) return file.error();
     if (!file->FileFound()) return MakeError("no file " + path);
-    return ReadFields(*file, section);
+    if (!HoldsProfile(*file, section)) return std::optional<ProfileSettings>();
+    return std::optional<ProfileSettings>(ReadFields(*file, section));
+}
+
+Status CheckSettingsFile(const std::string& path) {
+    const auto file = IniSnapshot::Open(path, kInitSection);
+    if (!file) return file.error();
+    if (!file->FileFound()) return MakeError("no file " + path);
+    return {};
+}
+
+Status WriteShippedProfiles(const std::string& path) {
+    std::vector<std::string> sections;
+    for (int n = 1; n <= kLastAppliedProfile; ++n) sections.push_back(ProfileSection(n));
+    for (int n = 2; n <= 5; ++n) sections.push_back(FactorySection(n, 0));
+    sections.push_back(FactorySection(5, 1));
+    IniEditBatch batch(path);
+    for (const std::string& section : sections) batch.Add(section, ProfileKeys(ShippedProfile(section)));
+    return Logged(batch.Commit());
 }
 
 void SettingsWrite::CurrentProfileNumber(int32_t n) {

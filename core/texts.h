@@ -34,7 +34,10 @@ struct Texts {
     const char* profileFileFilter;         // the file dialog of import and export
     const char* exportFailedFormat;        // %s: the file
     const char* importFailedFormat;        // %s: the file
+    const char* importNoProfileFormat;     // %s: the file, which holds no profile
+    const char* importNoPrimaryFormat;     // %s: the file, whose profile has no left click
     const char* settingsUnwritableFormat;  // %s: the settings file
+    const char* settingsUnreadableFormat;  // %s: the settings file, replaced by the factory profile
     const char* macrosUnwritableFormat;    // %s: the macro file
     // Labels the advanced page paints from its state.
     const char* recordLabel;
@@ -73,7 +76,10 @@ inline constexpr auto kAllTexts = std::to_array<const char * Texts::*>({
     &Texts::profileFileFilter,
     &Texts::exportFailedFormat,
     &Texts::importFailedFormat,
+    &Texts::importNoProfileFormat,
+    &Texts::importNoPrimaryFormat,
     &Texts::settingsUnwritableFormat,
+    &Texts::settingsUnreadableFormat,
     &Texts::recordLabel,
     &Texts::stopLabel,
     &Texts::fireTimeUnit,

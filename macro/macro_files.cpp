@@ -45,7 +45,8 @@ std::string OneBytePerCharacter(std::string_view utf8) {
     return out;
 }
 
-// Up to `capacity` macros, as many as the count names; a file without the count is an error.
+// Up to `capacity` macros, as many as the count names; a file without the count, or with
+// a negative one, is an error.
 Expected<std::vector<Macro>> ReadMacros(const std::string& path, int capacity) {
     Expected<IniSnapshot> file = IniSnapshot::Open(path);
     if (!file) return file.error();
@@ -53,6 +54,8 @@ Expected<std::vector<Macro>> ReadMacros(const std::string& path, int capacity) {
     const std::string countText = file->Read(kSection, "macroNum", kCountBuffer);
     if (countText.empty()) return MakeError(path + " holds no macro count");
     const auto count = static_cast<int16_t>(ParseIntLikeWtoi(countText));
+    // A negative count names no macros; read as none, the next save would hide every one.
+    if (count < 0) return MakeError(path + " holds a negative macro count");
     // A file may name more macros than the region holds; the surplus is never read, so
     // no slot outside the region is written.
     const int n = std::clamp<int>(count, 0, capacity);

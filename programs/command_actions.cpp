@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "app/profile_commands.h"
 #include "config/settings.h"
 #include "core/language.h"
 #include "skin/skin_layout.h"
@@ -36,8 +37,19 @@ std::optional<int> RunWithoutWindow(CommandLine& command, const std::string& pro
     }
     case Action::Import: {
         std::error_code error;
-        if (!std::filesystem::is_regular_file(command.file, error)) {
-            std::fprintf(stderr, "%s: cannot read %s: no such file\n", programName.c_str(), command.file.c_str());
+        const auto type = std::filesystem::status(command.file, error).type();
+        if (type != std::filesystem::file_type::regular) {
+            const std::string what = type == std::filesystem::file_type::not_found   ? "no such file"
+                                     : type == std::filesystem::file_type::directory ? "it is a folder"
+                                     : type == std::filesystem::file_type::none      ? error.message()
+                                                                                     : "not a regular file";
+            std::fprintf(stderr, "%s: cannot read %s: %s\n", programName.c_str(), command.file.c_str(), what.c_str());
+            return 1;
+        }
+        // Refused here too, so that a refused file starts nothing and reaches no instance.
+        const char* Texts::*refusal = nullptr;
+        if (const auto imported = ReadImportedProfile(command.file, refusal); !imported) {
+            std::fprintf(stderr, "%s: %s\n", programName.c_str(), imported.error().what.c_str());
             return 1;
         }
         return std::nullopt;
@@ -47,9 +59,11 @@ std::optional<int> RunWithoutWindow(CommandLine& command, const std::string& pro
 }
 
 int ExportStoredProfile(const CommandLine& command, const ProgramPaths& paths) {
-    const int language = ReadLanguage(paths.configPath);
-    ProfileSettings profile;
-    LoadProfile(paths.configPath, ReadCurrentProfileNumber(paths.configPath), false, language, profile);
+    // What a start would apply: the factory profile when the settings file is gone or cannot be read.
+    ProfileSettings profile = FactoryProfile;
+    if (const Status usable = CheckSettingsFile(paths.configPath); usable)
+        LoadProfile(paths.configPath, ReadCurrentProfileNumber(paths.configPath), false, ReadLanguage(paths.configPath), profile);
+    else std::fprintf(stderr, "%s; exporting the factory profile\n", usable.error().what.c_str());
     if (const Status saved = SaveProfile(command.file, kExchangeProfile, profile); !saved) {
         std::fprintf(stderr, "cannot write %s: %s\n", command.file.c_str(), saved.error().what.c_str());
         return 1;

@@ -8,6 +8,7 @@
 #include "app/system_menu.h"
 #include "config/ini.h"
 #include "config/settings.h"
+#include "tests/support/files.h"
 #include "tests/support/recording_desktop.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/test_paths.h"
@@ -569,6 +570,20 @@ TEST_F(DispatchTest, ProfileExportAndImportThroughTheFileDialog) {
     EXPECT_EQ(Profile(), FactoryProfile);
 }
 
+// An installed copy's program folder is no place for the user's files: the profile dialogs
+// open in the user's folder, where config.ini and the macros are.
+TEST_F(DispatchTest, ProfileDialogsOpenInTheUsersFolder) {
+    paths_.programFolder = "/usr/bin";
+    paths_.userFolder = (folder_.Path() / "user").string();
+    host_.chosenFile.reset();
+    Click(Center(Main(15)));
+    EXPECT_TRUE(host_.fileRequest.save);
+    EXPECT_EQ(host_.fileRequest.folder, paths_.userFolder);
+    Click(Center(Main(14)));
+    EXPECT_FALSE(host_.fileRequest.save);
+    EXPECT_EQ(host_.fileRequest.folder, paths_.userFolder);
+}
+
 TEST_F(DispatchTest, FailedExportAndImportSaySoAndChangeNothing) {
     paths_.programName = "ZRV_Vantix";
     ASSERT_TRUE(std::filesystem::create_directory(folder_.Path() / "folder.ini"));
@@ -610,6 +625,53 @@ TEST_F(DispatchTest, FailedExportAndImportSaySoAndChangeNothing) {
         EXPECT_EQ(imported[1].rfind(std::string("MESSAGE ZRV_Vantix | ") + c.importMessage + c.file, 0), 0u) << imported[1];
         EXPECT_EQ(Profile(), edited);  // the live profile is kept
     }
+}
+
+// A file that holds no profile, or a profile that gives no button the left click, would
+// leave the mouse without its primary click after the next apply: it is refused and said.
+TEST_F(DispatchTest, AnImportWithoutAProfileOrAPrimaryClickIsRefused) {
+    paths_.programName = "ZRV_Vantix";
+    const std::string file = (folder_.Path() / "in.ini").string();
+    const std::string noPrimary = "[Config7]\r\nK0=2\r\nK1=2\r\nK2=3\r\nK3=5\r\nK4=4\r\nK5=6\r\nFIRE_TIME=9\r\n";
+    struct Case {
+        Language language;
+        std::string text;
+        std::string message;
+    };
+    const Case cases[] = {
+        {Language::English, "", "The file " + file + " holds no profile; nothing was imported."},
+        {Language::Chinese,
+         std::string("\x7f"
+                     "ELF\0\x01[Config7",
+                     12),
+         "文件 " + file + " 中没有配置，未导入。"},
+        {Language::English, "[Config1]\r\nK0=1\r\n", "The file " + file + " holds no profile; nothing was imported."},
+        {Language::English, noPrimary, "The profile in " + file + " gives no button the left click; nothing was imported."},
+        {Language::Chinese, noPrimary, "文件 " + file + " 中的配置没有任何按键为左键，未导入。"},
+    };
+    const std::string settings = test::ReadFile(paths_.configPath);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        ui_.language = c.language;
+        test::WriteFile(file, c.text);
+        host_.chosenFile = file;
+        ProfileSettings edited = FactoryProfile;
+        edited.FIRE_TIME = 77;
+        profile_.Set(edited);
+        host_.Take();
+        Click(Center(Main(14)));
+        EXPECT_EQ(host_.Effects(),
+                  (std::vector<std::string>{"OPEN DIALOG All Files(*.ini) ", "MESSAGE ZRV_Vantix | " + c.message}));
+        EXPECT_EQ(Profile(), edited);
+    }
+    EXPECT_EQ(test::ReadFile(paths_.configPath), settings);
+
+    // The primary click on any button will do; missing keys read as 0.
+    test::WriteFile(file, "[Config7]\r\nK5=1\r\n");
+    Click(Center(Main(14)));
+    ProfileSettings expected;
+    expected.K[5] = 1;
+    EXPECT_EQ(Profile(), expected);
 }
 
 TEST_F(DispatchTest, KeysAndSystemCommands) {

@@ -431,8 +431,9 @@ TEST_F(LanguageSwitchTest, ExportedMacrosImportAsTheyWere) {
 // A file that cannot be read as macros says so and leaves the macros in memory as they were.
 TEST_F(LanguageSwitchTest, AnImportThatCannotBeReadKeepsTheMacros) {
     std::ofstream(folder_.File("profile.dat")) << "[Config7]\r\nK0=1\r\n";
+    std::ofstream(folder_.File("negative.dat")) << "[Macros]\r\nmacroNum=-1\r\n";
     fs::create_directory(folder_.File("folder.dat"));
-    const char* const files[] = {"missing.dat", "folder.dat", "profile.dat"};
+    const char* const files[] = {"missing.dat", "folder.dat", "profile.dat", "negative.dat"};
     Start("1");
     for (const char* file : files) {
         SCOPED_TRACE(file);

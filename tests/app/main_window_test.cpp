@@ -316,22 +316,52 @@ TEST_F(MainWindowTest, TheLightingPreviewShowsTheAppliedModeNotTheEditedOne) {
     EXPECT_EQ(window_->Preview().Color(), 1);
 }
 
-TEST_F(MainWindowTest, WithoutConfigFileStartsInChineseOnProfileZero) {
+std::vector<std::string> Messages(const std::vector<std::string>& lines) {
+    std::vector<std::string> messages;
+    for (const std::string& line : lines)
+        if (line.starts_with("MESSAGE ")) messages.push_back(line);
+    return messages;
+}
+
+// A settings file that is gone or cannot be read would give a profile without a primary
+// click: the start applies the factory profile instead, in the default language, and says
+// which file it could not use. One that is gone is made again with the shipped profiles.
+TEST_F(MainWindowTest, WithoutAUsableSettingsFileStartsFromTheFactoryProfileAndSaysSo) {
+    const std::vector<std::string> startLines =
+        Concat({{"TITLE Norvane.电竞游戏鼠标", "MESSAGE ZRV_Vantix | 无法使用设置文件 " + ConfigPath() + "，已从出厂配置开始。",
+                 "SLEEP 5"},
+                kFactoryApply,
+                {"TRAY ADD Norvane.电竞游戏鼠标"}});
     ASSERT_TRUE(Start(RecordingHidSystem::MouseInterfaces()));
-    EXPECT_EQ(log_.Take(),
-              (std::vector<std::string>{
-                  "TITLE Norvane.电竞游戏鼠标", "SLEEP 5", "FEATURE 07 10 01 00 00 00 00 00", "FEATURE 07 10 02 00 00 00 00 00",
-                  "FEATURE 07 10 03 00 00 00 00 00", "FEATURE 07 10 05 00 00 00 00 00", "FEATURE 07 10 04 00 00 00 00 00",
-                  "FEATURE 07 10 06 00 00 00 00 00", "FEATURE 07 11 00 00 00 00 00 00", "FEATURE 07 09 40 18 00 00 00 00",
-                  "FEATURE 07 09 40 19 00 00 00 00", "FEATURE 07 09 40 1A 00 00 00 00", "FEATURE 07 09 40 1B 00 00 00 00",
-                  "FEATURE 07 13 7F 10 00 00 00 00", "REPAINT", "POINTER 1", "WHEEL 1", "FEATURE 07 12 00 00 00 00 00 00",
-                  "TRAY ADD Norvane.电竞游戏鼠标"}));
+    EXPECT_EQ(log_.Take(), startLines);
     EXPECT_EQ(window_->Device().curConfig, 0);
     EXPECT_EQ(window_->Interface().language, Language::Chinese);
-    // The apply created the file with the current and the last-applied sections.
+    EXPECT_EQ(window_->Profile().Get(), FactoryProfile);
+    // The shipped profiles are there for the profile buttons and Reset; the language is not written.
+    const std::string shipped = (fs::path(zrv::test::SourceDir()) / "data" / "config.ini").string();
+    ProfileSettings made, expected;
+    LoadProfile(ConfigPath(), 2, false, 0, made);
+    LoadProfile(shipped, 2, false, 0, expected);
+    EXPECT_EQ(made, expected);
+    EXPECT_EQ(ReadIniString(ConfigPath(), "CfgReset_EN5", "K1", 5), "1");  // its left-handed layout
+    EXPECT_EQ(ReadIniString(ConfigPath(), "Init", "VER_SEL", 5), "");
     EXPECT_EQ(ReadIniString(ConfigPath(), "Init", "CurConfig", 5), "0");
-    EXPECT_EQ(ReadIniString(ConfigPath(), "Config0", "K0", 5), "0");
-    EXPECT_EQ(ReadIniString(ConfigPath(), "Config6", "K0", 5), "0");
+    EXPECT_EQ(ReadIniString(ConfigPath(), "Config0", "K0", 5), "1");
+    EXPECT_EQ(ReadIniString(ConfigPath(), "Config6", "K0", 5), "1");
+
+    // The file made is used as it stands, hand edits included, and nothing is said.
+    ASSERT_TRUE(WriteIniString(ConfigPath(), "Config0", "K0", "2"));
+    ASSERT_TRUE(Start(RecordingHidSystem::MouseInterfaces()));
+    EXPECT_EQ(Messages(log_.Take()), std::vector<std::string>{});
+    EXPECT_EQ(window_->Profile().Get().K[0], 2);
+
+    // A folder in its place is no settings file either; it stays a folder.
+    window_.reset();
+    fs::remove(ConfigPath());
+    fs::create_directory(ConfigPath());
+    ASSERT_TRUE(Start(RecordingHidSystem::MouseInterfaces()));
+    EXPECT_EQ(log_.Take(), startLines);
+    EXPECT_TRUE(fs::is_directory(ConfigPath()));
 }
 
 TEST_F(MainWindowTest, TrayMenuOfTheLanguageShowsTheWindowOrExits) {
@@ -464,17 +494,12 @@ TEST_F(MainWindowTest, StartUpLoadsBothMenusOfTheLanguage) {
     EXPECT_EQ(menus.tray.Records()[1].text, "Show Window");
 }
 
-std::vector<std::string> Messages(const std::vector<std::string>& lines) {
-    std::vector<std::string> messages;
-    for (const std::string& line : lines)
-        if (line.starts_with("MESSAGE ")) messages.push_back(line);
-    return messages;
-}
-
 TEST_F(MainWindowTest, AFailedSaveIsSaidOnlyWhenTheUserAskedForIt) {
     fs::create_directory(ConfigPath());  // no file can replace a folder, not even root's
     ASSERT_TRUE(Start(RecordingHidSystem::MouseInterfaces()));
-    EXPECT_EQ(Messages(log_.Take()), std::vector<std::string>{});  // the start-up apply only logs
+    // The start says it cannot use the file; its apply's failed write is only logged.
+    EXPECT_EQ(Messages(log_.Take()),
+              std::vector<std::string>{"MESSAGE ZRV_Vantix | 无法使用设置文件 " + ConfigPath() + "，已从出厂配置开始。"});
     window_->OnResume();
     EXPECT_EQ(Messages(log_.Take()), std::vector<std::string>{});
 

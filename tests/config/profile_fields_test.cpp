@@ -85,8 +85,8 @@ TEST(ProfileFields, EachFieldRoundTripsThroughTheFile) {
         LoadProfile(path, kExchangeProfile, false, 0, back);
         EXPECT_EQ(back, p) << f.key;
         const auto imported = ImportProfile(path, kExchangeProfile);
-        ASSERT_TRUE(imported) << f.key;
-        EXPECT_EQ(*imported, p) << f.key;
+        ASSERT_TRUE(imported && *imported) << f.key;
+        EXPECT_EQ(**imported, p) << f.key;
     }
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <utility>
 
 #include "config/profile_rules.h"
 
@@ -49,6 +50,20 @@ TEST(ProfileRules, WarningOnlyWhenNoOtherButtonHasThePrimaryClick) {
         ProfileSettings p;
         p.K = c.k;
         EXPECT_EQ(NeedsPrimaryClickWarning(p, c.button), c.warn) << c.button;
+    }
+}
+
+TEST(ProfileRules, PrimaryClickOnAnyButton) {
+    const std::pair<Buttons, bool> cases[] = {
+        {{1, 2, 3, 5, 4, 6}, true},
+        {{2, 3, 5, 4, 6, 1}, true},
+        {{0, 0, 0, 0, 0, 0}, false},
+        {{2, 2, 3, 5, 4, 6}, false},
+    };
+    for (const auto& [k, has] : cases) {
+        ProfileSettings p;
+        p.K = k;
+        EXPECT_EQ(HasPrimaryClick(p), has);
     }
 }
 

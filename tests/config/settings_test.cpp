@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <chrono>
+#include <filesystem>
 #include <future>
 #include <string>
 #include <vector>
@@ -12,10 +13,12 @@
 #include "core/unique_fd.h"
 #include "tests/support/files.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/test_paths.h"
 
 namespace zrv {
 namespace {
 
+namespace fs = std::filesystem;
 using test::ReadFile;
 using test::TempFolder;
 using test::Utf16File;
@@ -79,6 +82,79 @@ TEST(Settings, SectionWithOnlyK0LoadsZerosElsewhere) {
 
     LoadProfile(path, 4, false, 0, p);  // no such section: everything 0
     EXPECT_EQ(p, ProfileSettings{});
+}
+
+// Only a file whose exchange section holds some key of the profile is a profile; a key
+// that is there reads as its value, one that is not as 0.
+TEST(Settings, ImportNeedsSomeProfileKeyInTheExchangeSection) {
+    TempFolder folder;
+    const std::string path = folder.File("in.ini");
+    struct Case {
+        const char* name;
+        std::string text;
+        bool holdsProfile;
+    };
+    constexpr char kBinary[] =
+        "\x7f"
+        "ELF\x02\x01\x01\0\0\0[\xff\xfe]\n=\n";
+    const Case cases[] = {
+        {"empty", "", false},
+        {"binary", std::string(kBinary, sizeof kBinary - 1), false},
+        {"other section", "[Config1]\r\nK0=1\r\n", false},
+        {"foreign keys", "[Config7]\r\nName=x\r\n", false},
+        {"empty section", "[Config7]\r\n[Config1]\r\nK0=1\r\n", false},
+        {"one key", "[config7]\r\nk1=1\r\n", true},
+        {"key without value", "[Config7]\r\nK0=\r\n", true},
+    };
+    for (const Case& c : cases) {
+        WriteFile(path, c.text);
+        const auto imported = ImportProfile(path, kExchangeProfile);
+        ASSERT_TRUE(imported) << c.name;
+        EXPECT_EQ(imported->has_value(), c.holdsProfile) << c.name;
+    }
+    WriteFile(path, "[Config7]\r\nK1=1\r\n");
+    ProfileSettings expected;
+    expected.K[1] = 1;
+    EXPECT_EQ(ImportProfile(path, kExchangeProfile)->value(), expected);
+}
+
+TEST(Settings, ASettingsFileIsUsableOnlyWhenItIsThereAndReads) {
+    TempFolder folder;
+    const std::string path = folder.File("config.ini");
+    EXPECT_FALSE(CheckSettingsFile(path));  // missing
+    WriteFile(path, "");
+    EXPECT_TRUE(CheckSettingsFile(path));  // empty, but there: read as it stands
+    fs::remove(path);
+    fs::create_directory(path);
+    const Status folderInPlace = CheckSettingsFile(path);
+    ASSERT_FALSE(folderInPlace);
+    EXPECT_NE(folderInPlace.error().what.find(path), std::string::npos);
+}
+
+// A settings file made again holds the shipped profiles and factory sections, byte for
+// byte the values of data/config.ini, and leaves the language and current profile unset.
+TEST(Settings, ShippedProfilesAreThoseOfTheShippedFile) {
+    TempFolder folder;
+    const std::string path = folder.File("config.ini");
+    ASSERT_TRUE(WriteShippedProfiles(path));
+    const std::string shipped = (fs::path(test::SourceDir()) / "data" / "config.ini").string();
+    for (int language : {0, 1}) {
+        for (int n = 1; n <= 6; ++n) {
+            ProfileSettings made, expected;
+            LoadProfile(path, n, false, language, made);
+            LoadProfile(shipped, n, false, language, expected);
+            EXPECT_EQ(made, expected) << n;
+            if (n < 2) continue;
+            LoadProfile(path, n, true, language, made);
+            LoadProfile(shipped, n, true, language, expected);
+            EXPECT_EQ(made, expected) << "factory " << n << " language " << language;
+        }
+    }
+    ProfileSettings first;
+    LoadProfile(path, 1, false, 0, first);
+    EXPECT_EQ(first, FactoryProfile);
+    EXPECT_EQ(ReadIniString(path, "Init", "VER_SEL", 5), "");
+    EXPECT_EQ(ReadIniString(path, "Init", "CurConfig", 5), "");
 }
 
 struct LoadCase {
@@ -322,7 +398,7 @@ TEST(Settings, APipeAtTheSettingsPathIsRefusedWithoutWaiting) {
     ASSERT_TRUE(prompt) << "a read waited for a writer of the pipe";
     const Reads r = reads.get();
     EXPECT_TRUE(r.importRefused);
-    EXPECT_EQ(r.loaded, ProfileSettings{});
+    EXPECT_EQ(r.loaded, FactoryProfile);  // no file read: profile 1 as shipped
     EXPECT_EQ(r.current, 0);
 }
 

@@ -12,6 +12,7 @@
 #include "ports/log.h"
 #include "tests/support/files.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/test_paths.h"
 
 namespace zrv {
 namespace {
@@ -114,24 +115,37 @@ TEST_F(WriteFailure, ImportOfAFileThatCannotBeReadIsAnError) {
         ASSERT_FALSE(imported) << path;
         EXPECT_NE(imported.error().what.find(path), std::string::npos) << imported.error().what;
     }
-    // A readable file without the section imports zeros, as before.
+    // A readable file without the section is read, and holds no profile.
     const std::string other = folder.File("other.ini");
     WriteFile(other, "[Config1]\nK0=5\n");
     const auto imported = ImportProfile(other, kExchangeProfile);
     ASSERT_TRUE(imported);
-    EXPECT_EQ(*imported, ProfileSettings{});
+    EXPECT_FALSE(*imported);
 }
 
-TEST_F(WriteFailure, UnreadableSettingsFileLoadsZerosAndIsLogged) {
+// Without a file to read, a profile is the one a fresh copy has, never zeros that would
+// leave no button with the primary click.
+TEST_F(WriteFailure, UnreadableSettingsFileLoadsTheShippedProfileAndIsLogged) {
     fs::create_directory(folder.File("config.ini"));
-    ProfileSettings p = FactoryProfile;
+    ProfileSettings p;
     LoadProfile(folder.File("config.ini"), 1, false, 0, p);
-    EXPECT_EQ(p, ProfileSettings{});
+    EXPECT_EQ(p, FactoryProfile);
     ASSERT_EQ(Lines().size(), 1u);
     EXPECT_EQ(Lines()[0].area, LogArea::Config);
 
     // A missing file is no fault: it is made by the first write.
-    LoadProfile(folder.File("none.ini"), 1, false, 0, p);
+    const std::string shipped = (fs::path(test::SourceDir()) / "data" / "config.ini").string();
+    struct Case {
+        int n;
+        bool factory;
+        int language;
+    };
+    for (const Case c : {Case{0, false, 0}, Case{3, false, 0}, Case{6, false, 1}, Case{4, true, 0}, Case{5, true, 1}}) {
+        ProfileSettings expected = FactoryProfile;
+        if (c.n > 0) LoadProfile(shipped, c.n, c.factory, c.language, expected);
+        LoadProfile(folder.File("none.ini"), c.n, c.factory, c.language, p);
+        EXPECT_EQ(p, expected) << c.n;
+    }
     EXPECT_EQ(Lines().size(), 1u);
 }
 

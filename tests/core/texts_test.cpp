@@ -12,7 +12,8 @@ constexpr Language kLanguages[] = {Language::Chinese, Language::English};
 
 bool IsFormat(const char* Texts::*text) {
     return text == &Texts::plugInFormat || text == &Texts::openFailedFormat || text == &Texts::exportFailedFormat ||
-           text == &Texts::importFailedFormat || text == &Texts::settingsUnwritableFormat ||
+           text == &Texts::importFailedFormat || text == &Texts::importNoProfileFormat || text == &Texts::importNoPrimaryFormat ||
+           text == &Texts::settingsUnwritableFormat || text == &Texts::settingsUnreadableFormat ||
            text == &Texts::macrosUnwritableFormat || text == &Texts::switchSaveFailedFormat ||
            text == &Texts::switchLayoutFailedFormat || text == &Texts::macroImportFailedFormat;
 }

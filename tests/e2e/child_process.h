@@ -15,10 +15,9 @@ inline constexpr std::chrono::seconds kTimeout{20};
 
 class ChildProcess {
 public:
-    // env replaces the environment; cwd is the working folder; errorsToo reads standard
-    // error with the output (otherwise it goes nowhere).
+    // env replaces the environment; cwd is the working folder.
     ChildProcess(const std::string& executable, const std::vector<std::string>& args, const std::vector<std::string>& env,
-                 const std::string& cwd, bool errorsToo = false);
+                 const std::string& cwd);
     ~ChildProcess();  // kills a child that is still running
 
     bool Started() const { return pid_ > 0; }

@@ -2,6 +2,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <chrono>
@@ -9,11 +10,13 @@
 #include <fstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "child_process.h"
 #include "core/unique_fd.h"
 #include "program_folder.h"
+#include "tests/support/factory_trace.h"
 #include "tests/support/test_paths.h"
 
 namespace zrv::e2e {
@@ -116,7 +119,7 @@ TEST(CommandLineE2eTest, RunningInstanceAnswersWithTheOutcome) {
     ASSERT_TRUE(first->WaitForLine("TRAY ADD Halvex Gaming Mouse", kTimeout));
 
     // A failed action fails the command line, with the reason.
-    auto full = folder.Start({"--export", "/dev/full"}, {}, true);
+    auto full = folder.StartWithErrors({"--export", "/dev/full"});
     EXPECT_EQ(full->WaitForExit(kTimeout), 1);
     const std::vector<std::string> said = full->Lines();
     EXPECT_EQ(said.size(), 1u);
@@ -124,8 +127,8 @@ TEST(CommandLineE2eTest, RunningInstanceAnswersWithTheOutcome) {
 
     // Two at once: both written by the time each says so.
     const std::string a = (folder.Root() / "a.ini").string(), b = (folder.Root() / "b.ini").string();
-    auto exportingA = folder.Start({"--export", a}, {}, true);
-    auto exportingB = folder.Start({"--export", b}, {}, true);
+    auto exportingA = folder.StartWithErrors({"--export", a});
+    auto exportingB = folder.StartWithErrors({"--export", b});
     EXPECT_EQ(exportingA->WaitForExit(kTimeout), 0);
     EXPECT_EQ(exportingB->WaitForExit(kTimeout), 0);
     EXPECT_TRUE(exportingA->Lines().empty());
@@ -150,7 +153,7 @@ TEST(CommandLineE2eTest, AHeldLockWithNoAnswerStartsNoSecondInstance) {
     ASSERT_EQ(flock(lock.Get(), LOCK_EX), 0);
     for (const std::vector<std::string>& args : {std::vector<std::string>{}, {"--profile", "2"}}) {
         SCOPED_TRACE(args.empty() ? "plain start" : args.front());
-        auto program = folder.Start(args, {}, true);
+        auto program = folder.StartWithErrors(args);
         EXPECT_EQ(program->WaitForExit(kTimeout), 1);
         ASSERT_EQ(program->Lines().size(), 1u);
         EXPECT_EQ(program->Lines()[0].rfind("ZRV_Vantix-sim: ", 0), 0u);
@@ -185,6 +188,54 @@ TEST(CommandLineE2eTest, ErrorsEndWithAMessageAndNonZeroStatus) {
     auto unplugged = folder.Start({"--unplugged", "--profile", "2"});
     EXPECT_EQ(unplugged->WaitForExit(kTimeout), 1);
     EXPECT_TRUE(Features(unplugged->Lines()).size() <= 2);
+}
+
+// An import that is no usable profile ends at once with the reason: nothing starts, nothing
+// reaches the mouse, the settings file stays as it was.
+TEST(CommandLineE2eTest, AnImportThatIsNoUsableProfileIsRefusedAndSaysWhy) {
+    ProgramFolder folder("ZRV_Vantix-sim", true);
+    folder.WriteConfig(ShippedConfigOn(1));
+    const std::string settings = ReadFile(folder.Config());
+    auto path = [&](const char* name) { return (folder.Root() / name).string(); };
+    test::WriteFile(path("empty.ini"), "");
+    test::WriteFile(path("binary.ini"), std::string("\x7f"
+                                                    "ELF\0\x01\x02",
+                                                    7));
+    test::WriteFile(path("other.ini"), "[Config1]\r\nK0=1\r\n");
+    test::WriteFile(path("noleft.ini"), "[Config7]\r\nK0=2\r\nK1=2\r\nK2=3\r\nK3=5\r\nK4=4\r\nK5=6\r\n");
+    fs::create_directory(path("folder.ini"));
+    ASSERT_EQ(mkfifo(path("pipe.ini").c_str(), 0600), 0);
+    const std::pair<std::string, std::string> cases[] = {
+        {path("empty.ini"), path("empty.ini") + " holds no profile"},
+        {path("binary.ini"), path("binary.ini") + " holds no profile"},
+        {path("other.ini"), path("other.ini") + " holds no profile"},
+        {path("noleft.ini"), "the profile in " + path("noleft.ini") + " gives no button the left click"},
+        {path("folder.ini"), "cannot read " + path("folder.ini") + ": it is a folder"},
+        {path("pipe.ini"), "cannot read " + path("pipe.ini") + ": not a regular file"},
+    };
+    for (const auto& [file, reason] : cases) {
+        SCOPED_TRACE(file);
+        auto program = folder.StartWithErrors({"--import", file});
+        program->CloseInput();
+        EXPECT_EQ(program->WaitForExit(kTimeout), 1);
+        const std::vector<std::string> lines = program->Lines();
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_EQ(lines[0].rfind("ZRV_Vantix-sim: " + reason, 0), 0u) << lines[0];
+    }
+    EXPECT_EQ(ReadFile(folder.Config()), settings);
+}
+
+// With nothing running and no settings file, an export writes what a start would apply.
+TEST(CommandLineE2eTest, ExportWithoutASettingsFileWritesTheFactoryProfile) {
+    ProgramFolder folder("ZRV_Vantix-sim", true);
+    const std::string exported = (folder.Root() / "out.ini").string();
+    auto program = folder.Start({"--export", exported});
+    EXPECT_EQ(program->WaitForExit(kTimeout), 0);
+    std::string expected = test::kFactoryConfig1;
+    expected.replace(expected.find("Config1"), 7, "Config7");
+    std::string written = ReadFile(exported);
+    std::erase(written, '\r');
+    EXPECT_EQ(written, expected);
 }
 
 TEST(CommandLineE2eTest, ListAndVersionNeedNoMouse) {

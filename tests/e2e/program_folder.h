@@ -43,8 +43,21 @@ public:
     fs::path Config() const { return root_ / "bin" / "config.ini"; }
     fs::path Bin() const { return root_ / "bin"; }
 
-    std::unique_ptr<ChildProcess> Start(const std::vector<std::string>& args = {}, const std::vector<std::string>& extraEnv = {},
-                                        bool errorsToo = false) const {
+    // The same, with the program's standard error among its output lines.
+    std::unique_ptr<ChildProcess> StartWithErrors(const std::vector<std::string>& args) const {
+        std::vector<std::string> shellArgs = {"-c", "exec \"$0\" \"$@\" 2>&1", executable_.string()};
+        shellArgs.insert(shellArgs.end(), args.begin(), args.end());
+        return std::make_unique<ChildProcess>("/bin/sh", shellArgs, EnvironmentWith(Environment({})), root_.string());
+    }
+
+    std::unique_ptr<ChildProcess> Start(const std::vector<std::string>& args = {},
+                                        const std::vector<std::string>& extraEnv = {}) const {
+        // Started from another folder: the program finds its files beside itself.
+        return std::make_unique<ChildProcess>(executable_.string(), args, EnvironmentWith(Environment(extraEnv)), root_.string());
+    }
+
+private:
+    std::vector<std::string> Environment(const std::vector<std::string>& extraEnv) const {
         std::vector<std::string> env = {"QT_QPA_PLATFORM=offscreen", "XDG_RUNTIME_DIR=" + (root_ / "run").string(),
                                         "TMPDIR=" + (root_ / "run").string(), "XDG_CONFIG_HOME=" + (root_ / "config").string()};
         for (const auto& extra : extraEnv) {
@@ -52,11 +65,9 @@ public:
             std::erase_if(env, [&](const std::string& e) { return e.rfind(name, 0) == 0; });
             env.push_back(extra);
         }
-        // Started from another folder: the program finds its files beside itself.
-        return std::make_unique<ChildProcess>(executable_.string(), args, EnvironmentWith(env), root_.string(), errorsToo);
+        return env;
     }
 
-private:
     test::TempFolder folder_{"zrv_e2e"};
     fs::path root_ = folder_.Path();
     fs::path executable_;

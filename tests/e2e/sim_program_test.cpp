@@ -121,25 +121,25 @@ TEST(SimProgramTest, WithoutTheSkinFolderTheMissingLayoutEndsTheProgram) {
     EXPECT_EQ(program->Lines(), (std::vector<std::string>{"MESSAGE 找不到配置文件", "TRAY DELETE", "POINTER 10", "EXIT"}));
 }
 
-TEST(SimProgramTest, AloneWithoutConfigFileStartsInChineseOnProfileZero) {
+// Without its settings file the program starts in Chinese from the factory profile, says
+// which file it could not use, and makes the file again.
+TEST(SimProgramTest, AloneWithoutConfigFileStartsInChineseFromTheFactoryProfile) {
     ProgramFolder folder("ZRV_Vantix-sim", false);
     auto program = folder.Start();
     ASSERT_TRUE(program->WaitForLine("TRAY ADD Norvane.电竞游戏鼠标", kTimeout));
     program->CloseInput();
     EXPECT_EQ(program->WaitForExit(kTimeout), 0);
-    EXPECT_EQ(program->Lines(),
-              Concat({{"MESSAGE 找不到配置文件", "MESSAGE 找不到配置文件",  // the two macro files
-                       "FEATURE 07 10 01 00 00 00 00 00", "FEATURE 07 10 02 00 00 00 00 00", "FEATURE 07 10 03 00 00 00 00 00",
-                       "FEATURE 07 10 05 00 00 00 00 00", "FEATURE 07 10 04 00 00 00 00 00", "FEATURE 07 10 06 00 00 00 00 00",
-                       "FEATURE 07 11 00 00 00 00 00 00", "FEATURE 07 09 40 18 00 00 00 00", "FEATURE 07 09 40 19 00 00 00 00",
-                       "FEATURE 07 09 40 1A 00 00 00 00", "FEATURE 07 09 40 1B 00 00 00 00", "FEATURE 07 13 7F 10 00 00 00 00",
-                       "POINTER 1", "WHEEL 1", "FEATURE 07 12 00 00 00 00 00 00", "TRAY ADD Norvane.电竞游戏鼠标"},
-                      kUnplugEnd}));
-    // The apply created the file beside the executable.
+    EXPECT_EQ(program->Lines(), Concat({{"MESSAGE 找不到配置文件", "MESSAGE 找不到配置文件",  // the two macro files
+                                         "MESSAGE 无法使用设置文件 " + folder.Config().string() + "，已从出厂配置开始。"},
+                                        test::kFactoryApply,
+                                        {"TRAY ADD Norvane.电竞游戏鼠标"},
+                                        kUnplugEnd}));
+    // The file beside the executable holds the shipped profiles and what the apply wrote.
     const std::string config = ReadFile(folder.Config());
-    EXPECT_NE(config.find("[Config0]"), std::string::npos);
-    EXPECT_NE(config.find("[Config6]"), std::string::npos);
+    for (const char* section : {"[Config0]", "[Config2]", "[Config6]", "[CfgReset5]", "[CfgReset_EN5]"})
+        EXPECT_NE(config.find(section), std::string::npos) << section;
     EXPECT_NE(config.find("CurConfig=0"), std::string::npos);
+    EXPECT_EQ(config.find("VER_SEL"), std::string::npos);
 }
 
 TEST(SimProgramTest, SecondInstanceShowsTheFirstAndEndsSilently) {

@@ -191,6 +191,17 @@ TEST_F(MacroFiles, MacroNumIsReadThroughATwoCharacterBuffer) {
     EXPECT_TRUE(messages_.empty());
 }
 
+// A count that names no macros is no count: the file is refused as one without it.
+TEST_F(MacroFiles, ANegativeOrMissingCountIsRefused) {
+    for (const char* count : {"macroNum=-1\n", "macroNum=-9\n", "macroNum=\n", ""}) {
+        Write("m.dat", std::string("[Macros]\n") + count + "0=" + EncodeMacro(Sample("m0", 2, 0)) + "\n");
+        EXPECT_FALSE(ReadUserMacros(Path("m.dat"))) << count;
+    }
+    Write("m.dat", "[Macros]\nmacroNum=0\n");
+    ASSERT_TRUE(ReadUserMacros(Path("m.dat")));
+    EXPECT_TRUE(ReadUserMacros(Path("m.dat"))->macros.empty());
+}
+
 TEST_F(MacroFiles, PresetMacrosFillAtMost13SlotsFrom13) {
     std::string text = "[Macros]\nmacroNum=20\n";
     for (int i = 0; i < 20; ++i) text += std::to_string(i) + "=" + EncodeMacro(Sample("p" + std::to_string(i), 2, i)) + "\n";
