@@ -60,17 +60,22 @@ def main():
     entries = [e for e in json.loads((build / "compile_commands.json").read_text()) if own.match(e["file"])]
     tool = subprocess.run(["clang-tidy", "--version"], capture_output=True, text=True).stdout
     deps = object_deps()
-    cache.mkdir(parents=True, exist_ok=True)
+    usable = True
+    try:
+        cache.mkdir(parents=True, exist_ok=True)
+    except OSError:
+        usable = False  # no writable home: every file is checked
     todo = []
     for e in entries:
         e["key"] = key_of(e, deps, tool)
-        if check_all or not (cache / e["key"]).exists():
+        if check_all or not usable or not (cache / e["key"]).exists():
             todo.append(e)
     failed = []
     with concurrent.futures.ThreadPoolExecutor(os.cpu_count() or 2) as pool:
         for entry, code, output in pool.map(tidy, todo):
             if code == 0:
-                (cache / entry["key"]).touch()
+                if usable:
+                    (cache / entry["key"]).touch()
             else:
                 failed.append(entry["file"])
                 print("\n".join(l for l in output.splitlines() if "error:" in l or "warning:" in l), file=sys.stderr)
