@@ -18,6 +18,11 @@ namespace {
 
 std::string AutostartPath() { return AutostartPathOf(ConfigHomeOf(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"))); }
 
+// What a request hears while the program cannot act on it.
+constexpr const char* kEndingRefusal = "the program is ending; nothing was changed";
+constexpr const char* kNoMouseRefusal = "the mouse is not connected; nothing was changed";
+constexpr const char* kStartingRefusal = "the program is still starting; nothing was changed";
+
 }  // namespace
 
 MainWindow::MainWindow(ProgramPaths paths, HidSystem& hid, SystemSettings& os, Desktop desktop, Clock& clock,
@@ -83,9 +88,12 @@ bool MainWindow::Start() {
     if (usable) LoadProfile(paths_.configPath, device_.curConfig, false, ui_.storedLanguage, profile);
     profile_.Set(profile);
 
+    // A box waits in an event loop of its own, where a signal or --quit can end the
+    // program; start-up then stops at the box.
     const Texts& texts = TextsOf(ui_.language);
-    if (!language_.StartUp()) return false;
+    if (!language_.StartUp() || exited_) return false;
     if (!usable) desktop_.dialogs.MessageBox(paths_.programName, FormatText(texts.settingsUnreadableFormat, paths_.configPath));
+    if (exited_) return false;
 
     const DiscoveryResult found = Discover(device_.link, hid_);
     device_.link.connected = found.found;
@@ -107,6 +115,7 @@ bool MainWindow::Start() {
     desktop_.macroControls.SetMacroControlSink(&editor_);
     tray_.Add();
     ui_.currentPage = kMainPage;
+    started_ = true;
     return true;
 }
 
@@ -121,10 +130,12 @@ void MainWindow::ExitSequence() {
     exited_ = true;
     // No window would be left to stop the recording and release the keyboard.
     recorder_.StopRecording();
+    preview_.Stop();
     tray_.Remove();
     // A macro still playing would send its events and releases after HostExit; stopping
     // the threads first lets it release its keys and keeps HostExit the last report.
     threads_.reset();
+    applier_.Stop();
     ShutdownLink(device_.link, os_);
     desktop_.window.DestroyWindow();
 }
@@ -184,11 +195,20 @@ void MainWindow::ResetUserMacrosToFactory() {
     if (saved.ok()) editor_.MacrosReloaded();
 }
 
-Status MainWindow::RunCommand(const CommandLine& command) { return commands_.Run(command); }
+// Requests come through the channel at any time, also while a start-up box waits or the
+// exit runs: only --quit is taken before start-up has finished, and nothing after the exit.
+Status MainWindow::RunCommand(const CommandLine& command) {
+    if (exited_) return MakeError(kEndingRefusal);
+    if (!started_ && command.action != CommandLine::Action::Quit)
+        return MakeError(device_.link.connected ? kStartingRefusal : kNoMouseRefusal);
+    return commands_.Run(command);
+}
 
 bool MainWindow::OpensSystemMenuAt(Point p) const { return !exited_ && systemMenu_.OpensAt(p); }
 
-void MainWindow::OnSystemCommand(SystemCommand command) { systemMenu_.OnCommand(command); }
+void MainWindow::OnSystemCommand(SystemCommand command) {
+    if (!exited_) systemMenu_.OnCommand(command);
+}
 
 PaintInputs MainWindow::GatherPaintInputs() const {
     PaintInputs in;

@@ -68,7 +68,8 @@ public:
     void SwitchLanguage(Language language);
     // Reset's macro step: the language's factory macros replace the user macros and are stored.
     void ResetUserMacrosToFactory();
-    // A command line's action, as the clicks that do the same would act.
+    // A command line's action, as the clicks that do the same would act; refused before
+    // start-up has finished (but --quit) and once the exit has begun.
     Status RunCommand(const CommandLine& command);
 
     // Input from the window, in client pixels.
@@ -113,6 +114,7 @@ private:
     LiveProfile profile_;
     WorkingMacros macros_;
     std::unique_ptr<DeviceThreads> threads_;
+    bool started_ = false;  // Start ran to its end
     bool exited_ = false;
 
     LedPreview preview_;

@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QCursor>
 #include <QDesktopServices>
+#include <QDialog>
 #include <QEventLoop>
 #include <QFileDialog>
 #include <QIcon>
@@ -166,6 +167,14 @@ void QtHost::DeleteTrayIcon() {
 void QtHost::DestroyWindow() {
     if (destroyed_) return;
     destroyed_ = true;
+    // An exit that came while a box or menu waits in its own loop (a signal, --quit) ends
+    // that loop too, with the answer that changes nothing; the main loop may not run yet.
+    CloseFunctionMenu();
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (!widget->isVisible()) continue;
+        if (auto* dialog = qobject_cast<QDialog*>(widget)) dialog->reject();
+        else if (auto* menu = qobject_cast<QMenu*>(widget)) menu->hide();
+    }
     window_->hide();
     QCoreApplication::quit();
 }
