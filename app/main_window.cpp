@@ -44,8 +44,22 @@ MainWindow::MainWindow(ProgramPaths paths, HidSystem& hid, SystemSettings& os, D
       tray_(desktop.tray, desktop.window, language_.WindowTitle(),
             TrayIconHooks{[this] { return language_.LoadedMenus().tray.Popup(); }, [this] { ExitSequence(); }}),
       applier_(device_, profile_, os, desktop.ui, paths_.configPath),
+      appSwitch_(AppSwitchHooks{[this](std::chrono::milliseconds delay, std::function<void()> fn) {
+                                    desktop_.ui.PostToWindowThreadAfter(delay, std::move(fn));
+                                },
+                                [this] { return device_.macroPlaying || recorder_.RecordingActive(); },
+                                [this](const AppRule& rule) {
+                                    ProfileSettings profile = FactoryProfile;
+                                    LoadProfile(paths_.configPath, rule.profile, false, ui_.storedLanguage, profile);
+                                    applier_.SendInstead(profile);
+                                    desktop_.window.InvalidateWindow();
+                                },
+                                [this] {
+                                    applier_.ResendLastApplied();
+                                    desktop_.window.InvalidateWindow();
+                                }}),
       profiles_(paths_, device_.curConfig, ui_, profile_, desktop.dialogs, desktop.window,
-                ProfileCommandHooks{[this] { return applier_.Apply(); }, [this] { ResetUserMacrosToFactory(); },
+                ProfileCommandHooks{[this] { return ApplyUsers(); }, [this] { ResetUserMacrosToFactory(); },
                                     [this] { return recorder_.RecordingActive(); }}),
       functionMenu_(ui_, skin_, profile_, macros_.table, desktop.popups, desktop.window),
       systemMenu_(
@@ -54,8 +68,9 @@ MainWindow::MainWindow(ProgramPaths paths, HidSystem& hid, SystemSettings& os, D
               [] { return AutostartEnabled(AutostartPath()); },
               [this](bool on) { return SetAutostart(AutostartPath(), paths_.programFolder + "/" + paths_.programName, on); }}),
       commands_(profiles_, desktop.ui,
-                CommandRunnerHooks{[this] { return applier_.Apply(); }, [this] { HideToTray(); }, [this] { ShowFromTray(); },
-                                   [this] { ExitSequence(); }}),
+                CommandRunnerHooks{[this] { return ApplyUsers(); }, [this] { HideToTray(); }, [this] { ShowFromTray(); },
+                                   [this] { ExitSequence(); },
+                                   [this](const std::string& program, int profile) { return EditAppRule(program, profile); }}),
       dispatcher_(ui_, skin_, profile_, desktop, DispatchParts{preview_, editor_, recorder_, exchange_, functionMenu_, profiles_},
                   DispatchActions{[this] { HideToTray(); }, [this](Language language) { SwitchLanguage(language); }}) {}
 
@@ -69,9 +84,10 @@ MainWindow::~MainWindow() {
 
 bool MainWindow::Start() {
     // The threads run before the settings are read and the mouse is opened.
-    threads_ = std::make_unique<DeviceThreads>(DeviceThreadContext{device_.link, device_.applied, profile_, device_.handOver,
-                                                                   clock_, desktop_.ui, desktop_.launcher, paths_.configPath,
-                                                                   device_.curConfig, &macros_.table});
+    threads_ = std::make_unique<DeviceThreads>(DeviceThreadContext{
+        device_.link, device_.applied, profile_, device_.handOver, clock_, desktop_.ui, desktop_.launcher, paths_.configPath,
+        device_.curConfig, &macros_.table, &device_.macroPlaying, [this] { appSwitch_.OnBusyEnded(); }});
+    recorder_.SetEndedSink([this] { appSwitch_.OnBusyEnded(); });
 
     // Replacements cut short by a kill leave their temporary file.
     RemoveStaleTemporaryFiles(paths_.configPath);
@@ -111,6 +127,9 @@ bool MainWindow::Start() {
 
     clock_.SleepFor(std::chrono::milliseconds(5));
     (void)applier_.Apply();  // the automatic apply only logs a failed write
+    // Rules that cannot be read stay off; the file stays for the user to mend.
+    if (Expected<AppRules> rules = ReadAppRules(paths_.appRulesPath)) appSwitch_.SetRules(std::move(*rules));
+    else LogWarning(LogArea::App, rules.error().what + "; application profiles are off");
     desktop_.tray.SetTrayNotifySink([this](TrayNotify notify) { OnTrayIconClicked(notify); });
     desktop_.macroControls.SetMacroControlSink(&editor_);
     tray_.Add();
@@ -129,6 +148,7 @@ void MainWindow::ExitSequence() {
     if (exited_) return;
     exited_ = true;
     // No window would be left to stop the recording and release the keyboard.
+    appSwitch_.Stop();
     recorder_.StopRecording();
     preview_.Stop();
     tray_.Remove();
@@ -197,6 +217,18 @@ void MainWindow::ResetUserMacrosToFactory() {
 
 // Requests come through the channel at any time, also while a start-up box waits or the
 // exit runs: only --quit is taken before start-up has finished, and nothing after the exit.
+Status MainWindow::ApplyUsers() {
+    appSwitch_.OnUserApplied();
+    return applier_.Apply();
+}
+
+Status MainWindow::EditAppRule(const std::string& program, int profile) {
+    Expected<AppRules> rules = EditAppRulesFile(paths_.appRulesPath, program, profile);
+    if (!rules) return rules.error();
+    appSwitch_.SetRules(std::move(*rules));
+    return {};
+}
+
 Status MainWindow::RunCommand(const CommandLine& command) {
     if (exited_) return MakeError(kEndingRefusal);
     if (!started_ && command.action != CommandLine::Action::Quit)
@@ -218,7 +250,8 @@ PaintInputs MainWindow::GatherPaintInputs() const {
     in.colorHover = ui_.hover.color;
     in.buttonPressed = ui_.buttonPressed;
     in.profile = profile_.Get();
-    in.currentProfile = device_.curConfig;
+    // A rule's profile shows while the mouse has it; the user's choice stays CurConfig.
+    in.currentProfile = appSwitch_.InEffect() ? appSwitch_.InEffect()->profile : device_.curConfig.load();
     for (size_t i = 0; i < in.appliedDpiCodes.size(); ++i) in.appliedDpiCodes[i] = device_.applied.dpiCode[i];
     {
         const MacroTable& macros = macros_.table;

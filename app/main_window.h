@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "app/app_profile_switcher.h"
 #include "app/command_line.h"
 #include "app/command_runner.h"
 #include "app/device_state.h"
@@ -95,11 +96,16 @@ public:
     MacroRecorder& Recorder() { return recorder_; }
     MacroExchange& Exchange() { return exchange_; }
     LanguageSwitch& Languages() { return language_; }
+    AppProfileSwitcher& AppProfiles() { return appSwitch_; }
 
 private:
     PaintInputs GatherPaintInputs() const;
     // Macro problems as message boxes in the interface language.
     MacroMessage MacroMessages();
+    // The user's apply of the live profile; it holds until the program in front changes.
+    Status ApplyUsers();
+    // --app-profile in the running program: the file and the rules in effect.
+    Status EditAppRule(const std::string& program, int profile);
 
     const ProgramPaths paths_;
     HidSystem& hid_;
@@ -124,6 +130,7 @@ private:
     LanguageSwitch language_;
     TrayIcon tray_;
     ProfileApplier applier_;
+    AppProfileSwitcher appSwitch_;
     ProfileCommands profiles_;
     FunctionMenu functionMenu_;
     SystemMenu systemMenu_;

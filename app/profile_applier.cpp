@@ -24,4 +24,9 @@ void ProfileApplier::ResendLastApplied() {
     SendProfile(profile, {device_.link, os_, device_.applied, configPath_, device_.curConfig, [this] { ui_.RequestRepaint(); }});
 }
 
+void ProfileApplier::SendInstead(const ProfileSettings& profile) {
+    if (stopped_) return;
+    SendProfile(profile, {device_.link, os_, device_.applied, configPath_, device_.curConfig, [this] { ui_.RequestRepaint(); }});
+}
+
 }  // namespace zrv

@@ -120,6 +120,16 @@ Expected<AppRules> ReadAppRules(const std::string& path) {
 
 Status WriteAppRules(const std::string& path, const AppRules& rules) { return ReplaceFileAtomically(path, AppRulesText(rules)); }
 
+Expected<AppRules> EditAppRulesFile(const std::string& path, std::string_view program, int profile) {
+    Expected<AppRules> rules = ReadAppRules(path);
+    if (!rules) return rules.error();
+    Expected<AppRules> edited = WithRule(std::move(*rules), program, profile);
+    if (!edited) return edited.error();
+    if (const Status written = WriteAppRules(path, *edited); !written)
+        return MakeError("cannot write " + path + ": " + written.error().what);
+    return edited;
+}
+
 std::string AppRulesListing(const AppRules& rules) {
     std::string text;
     for (const AppRule& rule : rules.rules)

@@ -54,6 +54,8 @@ Expected<AppRules> ParseAppRules(std::string_view text);
 // No file is no rule; a damaged file is an error (and stays as it is).
 Expected<AppRules> ReadAppRules(const std::string& path);
 Status WriteAppRules(const std::string& path, const AppRules& rules);
+// Reads the file, changes one rule (WithRule) and writes the file whole; the rules now in effect.
+Expected<AppRules> EditAppRulesFile(const std::string& path, std::string_view program, int profile);
 // "cs2 → 3" lines, one per rule, and the pause; for --app-profiles.
 std::string AppRulesListing(const AppRules& rules);
 

@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QSystemTrayIcon>
+#include <QTimer>
 #include <QUrl>
 #ifdef ZRV_HAVE_DBUS
 #include <QDBusConnection>
@@ -199,6 +200,10 @@ void QtHost::RequestRepaint() {
 
 void QtHost::PostToWindowThread(std::function<void()> fn) {
     if (QCoreApplication* app = QCoreApplication::instance()) QMetaObject::invokeMethod(app, std::move(fn), Qt::QueuedConnection);
+}
+
+void QtHost::PostToWindowThreadAfter(std::chrono::milliseconds delay, std::function<void()> fn) {
+    if (QCoreApplication* app = QCoreApplication::instance()) QTimer::singleShot(delay, app, std::move(fn));
 }
 
 void QtHost::StartCalculator() {

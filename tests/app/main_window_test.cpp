@@ -191,12 +191,12 @@ TEST_F(MainWindowTest, WhileThePlugInPromptWaitsOnlyQuitIsTakenAndItEndsThePromp
     };
     host_.whileMessageShown = [&] {
         host_.whileMessageShown = nullptr;
-        run({CommandLine::Action::Profile, 3, ""});
-        run({CommandLine::Action::Import, 0, ConfigPath()});
-        run({CommandLine::Action::Show, 0, ""});
-        run({CommandLine::Action::Quit, 0, ""});
+        run({CommandLine::Action::Profile, 3, "", ""});
+        run({CommandLine::Action::Import, 0, ConfigPath(), ""});
+        run({CommandLine::Action::Show, 0, "", ""});
+        run({CommandLine::Action::Quit, 0, "", ""});
         log_.Add("QUIT ANSWERED");
-        run({CommandLine::Action::Profile, 3, ""});
+        run({CommandLine::Action::Profile, 3, "", ""});
     };
     auto interfaces = RecordingHidSystem::MouseInterfaces();
     interfaces.resize(1);  // only the unrelated keyboard
@@ -232,10 +232,10 @@ TEST_F(MainWindowTest, NothingReachesTheMouseTheDesktopOrTheFileAfterTheExit) {
     window_->ExitSequence();
     log_.Take();
     const std::string before = test::ReadFile(ConfigPath());
-    const CommandLine requests[] = {{CommandLine::Action::Profile, 3, ""},
-                                    {CommandLine::Action::Import, 0, ConfigPath()},
-                                    {CommandLine::Action::Show, 0, ""},
-                                    {CommandLine::Action::Hide, 0, ""}};
+    const CommandLine requests[] = {{CommandLine::Action::Profile, 3, "", ""},
+                                    {CommandLine::Action::Import, 0, ConfigPath(), ""},
+                                    {CommandLine::Action::Show, 0, "", ""},
+                                    {CommandLine::Action::Hide, 0, "", ""}};
     for (const CommandLine& request : requests) {
         const Status done = window_->RunCommand(request);
         ASSERT_FALSE(done);
@@ -246,6 +246,38 @@ TEST_F(MainWindowTest, NothingReachesTheMouseTheDesktopOrTheFileAfterTheExit) {
     window_->OnSystemCommand(SystemCommand::Minimize);
     EXPECT_TRUE(log_.Take().empty());
     EXPECT_EQ(test::ReadFile(ConfigPath()), before);
+}
+
+// A rule's profile goes to the mouse while its program is in front, from the settings file
+// as it stands; the file and the window's unapplied edits stay as they are, and the user's
+// applied profile comes back after.
+TEST_F(MainWindowTest, TheProgramInFrontBringsItsRulesProfileAndWritesNothing) {
+    ProfileSettings third = FactoryProfile;
+    third.FIRE_TIME = 90;
+    WriteConfig(1, 1, FactoryProfile);
+    ASSERT_TRUE(SaveProfile(ConfigPath(), 3, third));
+    ASSERT_TRUE(Start(RecordingHidSystem::MouseInterfaces()));
+    const Status added = window_->RunCommand({CommandLine::Action::AppProfile, 3, "", "cs2"});
+    ASSERT_TRUE(added) << added.error().what;
+    EXPECT_EQ(test::ReadFile(window_->Paths().appRulesPath), "[AppProfiles]\nPaused=0\ncs2=3\n");
+    window_->Profile().Update([](ProfileSettings& p) { p.FIRE_TIME = 20; });  // an edit not applied
+    const std::string before = test::ReadFile(ConfigPath());
+    log_.Take();
+
+    window_->AppProfiles().OnActiveProgram({"", "cs2", "CS2", "", false});
+    const auto toRule = log_.Take();
+    EXPECT_NE(std::find(toRule.begin(), toRule.end(), "FEATURE 07 12 00 0B 00 00 00 00"), toRule.end());  // 90 ms
+    EXPECT_EQ(window_->AppProfiles().InEffect(), (AppRule{"cs2", 3}));
+
+    window_->AppProfiles().OnActiveProgram({"xterm", "xterm", "XTerm", "", false});
+    const auto back = log_.Take();
+    EXPECT_NE(std::find(back.begin(), back.end(), "FEATURE 07 12 00 06 00 00 00 00"), back.end());  // the applied 50 ms
+    EXPECT_EQ(test::ReadFile(ConfigPath()), before);
+    EXPECT_EQ(window_->Profile().Get().FIRE_TIME, 20);
+
+    // A wrong rule changes nothing.
+    EXPECT_FALSE(window_->RunCommand({CommandLine::Action::AppProfile, 0, "", "firefox"}));
+    EXPECT_EQ(test::ReadFile(window_->Paths().appRulesPath), "[AppProfiles]\nPaused=0\ncs2=3\n");
 }
 
 TEST_F(MainWindowTest, MouseThatCannotBeOpenedNamesTheUdevRule) {
