@@ -217,6 +217,10 @@ void MainWindow::ResetUserMacrosToFactory() {
 
 // Requests come through the channel at any time, also while a start-up box waits or the
 // exit runs: only --quit is taken before start-up has finished, and nothing after the exit.
+void MainWindow::OnActiveProgram(const ActiveProgram& program) {
+    if (!exited_) appSwitch_.OnActiveProgram(program);
+}
+
 Status MainWindow::ApplyUsers() {
     appSwitch_.OnUserApplied();
     return applier_.Apply();

@@ -21,6 +21,7 @@
 #include "app/main_window.h"
 #include "app/program_paths.h"
 #include "core/texts.h"
+#include "ports/active_window.h"
 #include "ports/clock.h"
 #include "ports/log.h"
 #include "programs/command_actions.h"
@@ -64,7 +65,8 @@ int ReportAnswer(const std::optional<ChannelAnswer>& answer, const std::string& 
 
 }  // namespace
 
-int RunDesktopProgram(int argc, char** argv, HidSystem& hid, SystemSettings& os, const DesktopHooks& hooks) {
+int RunDesktopProgram(int argc, char** argv, HidSystem& hid, SystemSettings& os, const DesktopHooks& hooks,
+                      ActiveWindowSource* activeWindow) {
     // The log goes to Qt's categories, silent unless QT_LOGGING_RULES enables zrv.*.
     SetLogSink(&QtLogSink);
     QApplication app(argc, argv);
@@ -143,6 +145,10 @@ int RunDesktopProgram(int argc, char** argv, HidSystem& hid, SystemSettings& os,
 
         if (window.Start() && !qtHost.WindowDestroyed()) {
             QtPowerEvents power([&window] { window.OnResume(); });
+            if (activeWindow)
+                activeWindow->Start([gate, &host, &window](const ActiveProgram& program) {
+                    gate->Post(host, [&window, program] { window.OnActiveProgram(program); });
+                });
             if (hooks.started) hooks.started(window);
             const bool acts = command.action == Action::Profile || command.action == Action::Import;
             if (const Status done = acts ? window.RunCommand(command) : Status(); !done) {
@@ -155,6 +161,7 @@ int RunDesktopProgram(int argc, char** argv, HidSystem& hid, SystemSettings& os,
         } else if (command.action != Action::Start) {
             exitCode = 1;  // no mouse: the command could not act
         }
+        if (activeWindow) activeWindow->Stop();
         gate->Close();
         instance.SetConversations({});
         qtHost.CloseFunctionMenu();
