@@ -88,10 +88,22 @@ public:
         out_.Line("TRAY DELETE");
         Host::DeleteTrayIcon();
     }
-    // Kept for a script's click on the icon.
+    // Kept for a script's click on the icon. The menu a tray draws itself is printed as the
+    // program's own is, when the tray opens it.
     void SetTrayNotifySink(std::function<void(TrayNotify)> sink) override {
         traySink_ = sink;
-        Host::SetTrayNotifySink(std::move(sink));
+        if (!sink) {
+            Host::SetTrayNotifySink(nullptr);
+            return;
+        }
+        Host::SetTrayNotifySink([this, sink = std::move(sink)](TrayNotify notify) {
+            if (notify == TrayNotify::MenuShown) out_.Line(TrayMenuLine(trayMenu_));
+            sink(notify);
+        });
+    }
+    void SetTrayMenu(const std::vector<MenuEntry>& popup, std::function<void(int32_t)> chosen) override {
+        trayMenu_ = popup;
+        Host::SetTrayMenu(popup, std::move(chosen));
     }
     std::optional<int32_t> TrackTrayMenu(const std::vector<MenuEntry>& popup) override {
         out_.Line(TrayMenuLine(popup));
@@ -132,6 +144,7 @@ private:
     bool showMessages_;
     std::optional<std::string> title_;
     std::function<void(TrayNotify)> traySink_;
+    std::vector<MenuEntry> trayMenu_;  // SetTrayMenu's
     std::function<void(CapturedKey)> keySink_;
     std::mutex fileAnswersMutex_;
     std::deque<std::optional<std::string>> fileAnswers_;

@@ -23,6 +23,7 @@ class QWidget;
 
 namespace zrv {
 
+class QtTrayWatch;
 class QtWindow;
 
 class QtHost : public QObject, public DesktopServices {
@@ -39,6 +40,7 @@ public:
     void SetTrayNotifySink(std::function<void(TrayNotify)> sink) override { traySink_ = std::move(sink); }
     std::optional<int32_t> TrackTrayMenu(const std::vector<MenuEntry>& popup) override;
     bool ChooseTrayMenuItem(int32_t id) override;
+    void SetTrayMenu(const std::vector<MenuEntry>& popup, std::function<void(int32_t)> chosen) override;
     void DestroyWindow() override;
     void ShowAndRestore() override;
     void RequestRepaint() override;
@@ -95,16 +97,27 @@ public:
     QtWindow& Window() { return *window_; }
     // The tray menu while it is open, else null.
     QMenu* OpenTrayMenu() const { return trayMenu_; }
+    // The menu for a tray that draws menus itself (SetTrayMenu's), else null.
+    QMenu* ExportedTrayMenu() const { return exportedMenu_.get(); }
+    // The icon is in a tray.
+    bool TrayIconShown() const { return tray_ != nullptr; }
     // The style every menu of the program is drawn with.
     QStyle& MenuStyle() const { return *menuStyle_; }
 
 private:
     void OnTrayActivated(int reason);
+    // The icon in the tray there is now, once it is wanted; false while there is none.
+    bool ShowTrayIcon();
 
     std::unique_ptr<QtWindow> window_;
     std::unique_ptr<QStyle> menuStyle_;  // outlives every menu drawn with it
     std::unique_ptr<QtMacroControls> controls_;
+    // Outlives the icon, which exports it.
+    std::unique_ptr<QMenu> exportedMenu_;
+    std::function<void(int32_t)> exportedChosen_;
     std::unique_ptr<QSystemTrayIcon> tray_;
+    std::optional<QString> trayTip_;  // the icon is wanted, with this tip
+    std::unique_ptr<QtTrayWatch> trayWatch_;
     std::function<void(TrayNotify)> traySink_;
     QPointer<QMenu> trayMenu_;
     std::optional<int32_t> scriptedChoice_;

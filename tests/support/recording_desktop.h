@@ -42,6 +42,10 @@ public:
 
     std::optional<int32_t> trayMenuAnswer;     // TrackTrayMenu; nullopt is "dismissed"
     std::function<void(TrayNotify)> traySink;  // what the program listens with
+    // SetTrayMenu's last menu and callback, and how often it came; not logged.
+    std::vector<MenuEntry> trayMenu;
+    std::function<void(int32_t)> trayMenuChosen;
+    int trayMenuOffers = 0;
 
     // The last requests, as they came.
     WarningRequest warning;
@@ -67,6 +71,11 @@ public:
     void DeleteTrayIcon() override { Add("TRAY DELETE"); }
     void SetTrayNotifySink(std::function<void(TrayNotify)> sink) override { traySink = std::move(sink); }
     std::optional<int32_t> TrackTrayMenu(const std::vector<MenuEntry>& popup) override;
+    void SetTrayMenu(const std::vector<MenuEntry>& popup, std::function<void(int32_t)> chosen) override {
+        trayMenu = popup;
+        trayMenuChosen = std::move(chosen);
+        ++trayMenuOffers;
+    }
     // Dialogs
     void MessageBox(const std::string& caption, const std::string& text) override { Add("MESSAGE " + caption + " | " + text); }
     std::optional<std::string> ChooseFile(const FileDialogRequest& request) override;
