@@ -111,14 +111,15 @@ bool QtHost::ShowTrayIcon() {
     statusNotifierTray_ = kind == TrayKind::StatusNotifier;
     tray_ = std::make_unique<QSystemTrayIcon>(ProgramIcon());
     tray_->setToolTip(*trayTip_);
-    // Only a StatusNotifier host reads the menu; an XEmbed icon would pop it up itself, unskinned.
-    if (statusNotifierTray_ && exportedMenu_) tray_->setContextMenu(exportedMenu_.get());
     // Queued, as a tray message would be: what the program does (show a menu, exit and
     // delete the icon) happens after the icon's own event handling has returned.
     connect(
         tray_.get(), &QSystemTrayIcon::activated, this,
         [this](QSystemTrayIcon::ActivationReason reason) { OnTrayActivated(reason); }, Qt::QueuedConnection);
     tray_->show();
+    // Only a StatusNotifier host reads the menu; an XEmbed icon would pop it up itself, unskinned.
+    // Given once the item is on the bus, where its menu object goes.
+    if (statusNotifierTray_ && exportedMenu_) tray_->setContextMenu(exportedMenu_.get());
     return true;
 }
 

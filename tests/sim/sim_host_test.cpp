@@ -222,6 +222,29 @@ TEST_F(SimHost, FileDialogsTakeTheQueuedAnswersFirst) {
     EXPECT_EQ(host.Take(), Lines{"OPEN DIALOG All Files(*.dat) "});
 }
 
+// The menu a tray draws itself reaches the real desktop unprinted, and is printed as the
+// program's own when the tray opens it; the program hears every notification as sent.
+TEST_F(SimHost, TheMenuATrayDrawsIsPrintedWhenItOpens) {
+    PrintingHost<test::RecordingDesktop> host(out_, false);
+    std::vector<TrayNotify> heard;
+    host.SetTrayNotifySink([&](TrayNotify notify) { heard.push_back(notify); });
+    int32_t chosen = 0;
+    host.SetTrayMenu({{"Show Window", 32801, {}}, {"Exit Driver", 32800, {}}}, [&](int32_t id) { chosen = id; });
+    EXPECT_EQ(Printed(), Lines{});
+    ASSERT_EQ(host.trayMenu.size(), 2u);
+    host.trayMenuChosen(32800);
+    EXPECT_EQ(chosen, 32800);
+
+    host.traySink(TrayNotify::MenuShown);
+    host.traySink(TrayNotify::ContextMenu);
+    host.SetTrayMenu({{"显示窗口   ", 32837, {}}}, nullptr);
+    host.traySink(TrayNotify::MenuShown);
+    EXPECT_EQ(Printed(), (Lines{R"(TRAY MENU 32801 "Show Window" 32800 "Exit Driver")", R"(TRAY MENU 32837 "显示窗口   ")"}));
+    EXPECT_EQ(heard, (std::vector<TrayNotify>{TrayNotify::MenuShown, TrayNotify::ContextMenu, TrayNotify::MenuShown}));
+    host.SetTrayNotifySink(nullptr);
+    EXPECT_FALSE(host.traySink);
+}
+
 // The start-up title is not printed; a change is, a repeat is not; the real window gets each.
 TEST_F(SimHost, TitleChangesArePrinted) {
     PrintingHost<test::RecordingDesktop> host(out_, false);

@@ -4,7 +4,7 @@
 // GetLayout), CLICK <label> (the item with this label in the menu last read, as a click),
 // CONTEXT and ACTIVATE (the item's ContextMenu and Activate, as a right- and a left-click on
 // its icon), RESTART (the watcher leaves the bus and comes back, as when the panel restarts).
-// Standard output: READY, ITEM <service> for every item registration, MENU "<label>" ...
+// Standard output: READY, ITEM <n> for the n-th item registration, MENU "<label>" ...
 // (the top level's items in order), CLICKED <label>, DONE (after CONTEXT, ACTIVATE, RESTART),
 // ERROR <what>.
 #include <unistd.h>
@@ -50,7 +50,7 @@ public:
 public Q_SLOTS:
     void RegisterStatusNotifierItem(const QString& service) {
         items_.append(service);
-        Print("ITEM " + service.toStdString());
+        Print("ITEM " + std::to_string(items_.size()));
         Q_EMIT StatusNotifierItemRegistered(service);
     }
     void RegisterStatusNotifierHost(const QString&) {}
