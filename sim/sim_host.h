@@ -39,7 +39,13 @@ public:
         title_ = title;
         Host::SetWindowTitle(title);
     }
+    // ACTIVATION with the token a show presents, just before its SHOW.
+    void UseActivationToken(const std::string& token) override {
+        activationToken_ = token;
+        Host::UseActivationToken(token);
+    }
     void ShowAndRestore() override {
+        if (!activationToken_.empty()) out_.Line("ACTIVATION " + std::exchange(activationToken_, {}));
         out_.Line("SHOW");
         Host::ShowAndRestore();
     }
@@ -143,6 +149,7 @@ private:
     SimOutput& out_;
     bool showMessages_;
     std::optional<std::string> title_;
+    std::string activationToken_;
     std::function<void(TrayNotify)> traySink_;
     std::vector<MenuEntry> trayMenu_;  // SetTrayMenu's
     std::function<void(CapturedKey)> keySink_;

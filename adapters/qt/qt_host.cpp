@@ -16,7 +16,9 @@
 #include <QStandardPaths>
 #include <QSystemTrayIcon>
 #include <QUrl>
+#include <utility>
 
+#include "adapters/qt/qt_activation.h"
 #include "adapters/qt/qt_canvas.h"
 #include "adapters/qt/qt_icon.h"
 #include "adapters/qt/qt_menus.h"
@@ -212,6 +214,7 @@ void QtHost::ShowAndRestore() {
     window_->setWindowState(window_->windowState() & ~Qt::WindowMinimized);
     window_->show();
     window_->raise();
+    PresentActivationToken(*window_, std::exchange(activationToken_, {}));
     window_->activateWindow();
 }
 

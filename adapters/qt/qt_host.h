@@ -43,6 +43,7 @@ public:
     void SetTrayMenu(const std::vector<MenuEntry>& popup, std::function<void(int32_t)> chosen) override;
     void DestroyWindow() override;
     void ShowAndRestore() override;
+    void UseActivationToken(const std::string& token) override { activationToken_ = token; }
     void RequestRepaint() override;
     void PostToWindowThread(std::function<void()> fn) override;
     void StartCalculator() override;
@@ -124,6 +125,7 @@ private:
     // A StatusNotifier host reports a single click; an XEmbed tray a click and then the double-click.
     bool statusNotifierTray_ = false;
     bool destroyed_ = false;
+    std::string activationToken_;  // for the next ShowAndRestore
     const ImageSource* images_ = nullptr;
     PopupMemory popupMemory_;
     QPointer<QtFunctionMenu> menu_;

@@ -115,6 +115,7 @@ TEST_F(SimHost, EveryPortCallReachesTheRealDesktopAndOnlySomeArePrinted) {
         {"Window::SetWindowTitle", [](Desktop& d) { d.window.SetWindowTitle("Halvex"); }, {}, {"TITLE Halvex"}},
         {"Window::ShowAndRestore", [](Desktop& d) { d.window.ShowAndRestore(); }, {"SHOW"}, {"SHOW"}},
         {"Window::HideWindow", [](Desktop& d) { d.window.HideWindow(); }, {"HIDE"}, {"HIDE"}},
+        {"Window::UseActivationToken", [](Desktop& d) { d.window.UseActivationToken("t1"); }, {}, {"ACTIVATION TOKEN t1"}},
         {"Window::SetWindowShape",
          [](Desktop& d) {
              d.window.SetWindowShape({}, {436, 300});
@@ -243,6 +244,19 @@ TEST_F(SimHost, TheMenuATrayDrawsIsPrintedWhenItOpens) {
     EXPECT_EQ(heard, (std::vector<TrayNotify>{TrayNotify::MenuShown, TrayNotify::ContextMenu, TrayNotify::MenuShown}));
     host.SetTrayNotifySink(nullptr);
     EXPECT_FALSE(host.traySink);
+}
+
+// A token is printed with the show that presents it, once; one taken back shows with none.
+TEST_F(SimHost, TheActivationTokenIsPrintedWithTheShowThatPresentsIt) {
+    PrintingHost<test::RecordingDesktop> host(out_, false);
+    host.UseActivationToken("t1");
+    host.ShowAndRestore();
+    host.ShowAndRestore();
+    host.UseActivationToken("t2");
+    host.UseActivationToken("");
+    host.ShowAndRestore();
+    EXPECT_EQ(Printed(), (Lines{"ACTIVATION t1", "SHOW", "SHOW", "SHOW"}));
+    EXPECT_EQ(host.Take(), (Lines{"ACTIVATION TOKEN t1", "SHOW", "SHOW", "ACTIVATION TOKEN t2", "ACTIVATION TOKEN ", "SHOW"}));
 }
 
 // The start-up title is not printed; a change is, a repeat is not; the real window gets each.

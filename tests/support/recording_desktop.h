@@ -57,6 +57,7 @@ public:
     void SetWindowTitle(const std::string& title) override { Add("TITLE " + title); }
     void DestroyWindow() override { Add("DESTROY"); }
     void ShowAndRestore() override { Add("SHOW"); }
+    void UseActivationToken(const std::string& token) override { Add("ACTIVATION TOKEN " + token); }
     void SetWindowShape(const Region& shape, Size size) override;
     void SetControlFont(Language language) override { Add("FONT " + std::to_string(StoredLanguage(language))); }
     void InvalidateWindow() override { Add("INVALIDATE"); }
