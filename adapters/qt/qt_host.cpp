@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QCursor>
 #include <QDesktopServices>
+#include <QDialog>
 #include <QEventLoop>
 #include <QFileDialog>
 #include <QGuiApplication>
@@ -15,6 +16,7 @@
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QSystemTrayIcon>
+#include <QTimer>
 #include <QUrl>
 #include <utility>
 
@@ -203,6 +205,14 @@ void QtHost::DeleteTrayIcon() {
 void QtHost::DestroyWindow() {
     if (destroyed_) return;
     destroyed_ = true;
+    // An exit that came while a box or menu waits in its own loop (a signal, --quit) ends
+    // that loop too, with the answer that changes nothing; the main loop may not run yet.
+    CloseFunctionMenu();
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (!widget->isVisible()) continue;
+        if (auto* dialog = qobject_cast<QDialog*>(widget)) dialog->reject();
+        else if (auto* menu = qobject_cast<QMenu*>(widget)) menu->hide();
+    }
     window_->hide();
     QCoreApplication::quit();
 }
@@ -228,6 +238,10 @@ void QtHost::RequestRepaint() {
 
 void QtHost::PostToWindowThread(std::function<void()> fn) {
     if (QCoreApplication* app = QCoreApplication::instance()) QMetaObject::invokeMethod(app, std::move(fn), Qt::QueuedConnection);
+}
+
+void QtHost::PostToWindowThreadAfter(std::chrono::milliseconds delay, std::function<void()> fn) {
+    if (QCoreApplication* app = QCoreApplication::instance()) QTimer::singleShot(delay, app, std::move(fn));
 }
 
 void QtHost::StartCalculator() {

@@ -46,6 +46,7 @@ public:
     void UseActivationToken(const std::string& token) override { activationToken_ = token; }
     void RequestRepaint() override;
     void PostToWindowThread(std::function<void()> fn) override;
+    void PostToWindowThreadAfter(std::chrono::milliseconds delay, std::function<void()> fn) override;
     void StartCalculator() override;
     void StartTerminal() override;
 
