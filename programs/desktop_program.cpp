@@ -49,6 +49,14 @@ private:
     bool open_ = true;
 };
 
+// What lets the running instance's window take the focus for this start: the launcher's
+// xdg-activation token on Wayland, its startup notification id on X11; empty when started otherwise.
+std::string ActivationToken() {
+    for (const char* name : {"XDG_ACTIVATION_TOKEN", "DESKTOP_STARTUP_ID"})
+        if (const QByteArray value = qgetenv(name); !value.isEmpty()) return value.toStdString();
+    return {};
+}
+
 // What a later start says and ends with, from the running instance's answer.
 int ReportAnswer(const std::optional<ChannelAnswer>& answer, const std::string& name) {
     if (!answer) {
@@ -69,6 +77,8 @@ int RunDesktopProgram(int argc, char** argv, HidSystem& hid, SystemSettings& os,
                       ActiveWindowSource* activeWindow) {
     // The log goes to Qt's categories, silent unless QT_LOGGING_RULES enables zrv.*.
     SetLogSink(&QtLogSink);
+    // Read before Qt's X connection takes DESKTOP_STARTUP_ID out of the environment.
+    const std::string activationToken = ActivationToken();
     QApplication app(argc, argv);
     // Message boxes and hiding to the tray close windows; only ExitSequence ends the program.
     QApplication::setQuitOnLastWindowClosed(false);
@@ -89,12 +99,15 @@ int RunDesktopProgram(int argc, char** argv, HidSystem& hid, SystemSettings& os,
     QSingleInstance instance;
     ChannelReader answerReader;
     std::optional<ChannelAnswer> answer;
-    instance.SetRequest(QByteArray::fromStdString(FrameRequest(EncodeCommand(command))), [&](QByteArrayView bytes) {
-        answerReader.Feed(std::string_view(bytes.data(), static_cast<size_t>(bytes.size())), [&](const ChannelLine& line) {
-            if (!answer && line.kind == ChannelLine::Kind::Text) answer = ParseAnswer(line.text);
-        });
-        return answer.has_value() || answerReader.Overlong();
-    });
+    instance.SetRequest(QByteArray::fromStdString(FrameRequest(ChannelRequest{EncodeCommand(command), activationToken})),
+                        [&](QByteArrayView bytes) {
+                            answerReader.Feed(std::string_view(bytes.data(), static_cast<size_t>(bytes.size())),
+                                              [&](const ChannelLine& line) {
+                                                  if (!answer && line.kind == ChannelLine::Kind::Text)
+                                                      answer = ParseAnswer(line.text);
+                                              });
+                            return answer.has_value() || answerReader.Overlong();
+                        });
     switch (instance.Start()) {
     case QSingleInstance::Role::First: break;
     case QSingleInstance::Role::HandedOver: return ReportAnswer(answer, name);
@@ -125,13 +138,19 @@ int RunDesktopProgram(int argc, char** argv, HidSystem& hid, SystemSettings& os,
         });
 
         instance.SetConversations(
-            [&window] {
-                auto conversation = std::make_shared<ChannelConversation>([&window](const std::string& request) -> ChannelAnswer {
-                    const auto received = DecodeCommand(request);
-                    if (!received) return {2, "unknown request: " + request};
-                    if (const Status done = window.RunCommand(*received); !done) return {1, done.error().what};
-                    return {};
-                });
+            [&window, &host] {
+                auto conversation =
+                    std::make_shared<ChannelConversation>([&window, &host](const std::string& line) -> ChannelAnswer {
+                        const ChannelRequest request = ParseRequest(line);
+                        const auto received = DecodeCommand(request.command);
+                        if (!received) return {2, "unknown request: " + request.command};
+                        // The start's token is for the show its own command makes, and no later one.
+                        host.UseActivationToken(request.activationToken);
+                        const Status done = window.RunCommand(*received);
+                        host.UseActivationToken({});
+                        if (!done) return {1, done.error().what};
+                        return {};
+                    });
                 return [conversation](QByteArrayView bytes) {
                     ChannelConversation::Reply reply =
                         conversation->Feed(std::string_view(bytes.data(), static_cast<size_t>(bytes.size())));
