@@ -8,6 +8,7 @@
 #include "adapters/gnome/gnome_system_settings.h"
 #include "adapters/kde/kde_system_settings.h"
 #include "adapters/linux/linux_hidraw.h"
+#include "adapters/sway/sway_active_window.h"
 #include "adapters/x11/x11_active_window.h"
 #include "adapters/x11/x11_system_settings.h"
 #include "app/desktop_session.h"
@@ -52,8 +53,11 @@ int main(int argc, char** argv) {
     }
     zrv::DesktopRestore restore(desktop ? *desktop : static_cast<zrv::SystemSettings&>(x11), DesktopRestorePath());
     std::unique_ptr<zrv::ActiveWindowSource> activeWindow;
-    if (zrv::ActiveWindowBackendOf(Variable("XDG_SESSION_TYPE"), Variable("DISPLAY"), Variable("WAYLAND_DISPLAY"),
-                                   Variable("SWAYSOCK")) == zrv::ActiveWindowBackend::X11)
-        activeWindow = std::make_unique<zrv::X11ActiveWindow>();
+    switch (zrv::ActiveWindowBackendOf(Variable("XDG_SESSION_TYPE"), Variable("DISPLAY"), Variable("WAYLAND_DISPLAY"),
+                                       Variable("SWAYSOCK"))) {
+    case zrv::ActiveWindowBackend::X11: activeWindow = std::make_unique<zrv::X11ActiveWindow>(); break;
+    case zrv::ActiveWindowBackend::Sway: activeWindow = std::make_unique<zrv::SwayActiveWindow>(Variable("SWAYSOCK")); break;
+    case zrv::ActiveWindowBackend::None: break;
+    }
     return zrv::RunDesktopProgram(argc, argv, hid, restore, {}, activeWindow.get());
 }

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "adapters/qt/qt_host.h"
+#include "adapters/sway/sway_active_window.h"
 #include "adapters/x11/x11_active_window.h"
 #include "app/desktop_session.h"
 #include "programs/desktop_program.h"
@@ -71,8 +72,11 @@ int main(int argc, char** argv) {
         return value ? value : "";
     };
     std::unique_ptr<zrv::ActiveWindowSource> activeWindow;
-    if (zrv::ActiveWindowBackendOf(variable("XDG_SESSION_TYPE"), variable("DISPLAY"), variable("WAYLAND_DISPLAY"),
-                                   variable("SWAYSOCK")) == zrv::ActiveWindowBackend::X11)
-        activeWindow = std::make_unique<zrv::X11ActiveWindow>();
+    switch (zrv::ActiveWindowBackendOf(variable("XDG_SESSION_TYPE"), variable("DISPLAY"), variable("WAYLAND_DISPLAY"),
+                                       variable("SWAYSOCK"))) {
+    case zrv::ActiveWindowBackend::X11: activeWindow = std::make_unique<zrv::X11ActiveWindow>(); break;
+    case zrv::ActiveWindowBackend::Sway: activeWindow = std::make_unique<zrv::SwayActiveWindow>(variable("SWAYSOCK")); break;
+    case zrv::ActiveWindowBackend::None: break;
+    }
     return zrv::RunDesktopProgram(argc, argv, hid, os, hooks, activeWindow.get());
 }
