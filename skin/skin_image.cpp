@@ -7,6 +7,12 @@
 
 namespace zrv {
 
+std::string DenseImageName(std::string_view name) {
+    const size_t dot = name.rfind('.');
+    const size_t stem = dot == std::string_view::npos || name.find('/', dot) != std::string_view::npos ? name.size() : dot;
+    return std::string(name.substr(0, stem)) + "@2x" + std::string(name.substr(stem));
+}
+
 CachedImageSource::CachedImageSource(std::string skinFolder, ImageDecoder decode)
     : folder_(std::move(skinFolder)), decode_(std::move(decode)) {}
 

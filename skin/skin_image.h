@@ -69,6 +69,11 @@ private:
     mutable int decodeCount_ = 0;
 };
 
+// The dense set: each image drawn again at kDenseScale image pixels per layout pixel, in
+// "name@2x.jpg" beside "name.jpg".
+inline constexpr int kDenseScale = 2;
+std::string DenseImageName(std::string_view name);
+
 // The image files of the skin folder.
 inline constexpr std::string_view kMainMaskImage = "main_mask.jpg";
 inline constexpr std::string_view kWarningMaskImage = "warning_mask.jpg";
