@@ -20,6 +20,7 @@
 #include "app/channel_reader.h"
 #include "app/main_window.h"
 #include "app/program_paths.h"
+#include "core/product.h"
 #include "core/texts.h"
 #include "ports/clock.h"
 #include "ports/log.h"
@@ -67,6 +68,10 @@ int ReportAnswer(const std::optional<ChannelAnswer>& answer, const std::string& 
 int RunDesktopProgram(int argc, char** argv, HidSystem& hid, SystemSettings& os, const DesktopHooks& hooks) {
     // The log goes to Qt's categories, silent unless QT_LOGGING_RULES enables zrv.*.
     SetLogSink(&QtLogSink);
+    // The desktop entry's id names the windows: the Wayland app id and the X11 class, so
+    // docks and task switchers find the entry's name and icon.
+    QApplication::setApplicationName(QString::fromLatin1(kAppId));
+    QApplication::setDesktopFileName(QString::fromLatin1(kAppId));
     QApplication app(argc, argv);
     // Message boxes and hiding to the tray close windows; only ExitSequence ends the program.
     QApplication::setQuitOnLastWindowClosed(false);

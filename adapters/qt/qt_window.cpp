@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QWindow>
 
+#include "adapters/qt/qt_platform.h"
 #include "ports/window.h"
 
 namespace zrv {
@@ -33,6 +34,7 @@ QtWindow::QtWindow() : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint) {
     // Every paint covers the whole page, so nothing is erased first.
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_NoSystemBackground);
+    ClearOutsideMask(*this);
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
     resize(800, 600);
@@ -69,6 +71,7 @@ void QtWindow::paintEvent(QPaintEvent*) {
     if (!main_) return;
     main_->Paint(canvas_);
     // The whole page went to the back buffer; it reaches the screen in one copy.
+    ClipToMask(painter, *this);
     painter.drawImage(0, 0, canvas_.Image());
 }
 
