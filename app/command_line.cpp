@@ -4,6 +4,7 @@
 #include <charconv>
 #include <utility>
 
+#include "config/app_rules.h"
 #include "config/profile.h"
 #include "config/settings.h"
 #include "core/function_codes.h"
@@ -21,9 +22,17 @@ struct Option {
     const char* argument;  // nullptr: none
 };
 constexpr Option kOptions[] = {
-    {"profile", Action::Profile, "N"}, {"show", Action::Show, nullptr},       {"hide", Action::Hide, nullptr},
-    {"quit", Action::Quit, nullptr},   {"export", Action::Export, "FILE"},    {"import", Action::Import, "FILE"},
-    {"list", Action::List, nullptr},   {"version", Action::Version, nullptr}, {"help", Action::Help, nullptr},
+    {"profile", Action::Profile, "N"},
+    {"show", Action::Show, nullptr},
+    {"hide", Action::Hide, nullptr},
+    {"quit", Action::Quit, nullptr},
+    {"export", Action::Export, "FILE"},
+    {"import", Action::Import, "FILE"},
+    {"list", Action::List, nullptr},
+    {"version", Action::Version, nullptr},
+    {"help", Action::Help, nullptr},
+    {"app-profile", Action::AppProfile, "NAME N"},
+    {"app-profiles", Action::AppProfiles, nullptr},
 };
 
 const Option* Find(std::string_view name) {
@@ -39,6 +48,21 @@ Expected<int> ProfileNumber(std::string_view text) {
         return MakeError("--profile needs a number from 1 to " + std::to_string(kUserProfiles) + ", not '" + std::string(text) +
                          "'");
     return n;
+}
+
+// --app-profile NAME N: N 1..5, or 0 to remove the rule.
+Expected<CommandLine> AppProfileRule(std::string_view name, std::string_view number) {
+    int n = -1;
+    const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), n);
+    if (error != std::errc() || end != number.data() + number.size() || n < 0 || n > kUserProfiles)
+        return MakeError("--app-profile needs a profile from 1 to " + std::to_string(kUserProfiles) +
+                         " (0 removes the rule), not '" + std::string(number) + "'");
+    if (const Status ok = CheckProgramName(name); !ok) return MakeError("--app-profile: " + ok.error().what);
+    CommandLine command;
+    command.action = Action::AppProfile;
+    command.profile = n;
+    command.program = std::string(name);
+    return command;
 }
 
 Expected<CommandLine> WithArgument(const Option& option, std::string_view value) {
@@ -72,6 +96,17 @@ Expected<CommandLine> ParseCommandLine(const std::vector<std::string>& args) {
         if (!option) return MakeError("unknown option '--" + std::string(arg) + "'");
         if (result) return MakeError("only one of the options can be given");
         std::string_view value;
+        if (option->action == Action::AppProfile) {
+            // Two values: the name (maybe after '='), then the number.
+            std::string_view name;
+            if (inlineValue) name = *inlineValue;
+            else if (i + 1 < args.size()) name = args[++i];
+            if (i + 1 >= args.size()) return MakeError("--app-profile needs NAME N");
+            Expected<CommandLine> command = AppProfileRule(name, args[++i]);
+            if (!command) return command.error();
+            result = std::move(*command);
+            continue;
+        }
         if (option->argument) {
             if (inlineValue) {
                 value = *inlineValue;
@@ -103,6 +138,9 @@ std::string UsageText(std::string_view programName) {
            "  --show         show the window\n"
            "  --hide         hide the window to the tray\n"
            "  --quit         end the running program\n"
+           "  --app-profile NAME N  give the program NAME (its executable, window class or\n"
+           "                 app id) profile N (1..5) while it is in front; N 0 removes it\n"
+           "  --app-profiles list the application profiles\n"
            "  --version      show the version\n"
            "  --help         show this help\n\n"
            "Without a running program --profile, --import and --hide start it in the tray.\n"
@@ -114,6 +152,8 @@ std::string EncodeCommand(const CommandLine& command) {
     for (const Option& o : kOptions) {
         if (o.action != command.action) continue;
         if (command.action == Action::Profile) return std::string(o.name) + " " + std::to_string(command.profile);
+        if (command.action == Action::AppProfile)
+            return std::string(o.name) + " " + std::to_string(command.profile) + " " + command.program;
         if (o.argument) return std::string(o.name) + " " + command.file;
         return std::string(o.name);
     }
@@ -123,6 +163,15 @@ std::string EncodeCommand(const CommandLine& command) {
 std::optional<CommandLine> DecodeCommand(std::string_view line) {
     const size_t space = line.find(' ');
     const Option* option = Find(line.substr(0, space));
+    if (option && option->action == Action::AppProfile) {
+        if (space == std::string_view::npos) return std::nullopt;
+        const std::string_view rest = line.substr(space + 1);
+        const size_t second = rest.find(' ');
+        if (second == std::string_view::npos) return std::nullopt;
+        Expected<CommandLine> command = AppProfileRule(rest.substr(second + 1), rest.substr(0, second));
+        if (!command) return std::nullopt;
+        return std::move(*command);
+    }
     if (!option || (option->argument != nullptr) != (space != std::string_view::npos)) return std::nullopt;
     Expected<CommandLine> command =
         WithArgument(*option, space == std::string_view::npos ? std::string_view() : line.substr(space + 1));

@@ -12,10 +12,11 @@
 namespace zrv {
 
 struct CommandLine {
-    enum class Action { Start, Profile, Show, Hide, Quit, Export, Import, List, Version, Help };
+    enum class Action { Start, Profile, Show, Hide, Quit, Export, Import, List, Version, Help, AppProfile, AppProfiles };
     Action action = Action::Start;
-    int profile = 0;   // Profile: 1..5
-    std::string file;  // Export, Import
+    int profile = 0;      // Profile: 1..5; AppProfile: 1..5, 0 removes the rule
+    std::string file;     // Export, Import
+    std::string program;  // AppProfile: the rule's program name
     bool operator==(const CommandLine&) const = default;
 };
 
@@ -23,7 +24,7 @@ struct CommandLine {
 Expected<CommandLine> ParseCommandLine(const std::vector<std::string>& args);
 std::string UsageText(std::string_view programName);
 
-// "profile 3", "import /path": one line for the single-instance socket, without the newline.
+// "profile 3", "import /path", "app-profile 3 cs2": one line for the single-instance socket, without the newline.
 std::string EncodeCommand(const CommandLine& command);
 std::optional<CommandLine> DecodeCommand(std::string_view line);
 

@@ -29,6 +29,8 @@ Status CommandRunner::Run(const CommandLine& command) {
     case Action::Quit: call(hooks_.exit); return {};
     case Action::Start:
     case Action::Show: call(hooks_.showFromTray); return {};
+    case Action::AppProfile: return hooks_.appProfile ? hooks_.appProfile(command.program, command.profile) : Status();
+    case Action::AppProfiles:
     case Action::List:
     case Action::Version:
     case Action::Help: return {};

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 
 #include "app/command_line.h"
 #include "app/profile_commands.h"
@@ -16,6 +17,8 @@ struct CommandRunnerHooks {
     std::function<void()> hideToTray;
     std::function<void()> showFromTray;
     std::function<void()> exit;
+    // --app-profile NAME N: the rule changed in the file and in effect.
+    std::function<Status(const std::string& program, int profile)> appProfile;
 };
 
 class CommandRunner {

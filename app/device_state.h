@@ -17,6 +17,8 @@ struct DeviceState {
     HandOver handOver;
     // CurConfig: 1..5, 0 when the settings file names none. The button-action thread reads it.
     std::atomic<int32_t> curConfig{0};
+    // Set by the button-action thread while it plays a macro.
+    std::atomic<bool> macroPlaying{false};
 };
 
 }  // namespace zrv

@@ -116,6 +116,7 @@ void MacroRecorder::StopRecording() {
     desktop_.keyboard.Stop();
     // Element 4 goes back to Record.
     desktop_.window.InvalidateWindow();
+    if (ended_) ended_();
 }
 
 }  // namespace zrv

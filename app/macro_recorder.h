@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -30,6 +31,8 @@ public:
     // left captured; an import, an export and a reset wait until it has ended.
     void StopRecording();
     bool RecordingActive() const { return active_; }
+    // Told after each recording has stopped.
+    void SetEndedSink(std::function<void()> sink) { ended_ = std::move(sink); }
 
 private:
     std::string caption_;
@@ -39,6 +42,7 @@ private:
     Desktop desktop_;
     Clock& clock_;
 
+    std::function<void()> ended_;
     bool active_ = false;
     int32_t macro_ = 0;
     int32_t recordedCount_ = 0;

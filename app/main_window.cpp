@@ -18,6 +18,11 @@ namespace {
 
 std::string AutostartPath() { return AutostartPathOf(ConfigHomeOf(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"))); }
 
+// What a request hears while the program cannot act on it.
+constexpr const char* kEndingRefusal = "the program is ending; nothing was changed";
+constexpr const char* kNoMouseRefusal = "the mouse is not connected; nothing was changed";
+constexpr const char* kStartingRefusal = "the program is still starting; nothing was changed";
+
 }  // namespace
 
 MainWindow::MainWindow(ProgramPaths paths, HidSystem& hid, SystemSettings& os, Desktop desktop, Clock& clock,
@@ -39,8 +44,22 @@ MainWindow::MainWindow(ProgramPaths paths, HidSystem& hid, SystemSettings& os, D
       tray_(desktop.tray, desktop.window, language_.WindowTitle(),
             TrayIconHooks{[this] { return language_.LoadedMenus().tray.Popup(); }, [this] { ExitSequence(); }}),
       applier_(device_, profile_, os, desktop.ui, paths_.configPath),
+      appSwitch_(AppSwitchHooks{[this](std::chrono::milliseconds delay, std::function<void()> fn) {
+                                    desktop_.ui.PostToWindowThreadAfter(delay, std::move(fn));
+                                },
+                                [this] { return device_.macroPlaying || recorder_.RecordingActive(); },
+                                [this](const AppRule& rule) {
+                                    ProfileSettings profile = FactoryProfile;
+                                    LoadProfile(paths_.configPath, rule.profile, false, ui_.storedLanguage, profile);
+                                    applier_.SendInstead(profile);
+                                    desktop_.window.InvalidateWindow();
+                                },
+                                [this] {
+                                    applier_.ResendLastApplied();
+                                    desktop_.window.InvalidateWindow();
+                                }}),
       profiles_(paths_, device_.curConfig, ui_, profile_, desktop.dialogs, desktop.window,
-                ProfileCommandHooks{[this] { return applier_.Apply(); }, [this] { ResetUserMacrosToFactory(); },
+                ProfileCommandHooks{[this] { return ApplyUsers(); }, [this] { ResetUserMacrosToFactory(); },
                                     [this] { return recorder_.RecordingActive(); }}),
       functionMenu_(ui_, skin_, profile_, macros_.table, desktop.popups, desktop.window),
       systemMenu_(
@@ -49,8 +68,9 @@ MainWindow::MainWindow(ProgramPaths paths, HidSystem& hid, SystemSettings& os, D
               [] { return AutostartEnabled(AutostartPath()); },
               [this](bool on) { return SetAutostart(AutostartPath(), paths_.programFolder + "/" + paths_.programName, on); }}),
       commands_(profiles_, desktop.ui,
-                CommandRunnerHooks{[this] { return applier_.Apply(); }, [this] { HideToTray(); }, [this] { ShowFromTray(); },
-                                   [this] { ExitSequence(); }}),
+                CommandRunnerHooks{[this] { return ApplyUsers(); }, [this] { HideToTray(); }, [this] { ShowFromTray(); },
+                                   [this] { ExitSequence(); },
+                                   [this](const std::string& program, int profile) { return EditAppRule(program, profile); }}),
       dispatcher_(ui_, skin_, profile_, desktop, DispatchParts{preview_, editor_, recorder_, exchange_, functionMenu_, profiles_},
                   DispatchActions{[this] { HideToTray(); }, [this](Language language) { SwitchLanguage(language); }}) {}
 
@@ -64,9 +84,10 @@ MainWindow::~MainWindow() {
 
 bool MainWindow::Start() {
     // The threads run before the settings are read and the mouse is opened.
-    threads_ = std::make_unique<DeviceThreads>(DeviceThreadContext{device_.link, device_.applied, profile_, device_.handOver,
-                                                                   clock_, desktop_.ui, desktop_.launcher, paths_.configPath,
-                                                                   device_.curConfig, &macros_.table});
+    threads_ = std::make_unique<DeviceThreads>(DeviceThreadContext{
+        device_.link, device_.applied, profile_, device_.handOver, clock_, desktop_.ui, desktop_.launcher, paths_.configPath,
+        device_.curConfig, &macros_.table, &device_.macroPlaying, [this] { appSwitch_.OnBusyEnded(); }});
+    recorder_.SetEndedSink([this] { appSwitch_.OnBusyEnded(); });
 
     // Replacements cut short by a kill leave their temporary file.
     RemoveStaleTemporaryFiles(paths_.configPath);
@@ -83,9 +104,12 @@ bool MainWindow::Start() {
     if (usable) LoadProfile(paths_.configPath, device_.curConfig, false, ui_.storedLanguage, profile);
     profile_.Set(profile);
 
+    // A box waits in an event loop of its own, where a signal or --quit can end the
+    // program; start-up then stops at the box.
     const Texts& texts = TextsOf(ui_.language);
-    if (!language_.StartUp()) return false;
+    if (!language_.StartUp() || exited_) return false;
     if (!usable) desktop_.dialogs.MessageBox(paths_.programName, FormatText(texts.settingsUnreadableFormat, paths_.configPath));
+    if (exited_) return false;
 
     const DiscoveryResult found = Discover(device_.link, hid_);
     device_.link.connected = found.found;
@@ -103,10 +127,14 @@ bool MainWindow::Start() {
 
     clock_.SleepFor(std::chrono::milliseconds(5));
     (void)applier_.Apply();  // the automatic apply only logs a failed write
+    // Rules that cannot be read stay off; the file stays for the user to mend.
+    if (Expected<AppRules> rules = ReadAppRules(paths_.appRulesPath)) appSwitch_.SetRules(std::move(*rules));
+    else LogWarning(LogArea::App, rules.error().what + "; application profiles are off");
     desktop_.tray.SetTrayNotifySink([this](TrayNotify notify) { OnTrayIconClicked(notify); });
     desktop_.macroControls.SetMacroControlSink(&editor_);
     tray_.Add();
     ui_.currentPage = kMainPage;
+    started_ = true;
     return true;
 }
 
@@ -120,11 +148,14 @@ void MainWindow::ExitSequence() {
     if (exited_) return;
     exited_ = true;
     // No window would be left to stop the recording and release the keyboard.
+    appSwitch_.Stop();
     recorder_.StopRecording();
+    preview_.Stop();
     tray_.Remove();
     // A macro still playing would send its events and releases after HostExit; stopping
     // the threads first lets it release its keys and keeps HostExit the last report.
     threads_.reset();
+    applier_.Stop();
     ShutdownLink(device_.link, os_);
     desktop_.window.DestroyWindow();
 }
@@ -184,11 +215,32 @@ void MainWindow::ResetUserMacrosToFactory() {
     if (saved.ok()) editor_.MacrosReloaded();
 }
 
-Status MainWindow::RunCommand(const CommandLine& command) { return commands_.Run(command); }
+// Requests come through the channel at any time, also while a start-up box waits or the
+// exit runs: only --quit is taken before start-up has finished, and nothing after the exit.
+Status MainWindow::ApplyUsers() {
+    appSwitch_.OnUserApplied();
+    return applier_.Apply();
+}
+
+Status MainWindow::EditAppRule(const std::string& program, int profile) {
+    Expected<AppRules> rules = EditAppRulesFile(paths_.appRulesPath, program, profile);
+    if (!rules) return rules.error();
+    appSwitch_.SetRules(std::move(*rules));
+    return {};
+}
+
+Status MainWindow::RunCommand(const CommandLine& command) {
+    if (exited_) return MakeError(kEndingRefusal);
+    if (!started_ && command.action != CommandLine::Action::Quit)
+        return MakeError(device_.link.connected ? kStartingRefusal : kNoMouseRefusal);
+    return commands_.Run(command);
+}
 
 bool MainWindow::OpensSystemMenuAt(Point p) const { return !exited_ && systemMenu_.OpensAt(p); }
 
-void MainWindow::OnSystemCommand(SystemCommand command) { systemMenu_.OnCommand(command); }
+void MainWindow::OnSystemCommand(SystemCommand command) {
+    if (!exited_) systemMenu_.OnCommand(command);
+}
 
 PaintInputs MainWindow::GatherPaintInputs() const {
     PaintInputs in;
@@ -198,7 +250,8 @@ PaintInputs MainWindow::GatherPaintInputs() const {
     in.colorHover = ui_.hover.color;
     in.buttonPressed = ui_.buttonPressed;
     in.profile = profile_.Get();
-    in.currentProfile = device_.curConfig;
+    // A rule's profile shows while the mouse has it; the user's choice stays CurConfig.
+    in.currentProfile = appSwitch_.InEffect() ? appSwitch_.InEffect()->profile : device_.curConfig.load();
     for (size_t i = 0; i < in.appliedDpiCodes.size(); ++i) in.appliedDpiCodes[i] = device_.applied.dpiCode[i];
     {
         const MacroTable& macros = macros_.table;

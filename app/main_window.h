@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "app/app_profile_switcher.h"
 #include "app/command_line.h"
 #include "app/command_runner.h"
 #include "app/device_state.h"
@@ -68,7 +69,8 @@ public:
     void SwitchLanguage(Language language);
     // Reset's macro step: the language's factory macros replace the user macros and are stored.
     void ResetUserMacrosToFactory();
-    // A command line's action, as the clicks that do the same would act.
+    // A command line's action, as the clicks that do the same would act; refused before
+    // start-up has finished (but --quit) and once the exit has begun.
     Status RunCommand(const CommandLine& command);
 
     // Input from the window, in client pixels.
@@ -94,11 +96,16 @@ public:
     MacroRecorder& Recorder() { return recorder_; }
     MacroExchange& Exchange() { return exchange_; }
     LanguageSwitch& Languages() { return language_; }
+    AppProfileSwitcher& AppProfiles() { return appSwitch_; }
 
 private:
     PaintInputs GatherPaintInputs() const;
     // Macro problems as message boxes in the interface language.
     MacroMessage MacroMessages();
+    // The user's apply of the live profile; it holds until the program in front changes.
+    Status ApplyUsers();
+    // --app-profile in the running program: the file and the rules in effect.
+    Status EditAppRule(const std::string& program, int profile);
 
     const ProgramPaths paths_;
     HidSystem& hid_;
@@ -113,6 +120,7 @@ private:
     LiveProfile profile_;
     WorkingMacros macros_;
     std::unique_ptr<DeviceThreads> threads_;
+    bool started_ = false;  // Start ran to its end
     bool exited_ = false;
 
     LedPreview preview_;
@@ -122,6 +130,7 @@ private:
     LanguageSwitch language_;
     TrayIcon tray_;
     ProfileApplier applier_;
+    AppProfileSwitcher appSwitch_;
     ProfileCommands profiles_;
     FunctionMenu functionMenu_;
     SystemMenu systemMenu_;

@@ -9,6 +9,7 @@ ProfileApplier::ProfileApplier(DeviceState& device, const LiveProfile& profile, 
     : device_(device), profile_(profile), os_(os), ui_(ui), configPath_(std::move(configPath)) {}
 
 Status ProfileApplier::Apply() {
+    if (stopped_) return MakeError("the program is ending");
     ApplyContext context{device_.link, os_, device_.applied, configPath_, device_.curConfig, [this] { ui_.RequestRepaint(); }};
     lastApplied_ = profile_.Get();
     return ApplyProfile(*lastApplied_, context);  // a failed settings write is logged
@@ -17,9 +18,14 @@ Status ProfileApplier::Apply() {
 // Resending the live profile would also store edits the user never applied. The level
 // is the live one: only the mouse changes it, so it is what the mouse was last at.
 void ProfileApplier::ResendLastApplied() {
-    if (!lastApplied_) return;
+    if (!lastApplied_ || stopped_) return;
     ProfileSettings profile = *lastApplied_;
     profile.DPI_LEVEL = profile_.Get().DPI_LEVEL;
+    SendProfile(profile, {device_.link, os_, device_.applied, configPath_, device_.curConfig, [this] { ui_.RequestRepaint(); }});
+}
+
+void ProfileApplier::SendInstead(const ProfileSettings& profile) {
+    if (stopped_) return;
     SendProfile(profile, {device_.link, os_, device_.applied, configPath_, device_.curConfig, [this] { ui_.RequestRepaint(); }});
 }
 

@@ -22,6 +22,11 @@ public:
     // The mouse and the system settings get again what was last applied; nothing is
     // written, and unapplied edits stay in the window.
     void ResendLastApplied();
+    // Sends a stored profile in place of the applied one (a program in front has a rule
+    // for it); nothing is written and the applied one stays for ResendLastApplied.
+    void SendInstead(const ProfileSettings& profile);
+    // At the exit, before the pointer speed goes back: nothing is sent or written after it.
+    void Stop() { stopped_ = true; }
 
 private:
     DeviceState& device_;
@@ -31,6 +36,7 @@ private:
     std::string configPath_;
     // What the mouse was last told by an apply.
     std::optional<ProfileSettings> lastApplied_;
+    bool stopped_ = false;
 };
 
 }  // namespace zrv

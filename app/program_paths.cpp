@@ -28,7 +28,13 @@ ProgramPaths PathsOf(const std::string& programFolder) {
 }
 
 ProgramPaths PathsOf(const std::string& userFolder, const std::string& dataFolder) {
-    return {"", "", userFolder, dataFolder, userFolder + "/" + kSettingsFileName, dataFolder + "/skins"};
+    return {"",
+            "",
+            userFolder,
+            dataFolder,
+            userFolder + "/" + kSettingsFileName,
+            dataFolder + "/skins",
+            userFolder + "/" + kAppRulesFileName};
 }
 
 std::string ConfigHomeOf(const char* xdgConfigHome, const char* home) {

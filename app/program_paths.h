@@ -25,6 +25,7 @@ struct ProgramPaths {
     std::string dataFolder;     // skins and constMacro.dat: only read
     std::string configPath;
     std::string skinFolder;
+    std::string appRulesPath;  // beside config.ini
 };
 // The portable layout: both folders are the program's folder.
 ProgramPaths PathsOf(const std::string& programFolder);

@@ -22,6 +22,8 @@ inline constexpr const char* kChineseMacroFileName = "Macro_CN.dat";
 inline constexpr const char* kEnglishMacroFileName = "Macro_EN.dat";
 // The user's own desktop values while the desktop has the program's, in the user's folder.
 inline constexpr const char* kDesktopRestoreFileName = "desktop-restore.ini";
+// The application profiles: which program in front brings which profile, beside the settings file.
+inline constexpr const char* kAppRulesFileName = "app-profiles.ini";
 // Read only, from the data folder.
 inline constexpr const char* kPresetMacroFileName = "constMacro.dat";
 

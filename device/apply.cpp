@@ -51,6 +51,10 @@ Status ApplyProfile(const ProfileSettings& p, const ApplyContext& c) {
 
 void ShutdownLink(DeviceLink& link, SystemSettings& os) {
     if (link.writeHandle.load()) HostExit(link);
+    // HostExit is the last word: the handles close, so nothing later reaches the mouse.
+    link.writeHandle = nullptr;
+    link.readHandle = nullptr;
+    link.connected = false;
     int probe = 20;
     if (os.GetPointerSpeed(probe)) os.RestorePointerSpeed();
 }

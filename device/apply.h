@@ -37,7 +37,8 @@ void SendProfile(const ProfileSettings& profile, const ApplyContext& context);
 // The 13 reports, the pointer speed and wheel lines, and the settings writes, in order.
 // The settings file is replaced once, after the reports; its failure is returned (and logged).
 Status ApplyProfile(const ProfileSettings& profile, const ApplyContext& context);
-// HostExit when the write handle is open, then the pointer speed back (RestorePointerSpeed).
+// HostExit when the write handle is open, the link closed, then the pointer speed back
+// (RestorePointerSpeed). The device threads must have ended.
 void ShutdownLink(DeviceLink& link, SystemSettings& os);
 
 }  // namespace zrv

@@ -159,6 +159,19 @@ void DeviceThreads::PerformFunction(int uiButton, const std::stop_token& stop) {
 }
 
 void DeviceThreads::PlayMacro(const Macro& macro, int passes, const std::stop_token& stop) {
+    // Others wait for the end of a macro before they change what the mouse does.
+    struct Playing {
+        const DeviceThreadContext& c;
+        explicit Playing(const DeviceThreadContext& context) : c(context) {
+            if (c.macroPlaying) *c.macroPlaying = true;
+        }
+        ~Playing() {
+            if (c.macroPlaying) *c.macroPlaying = false;
+            if (c.macroEnded) c.ui.PostToWindowThread(c.macroEnded);
+        }
+        Playing(const Playing&) = delete;
+        Playing& operator=(const Playing&) = delete;
+    } playing(c_);
     for (int pass = 0; pass < passes; ++pass) {
         // Each pause ends at the previous deadline plus the pause, so the time spent
         // sending does not add up over the events, and the clock wakes on the deadline.

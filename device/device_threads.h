@@ -58,6 +58,9 @@ struct DeviceThreadContext {
     std::string configPath;
     const std::atomic<int32_t>& curConfig;
     MacroTable* macros = nullptr;  // played by macro button functions
+    // True while a macro plays; at its end macroEnded runs on the window thread.
+    std::atomic<bool>* macroPlaying = nullptr;
+    std::function<void()> macroEnded = {};
 };
 
 // Starts both threads. While idle they sleep: the reader in its read, or until a read

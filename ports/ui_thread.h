@@ -1,6 +1,7 @@
 // Reaching the window thread from the program's other threads.
 #pragma once
 
+#include <chrono>
 #include <functional>
 
 namespace zrv {
@@ -13,6 +14,10 @@ public:
     // Runs fn on the window thread; safe from any thread. By default: at once, here.
     // NOLINTNEXTLINE(performance-unnecessary-value-param): the posting ports keep fn
     virtual void PostToWindowThread(std::function<void()> fn) { fn(); }
+    // Runs fn on the window thread once the delay has passed (a one-shot timer; the window
+    // thread only). By default: at once, here.
+    // NOLINTNEXTLINE(performance-unnecessary-value-param): the posting ports keep fn
+    virtual void PostToWindowThreadAfter(std::chrono::milliseconds /*delay*/, std::function<void()> fn) { fn(); }
 };
 
 }  // namespace zrv

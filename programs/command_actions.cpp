@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "app/profile_commands.h"
+#include "config/app_rules.h"
 #include "config/settings.h"
 #include "core/language.h"
 #include "skin/skin_layout.h"
@@ -35,6 +36,16 @@ std::optional<int> RunWithoutWindow(CommandLine& command, const std::string& pro
         std::fputs(ProfileTable(paths.configPath, ReadLanguage(paths.configPath), layout).c_str(), stdout);
         return 0;
     }
+    case Action::AppProfiles: {
+        // The running program writes every change to the file: it is the list.
+        const Expected<AppRules> rules = ReadAppRules(paths.appRulesPath);
+        if (!rules) {
+            std::fprintf(stderr, "%s: %s\n", programName.c_str(), rules.error().what.c_str());
+            return 1;
+        }
+        std::fputs(AppRulesListing(*rules).c_str(), stdout);
+        return 0;
+    }
     case Action::Import: {
         std::error_code error;
         const auto type = std::filesystem::status(command.file, error).type();
@@ -56,6 +67,14 @@ std::optional<int> RunWithoutWindow(CommandLine& command, const std::string& pro
     }
     default: return std::nullopt;
     }
+}
+
+int EditAppRuleOnFile(const CommandLine& command, const std::string& programName, const ProgramPaths& paths) {
+    if (const Expected<AppRules> rules = EditAppRulesFile(paths.appRulesPath, command.program, command.profile); !rules) {
+        std::fprintf(stderr, "%s: %s\n", programName.c_str(), rules.error().what.c_str());
+        return 1;
+    }
+    return 0;
 }
 
 int ExportStoredProfile(const CommandLine& command, const ProgramPaths& paths) {

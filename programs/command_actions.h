@@ -1,5 +1,5 @@
-// The command line's actions that need no window: help, version, the profile table, and an
-// export while no instance runs.
+// The command line's actions that need no window: help, version, the profile table, the
+// application profiles' list, and an export or a rule's change while no instance runs.
 #pragma once
 
 #include <optional>
@@ -16,5 +16,7 @@ std::optional<int> RunWithoutWindow(CommandLine& command, const std::string& pro
 
 // --export while nothing runs: the current profile as the settings file holds it.
 int ExportStoredProfile(const CommandLine& command, const ProgramPaths& paths);
+// --app-profile while nothing runs: the rules file changed.
+int EditAppRuleOnFile(const CommandLine& command, const std::string& programName, const ProgramPaths& paths);
 
 }  // namespace zrv

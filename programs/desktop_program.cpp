@@ -108,6 +108,7 @@ int RunDesktopProgram(int argc, char** argv, HidSystem& hid, SystemSettings& os,
     }
     if (command.action == Action::Quit) return 0;
     if (command.action == Action::Export) return ExportStoredProfile(command, paths);
+    if (command.action == Action::AppProfile) return EditAppRuleOnFile(command, name, paths);
     const bool inTray = command.action == Action::Profile || command.action == Action::Import || command.action == Action::Hide;
     int exitCode = 0;
 

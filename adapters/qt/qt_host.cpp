@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QCursor>
 #include <QDesktopServices>
+#include <QDialog>
 #include <QEventLoop>
 #include <QFileDialog>
 #include <QIcon>
@@ -14,6 +15,7 @@
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QSystemTrayIcon>
+#include <QTimer>
 #include <QUrl>
 #ifdef ZRV_HAVE_DBUS
 #include <QDBusConnection>
@@ -166,6 +168,14 @@ void QtHost::DeleteTrayIcon() {
 void QtHost::DestroyWindow() {
     if (destroyed_) return;
     destroyed_ = true;
+    // An exit that came while a box or menu waits in its own loop (a signal, --quit) ends
+    // that loop too, with the answer that changes nothing; the main loop may not run yet.
+    CloseFunctionMenu();
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (!widget->isVisible()) continue;
+        if (auto* dialog = qobject_cast<QDialog*>(widget)) dialog->reject();
+        else if (auto* menu = qobject_cast<QMenu*>(widget)) menu->hide();
+    }
     window_->hide();
     QCoreApplication::quit();
 }
@@ -190,6 +200,10 @@ void QtHost::RequestRepaint() {
 
 void QtHost::PostToWindowThread(std::function<void()> fn) {
     if (QCoreApplication* app = QCoreApplication::instance()) QMetaObject::invokeMethod(app, std::move(fn), Qt::QueuedConnection);
+}
+
+void QtHost::PostToWindowThreadAfter(std::chrono::milliseconds delay, std::function<void()> fn) {
+    if (QCoreApplication* app = QCoreApplication::instance()) QTimer::singleShot(delay, app, std::move(fn));
 }
 
 void QtHost::StartCalculator() {

@@ -43,6 +43,7 @@ public:
     void ShowAndRestore() override;
     void RequestRepaint() override;
     void PostToWindowThread(std::function<void()> fn) override;
+    void PostToWindowThreadAfter(std::chrono::milliseconds delay, std::function<void()> fn) override;
     void StartCalculator() override;
     void StartTerminal() override;
 

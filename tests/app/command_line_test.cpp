@@ -13,15 +13,18 @@ TEST(CommandLineTest, EveryActionParsesAndSurvivesTheSocketLine) {
         CommandLine expected;
     };
     const Case cases[] = {
-        {{}, {Action::Start, 0, ""}},
-        {{"--profile", "5"}, {Action::Profile, 5, ""}},
-        {{"--profile=1"}, {Action::Profile, 1, ""}},
-        {{"--import", "/a b/p.ini"}, {Action::Import, 0, "/a b/p.ini"}},
-        {{"--export=/x.ini"}, {Action::Export, 0, "/x.ini"}},
-        {{"--show"}, {Action::Show, 0, ""}},
-        {{"--hide"}, {Action::Hide, 0, ""}},
-        {{"--quit"}, {Action::Quit, 0, ""}},
-        {{"--list"}, {Action::List, 0, ""}},
+        {{}, {Action::Start, 0, "", ""}},
+        {{"--profile", "5"}, {Action::Profile, 5, "", ""}},
+        {{"--profile=1"}, {Action::Profile, 1, "", ""}},
+        {{"--import", "/a b/p.ini"}, {Action::Import, 0, "/a b/p.ini", ""}},
+        {{"--export=/x.ini"}, {Action::Export, 0, "/x.ini", ""}},
+        {{"--show"}, {Action::Show, 0, "", ""}},
+        {{"--hide"}, {Action::Hide, 0, "", ""}},
+        {{"--quit"}, {Action::Quit, 0, "", ""}},
+        {{"--list"}, {Action::List, 0, "", ""}},
+        {{"--app-profiles"}, {Action::AppProfiles, 0, "", ""}},
+        {{"--app-profile", "steam_app_1172470", "3"}, {Action::AppProfile, 3, "", "steam_app_1172470"}},
+        {{"--app-profile=Counter Strike 2", "0"}, {Action::AppProfile, 0, "", "Counter Strike 2"}},  // 0 removes
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args.empty() ? "none" : c.args.front());
@@ -38,18 +41,31 @@ TEST(CommandLineTest, EveryActionParsesAndSurvivesTheSocketLine) {
 
 TEST(CommandLineTest, BadArgumentsAndLinesAreRefused) {
     const std::vector<std::vector<std::string>> bad = {
-        {"--profile", "0"},   {"--profile", "6"},
-        {"--profile", "2x"},  {"--profile", "-1"},
-        {"--profile"},        {"--import"},
-        {"--import="},        {"--show=1"},
-        {"--show", "--quit"}, {"-p"},
-        {"file.ini"},         {"--"},
+        {"--profile", "0"},
+        {"--profile", "6"},
+        {"--profile", "2x"},
+        {"--profile", "-1"},
+        {"--profile"},
+        {"--import"},
+        {"--import="},
+        {"--show=1"},
+        {"--show", "--quit"},
+        {"-p"},
+        {"file.ini"},
+        {"--"},
+        {"--app-profile", "cs2"},
+        {"--app-profile", "cs2", "6"},
+        {"--app-profile", "cs2", "-1"},
+        {"--app-profile", "", "1"},
+        {"--app-profile", "a=b", "1"},
+        {"--app-profile", "cs2", "1", "--quit"},
     };
     for (const auto& args : bad) {
         SCOPED_TRACE(args.front());
         EXPECT_FALSE(ParseCommandLine(args).has_value());
     }
-    for (const char* line : {"", "profile", "profile 9", "show 1", "import", "reboot"})
+    for (const char* line : {"", "profile", "profile 9", "show 1", "import", "reboot", "app-profile", "app-profile 3",
+                             "app-profile cs2 3", "app-profile 7 cs2", "app-profile 3 "})
         EXPECT_FALSE(DecodeCommand(line).has_value()) << line;
 }
 

@@ -178,6 +178,108 @@ TEST_F(MainWindowTest, MissingMouseShowsThePlugInPromptAndEnds) {
     }
 }
 
+// The prompt waits in a loop of its own, where requests and signals still arrive: what needs
+// the mouse is refused and changes nothing, and --quit ends the program there, at once, in
+// the exit's order.
+TEST_F(MainWindowTest, WhileThePlugInPromptWaitsOnlyQuitIsTakenAndItEndsThePromptAtOnce) {
+    WriteConfig(2, 1, FactoryProfile);
+    const std::string before = test::ReadFile(ConfigPath());
+    std::vector<std::string> answers;
+    const auto run = [&](CommandLine command) {
+        const Status done = window_->RunCommand(command);
+        answers.push_back(done ? "ok" : done.error().what);
+    };
+    host_.whileMessageShown = [&] {
+        host_.whileMessageShown = nullptr;
+        run({CommandLine::Action::Profile, 3, "", ""});
+        run({CommandLine::Action::Import, 0, ConfigPath(), ""});
+        run({CommandLine::Action::Show, 0, "", ""});
+        run({CommandLine::Action::Quit, 0, "", ""});
+        log_.Add("QUIT ANSWERED");
+        run({CommandLine::Action::Profile, 3, "", ""});
+    };
+    auto interfaces = RecordingHidSystem::MouseInterfaces();
+    interfaces.resize(1);  // only the unrelated keyboard
+    EXPECT_FALSE(Start(interfaces));
+    // The exit ran inside the prompt, once; nothing came after the prompt closed.
+    EXPECT_EQ(log_.Take(),
+              (std::vector<std::string>{"TITLE Halvex Gaming Mouse", "MESSAGE ZRV_Vantix | Please plug-in【Norvane】USB Mouse",
+                                        "TRAY DELETE", "POINTER 10", "DESTROY", "QUIT ANSWERED"}));
+    const std::string noMouse = "the mouse is not connected; nothing was changed";
+    EXPECT_EQ(answers, (std::vector<std::string>{noMouse, noMouse, noMouse, "ok", "the program is ending; nothing was changed"}));
+    EXPECT_EQ(test::ReadFile(ConfigPath()), before);
+    EXPECT_EQ(window_->Device().curConfig, 2);
+}
+
+// A signal while an earlier start-up box waits ends the program there: the mouse is neither
+// looked for nor told anything.
+TEST_F(MainWindowTest, AnExitDuringAStartUpBoxEndsTheStartUpThere) {
+    host_.whileMessageShown = [&] { window_->ExitSequence(); };
+    EXPECT_FALSE(Start(RecordingHidSystem::MouseInterfaces()));  // no settings file: a box says so
+    const auto log = log_.Take();
+    ASSERT_EQ(log.size(), 5u);
+    EXPECT_TRUE(log[1].starts_with("MESSAGE ZRV_Vantix | "));
+    EXPECT_EQ(std::vector<std::string>(log.begin() + 2, log.end()),
+              (std::vector<std::string>{"TRAY DELETE", "POINTER 10", "DESTROY"}));
+    EXPECT_TRUE(hid_->Reports().empty());
+}
+
+// Once the exit has begun, requests, a resume and the system menu reach neither the mouse,
+// nor the pointer settings, nor the settings file.
+TEST_F(MainWindowTest, NothingReachesTheMouseTheDesktopOrTheFileAfterTheExit) {
+    WriteConfig(1, 1, FactoryProfile);
+    ASSERT_TRUE(Start(RecordingHidSystem::MouseInterfaces()));
+    window_->ExitSequence();
+    log_.Take();
+    const std::string before = test::ReadFile(ConfigPath());
+    const CommandLine requests[] = {{CommandLine::Action::Profile, 3, "", ""},
+                                    {CommandLine::Action::Import, 0, ConfigPath(), ""},
+                                    {CommandLine::Action::Show, 0, "", ""},
+                                    {CommandLine::Action::Hide, 0, "", ""}};
+    for (const CommandLine& request : requests) {
+        const Status done = window_->RunCommand(request);
+        ASSERT_FALSE(done);
+        EXPECT_EQ(done.error().what, "the program is ending; nothing was changed");
+    }
+    window_->OnResume();
+    window_->OnSystemCommand(SystemCommand::About);
+    window_->OnSystemCommand(SystemCommand::Minimize);
+    EXPECT_TRUE(log_.Take().empty());
+    EXPECT_EQ(test::ReadFile(ConfigPath()), before);
+}
+
+// A rule's profile goes to the mouse while its program is in front, from the settings file
+// as it stands; the file and the window's unapplied edits stay as they are, and the user's
+// applied profile comes back after.
+TEST_F(MainWindowTest, TheProgramInFrontBringsItsRulesProfileAndWritesNothing) {
+    ProfileSettings third = FactoryProfile;
+    third.FIRE_TIME = 90;
+    WriteConfig(1, 1, FactoryProfile);
+    ASSERT_TRUE(SaveProfile(ConfigPath(), 3, third));
+    ASSERT_TRUE(Start(RecordingHidSystem::MouseInterfaces()));
+    const Status added = window_->RunCommand({CommandLine::Action::AppProfile, 3, "", "cs2"});
+    ASSERT_TRUE(added) << added.error().what;
+    EXPECT_EQ(test::ReadFile(window_->Paths().appRulesPath), "[AppProfiles]\nPaused=0\ncs2=3\n");
+    window_->Profile().Update([](ProfileSettings& p) { p.FIRE_TIME = 20; });  // an edit not applied
+    const std::string before = test::ReadFile(ConfigPath());
+    log_.Take();
+
+    window_->AppProfiles().OnActiveProgram({"", "cs2", "CS2", "", false});
+    const auto toRule = log_.Take();
+    EXPECT_NE(std::find(toRule.begin(), toRule.end(), "FEATURE 07 12 00 0B 00 00 00 00"), toRule.end());  // 90 ms
+    EXPECT_EQ(window_->AppProfiles().InEffect(), (AppRule{"cs2", 3}));
+
+    window_->AppProfiles().OnActiveProgram({"xterm", "xterm", "XTerm", "", false});
+    const auto back = log_.Take();
+    EXPECT_NE(std::find(back.begin(), back.end(), "FEATURE 07 12 00 06 00 00 00 00"), back.end());  // the applied 50 ms
+    EXPECT_EQ(test::ReadFile(ConfigPath()), before);
+    EXPECT_EQ(window_->Profile().Get().FIRE_TIME, 20);
+
+    // A wrong rule changes nothing.
+    EXPECT_FALSE(window_->RunCommand({CommandLine::Action::AppProfile, 0, "", "firefox"}));
+    EXPECT_EQ(test::ReadFile(window_->Paths().appRulesPath), "[AppProfiles]\nPaused=0\ncs2=3\n");
+}
+
 TEST_F(MainWindowTest, MouseThatCannotBeOpenedNamesTheUdevRule) {
     WriteConfig(1, 1, FactoryProfile);
     EXPECT_FALSE(Start(Unopenable(RecordingHidSystem::MouseInterfaces())));

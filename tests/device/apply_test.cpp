@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -151,6 +152,12 @@ TEST_F(ApplyFixture, ShutdownSendsHostExitThenRestoresThePointerSpeed) {
     ShutdownLink(link, os);
     EXPECT_EQ(log, (std::vector<std::string>{"FEATURE 07 20 00 00 00 00 00 00", "POINTER 10"}));
     EXPECT_EQ(os.wheel, 3);  // the scroll lines keep the last apply
+
+    // HostExit is the mouse's last report: an apply that still comes is not heard.
+    log.clear();
+    (void)ApplyProfile(FactoryProfile, Context());
+    EXPECT_TRUE(std::none_of(log.begin(), log.end(), [](const std::string& l) { return l.rfind("FEATURE", 0) == 0; }));
+    EXPECT_FALSE(link.connected);
 
     log.clear();
     DeviceLink none;

@@ -252,5 +252,38 @@ TEST(CommandLineE2eTest, ListAndVersionNeedNoMouse) {
     EXPECT_EQ(version->Lines(), std::vector<std::string>{"ZRV_Vantix-sim 1.0.0"});
 }
 
+// Rules are kept in their own file, by the running program when there is one, never in the
+// settings file; a wrong profile number is a wrong command line.
+TEST(CommandLineE2eTest, ApplicationProfilesAreKeptInTheirOwnFile) {
+    ProgramFolder folder("ZRV_Vantix-sim", true);
+    folder.WriteConfig(ShippedConfigOn(1));
+    const fs::path rules = folder.Bin() / "app-profiles.ini";
+    const auto run = [&](const std::vector<std::string>& args) {
+        auto program = folder.StartWithErrors(args);
+        const int status = program->WaitForExit(kTimeout).value_or(-1);
+        return std::make_pair(status, program->Lines());
+    };
+    using Outcome = std::pair<int, std::vector<std::string>>;
+
+    EXPECT_EQ(run({"--app-profiles"}), (Outcome{0, {"no application profiles"}}));
+    EXPECT_EQ(run({"--app-profile", "steam_app_1172470", "2"}), (Outcome{0, {}}));
+    EXPECT_EQ(ReadFile(rules), "[AppProfiles]\nPaused=0\nsteam_app_1172470=2\n");
+
+    auto first = folder.Start();
+    ASSERT_TRUE(first->WaitForLine("TRAY ADD Halvex Gaming Mouse", kTimeout));
+    EXPECT_EQ(run({"--app-profile", "CS2", "4"}), (Outcome{0, {}}));
+    EXPECT_EQ(run({"--app-profile", "Steam_App_1172470", "0"}), (Outcome{0, {}}));
+    EXPECT_EQ(run({"--app-profiles"}), (Outcome{0, {"CS2 \u2192 4"}}));
+    EXPECT_EQ(run({"--app-profile", "firefox", "0"}), (Outcome{1, {"ZRV_Vantix-sim: there is no rule for firefox"}}));
+    const Outcome wrong = run({"--app-profile", "cs2", "6"});
+    EXPECT_EQ(wrong.first, 2);
+    EXPECT_NE(wrong.second.at(0).find("from 1 to 5"), std::string::npos);
+
+    EXPECT_EQ(run({"--quit"}).first, 0);
+    EXPECT_EQ(first->WaitForExit(kTimeout), 0);
+    EXPECT_EQ(ReadFile(rules), "[AppProfiles]\nPaused=0\nCS2=4\n");
+    EXPECT_EQ(ReadFile(folder.Config()).find("CS2"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace zrv::e2e

@@ -39,6 +39,8 @@ public:
     std::optional<bool> aboutChecked;  // AboutBox's check box when closed; nullopt: untouched
     int warningAnswer = kWarningConfirm;
     Point windowOrigin{};
+    // What happens while a message box waits: a request or a signal arriving in its loop.
+    std::function<void()> whileMessageShown;
 
     std::optional<int32_t> trayMenuAnswer;     // TrackTrayMenu; nullopt is "dismissed"
     std::function<void(TrayNotify)> traySink;  // what the program listens with
@@ -68,7 +70,10 @@ public:
     void SetTrayNotifySink(std::function<void(TrayNotify)> sink) override { traySink = std::move(sink); }
     std::optional<int32_t> TrackTrayMenu(const std::vector<MenuEntry>& popup) override;
     // Dialogs
-    void MessageBox(const std::string& caption, const std::string& text) override { Add("MESSAGE " + caption + " | " + text); }
+    void MessageBox(const std::string& caption, const std::string& text) override {
+        Add("MESSAGE " + caption + " | " + text);
+        if (whileMessageShown) whileMessageShown();
+    }
     std::optional<std::string> ChooseFile(const FileDialogRequest& request) override;
     // "ASK UNSAVED caption | text | save / discard / cancel".
     UnsavedMacrosAnswer AskUnsavedMacros(const UnsavedMacrosQuestion& question) override;

@@ -270,6 +270,57 @@ TEST_F(QtHostTest, TheUnsavedMacrosQuestionHasThreeAnswers) {
     }
 }
 
+// An exit that comes while a box or menu waits in its own loop (a signal, --quit; the main
+// loop has not run yet) ends the wait at once, with the answer that changes nothing.
+TEST_F(QtHostTest, DestroyingTheWindowEndsEveryWaitingBoxAndMenu) {
+    struct Case {
+        const char* name;
+        std::function<std::string(QtHost&)> wait;
+        std::string answer;
+    };
+    const std::string folder = runtime_.path().toStdString();
+    const Case cases[] = {
+        {"message box", [](QtHost& h) { return h.MessageBox("ZRV_Vantix", "请插入【Norvane】USB鼠标"), std::string("closed"); },
+         "closed"},
+        {"unsaved macros",
+         [](QtHost& h) {
+             const auto answer = h.AskUnsavedMacros({"ZRV_Vantix", "宏有未保存的更改。", "保存", "不保存", "取消"});
+             return std::string(answer == UnsavedMacrosAnswer::Cancel ? "cancel" : "changed");
+         },
+         "cancel"},
+        {"file dialog",
+         [folder](QtHost& h) {
+             return std::string(h.ChooseFile({false, folder, "All Files(*.ini)", ""}) ? "chosen" : "none");
+         },
+         "none"},
+        {"tray menu",
+         [](QtHost& h) {
+             return std::string(h.TrackTrayMenu({{"Show Window", 32801, {}}, {"Exit Driver", 32800, {}}}) ? "chosen" : "none");
+         },
+         "none"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QtHost host;
+        bool timedOut = false;
+        // Timers of this case alone: they go with it.
+        QTimer exit, guard;
+        exit.setSingleShot(true);
+        guard.setSingleShot(true);
+        QObject::connect(&exit, &QTimer::timeout, [&] { host.DestroyWindow(); });
+        QObject::connect(&guard, &QTimer::timeout, [&] {
+            timedOut = true;
+            for (QWidget* widget : QApplication::topLevelWidgets()) widget->hide();
+        });
+        exit.start(300);
+        guard.start(5000);
+        EXPECT_EQ(c.wait(host), c.answer);
+        EXPECT_FALSE(timedOut);
+        EXPECT_TRUE(host.WindowDestroyed());
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    }
+}
+
 // A save dialog adds the default suffix and asks before it replaces a file.
 TEST_F(QtHostTest, TheSaveDialogConfirmsOverwriting) {
     QtHost host;

@@ -1,0 +1,62 @@
+// The application profiles: rules that give a program in front one of the five profiles.
+// They live in a file of their own beside the settings file, written whole, so the settings
+// file keeps its format.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/result.h"
+
+namespace zrv {
+
+inline constexpr int kAppRuleProfileCount = 5;  // profiles 1..5, as --profile counts them
+
+struct AppRule {
+    std::string program;  // an executable's file name, an X11 class or a Wayland app id
+    int profile = 1;      // 1..5
+    bool operator==(const AppRule&) const = default;
+};
+
+struct AppRules {
+    std::vector<AppRule> rules;  // in the order they were added
+    bool paused = false;         // every rule off at once
+    bool operator==(const AppRules&) const = default;
+};
+
+// What a program in front is called, in each of the forms a desktop gives.
+struct ActiveProgram {
+    std::string executable;   // the file name of /proc/<pid>/exe
+    std::string instance;     // WM_CLASS, first part
+    std::string windowClass;  // WM_CLASS, second part
+    std::string appId;        // Wayland
+    bool ours = false;        // our own window or one of its popups: never a rule's
+};
+
+// A name a rule can hold: not empty, at most 255 bytes, no '=', '[' at its start or control
+// characters, so that every rule reads back as written.
+Status CheckProgramName(std::string_view name);
+// Names compare without regard to ASCII case.
+bool SameProgramName(std::string_view a, std::string_view b);
+
+// The rule for the program in front: none for our own window, while paused, or without a match.
+std::optional<AppRule> RuleFor(const AppRules& rules, const ActiveProgram& program);
+
+// Adds the rule or changes the profile of the rule with that name (any case); profile 0
+// removes it. A wrong name or profile is an error and changes nothing.
+Expected<AppRules> WithRule(AppRules rules, std::string_view program, int profile);
+
+std::string AppRulesText(const AppRules& rules);
+// Only what AppRulesText writes, with hand edits of the values; anything else is an error.
+Expected<AppRules> ParseAppRules(std::string_view text);
+// No file is no rule; a damaged file is an error (and stays as it is).
+Expected<AppRules> ReadAppRules(const std::string& path);
+Status WriteAppRules(const std::string& path, const AppRules& rules);
+// Reads the file, changes one rule (WithRule) and writes the file whole; the rules now in effect.
+Expected<AppRules> EditAppRulesFile(const std::string& path, std::string_view program, int profile);
+// "cs2 → 3" lines, one per rule, and the pause; for --app-profiles.
+std::string AppRulesListing(const AppRules& rules);
+
+}  // namespace zrv
