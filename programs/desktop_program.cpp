@@ -15,6 +15,7 @@
 #include "adapters/qt/qt_power_events.h"
 #include "adapters/qt/qt_single_instance.h"
 #include "adapters/qt/qt_window.h"
+#include "adapters/qt/qt_window_class.h"
 #include "app/channel_conversation.h"
 #include "app/channel_frames.h"
 #include "app/channel_reader.h"
@@ -68,11 +69,11 @@ int ReportAnswer(const std::optional<ChannelAnswer>& answer, const std::string& 
 int RunDesktopProgram(int argc, char** argv, HidSystem& hid, SystemSettings& os, const DesktopHooks& hooks) {
     // The log goes to Qt's categories, silent unless QT_LOGGING_RULES enables zrv.*.
     SetLogSink(&QtLogSink);
-    // The desktop entry's id names the windows: the Wayland app id and the X11 class, so
-    // docks and task switchers find the entry's name and icon.
-    QApplication::setApplicationName(QString::fromLatin1(kAppId));
+    // The desktop entry's id names the windows (the Wayland app id here, the X11 class below),
+    // so docks and task switchers find the entry's name and icon.
     QApplication::setDesktopFileName(QString::fromLatin1(kAppId));
     QApplication app(argc, argv);
+    const QtWindowClass windowClass(kAppId);
     // Message boxes and hiding to the tray close windows; only ExitSequence ends the program.
     QApplication::setQuitOnLastWindowClosed(false);
 
