@@ -18,6 +18,17 @@ std::string Escaped(std::string_view text) {
 
 std::string FrameRequest(std::string_view request) { return Escaped(request) + '\n'; }
 
+std::string FrameRequest(const ChannelRequest& request) {
+    if (request.activationToken.empty()) return FrameRequest(request.command);
+    return FrameRequest(request.command + '\0' + request.activationToken);
+}
+
+ChannelRequest ParseRequest(std::string_view text) {
+    const size_t separator = text.find('\0');
+    if (separator == std::string_view::npos) return {std::string(text), {}};
+    return {std::string(text.substr(0, separator)), std::string(text.substr(separator + 1))};
+}
+
 std::string FrameAnswer(const ChannelAnswer& answer) {
     return std::to_string(answer.status) + ' ' + Escaped(answer.message) + '\n';
 }

@@ -20,12 +20,25 @@ struct ChannelAnswer {
     bool operator==(const ChannelAnswer&) const = default;
 };
 
+// A later start's request: its command line's one-line form and the activation token the
+// desktop started it with (empty without one), which lets the running window take the focus.
+// Inside the line a NUL, which no command line holds, comes before the token; a line without
+// one (as earlier versions send) is all command.
+struct ChannelRequest {
+    std::string command;
+    std::string activationToken;
+    bool operator==(const ChannelRequest&) const = default;
+};
+
 std::string FrameRequest(std::string_view request);
+std::string FrameRequest(const ChannelRequest& request);
 std::string FrameAnswer(const ChannelAnswer& answer);
 
 // One line's text without its newline, unescaped; nullopt for a backslash that escapes
 // nothing known.
 std::optional<std::string> UnescapeLine(std::string_view line);
+// An unescaped request line.
+ChannelRequest ParseRequest(std::string_view text);
 // An unescaped answer line; nullopt when it is no answer.
 std::optional<ChannelAnswer> ParseAnswer(std::string_view text);
 

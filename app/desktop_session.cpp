@@ -35,4 +35,11 @@ PointerBackend PointerBackendOf(std::string_view currentDesktop, std::string_vie
     return PointerBackend::X11;
 }
 
+ActiveWindowBackend ActiveWindowBackendOf(std::string_view sessionType, std::string_view display, std::string_view waylandDisplay,
+                                          std::string_view swaySocket) {
+    const bool wayland = SameIgnoringCase(sessionType, "wayland") || (sessionType.empty() && !waylandDisplay.empty());
+    if (wayland) return swaySocket.empty() ? ActiveWindowBackend::None : ActiveWindowBackend::Sway;
+    return display.empty() ? ActiveWindowBackend::None : ActiveWindowBackend::X11;
+}
+
 }  // namespace zrv

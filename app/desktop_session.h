@@ -16,4 +16,16 @@ enum class PointerBackend {
 // sessionType: XDG_SESSION_TYPE ("x11", "wayland", or unset).
 PointerBackend PointerBackendOf(std::string_view currentDesktop, std::string_view sessionType);
 
+// Which desktop tells the program the window in front.
+enum class ActiveWindowBackend {
+    None,  // a Wayland desktop that tells no one: the rules are kept but do nothing
+    X11,   // _NET_ACTIVE_WINDOW on the root window
+    Sway,  // window events over $SWAYSOCK (sway and other i3-IPC compositors)
+};
+
+// sessionType: XDG_SESSION_TYPE; display, waylandDisplay, swaySocket: DISPLAY, WAYLAND_DISPLAY, SWAYSOCK.
+// A Wayland session's X server (XWayland) sees only its own windows, so it is never asked.
+ActiveWindowBackend ActiveWindowBackendOf(std::string_view sessionType, std::string_view display, std::string_view waylandDisplay,
+                                          std::string_view swaySocket);
+
 }  // namespace zrv

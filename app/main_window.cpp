@@ -42,7 +42,8 @@ MainWindow::MainWindow(ProgramPaths paths, HidSystem& hid, SystemSettings& os, D
       language_(paths_, ui_, skin_, macros_, editor_, desktop.dialogs, desktop.window, images,
                 LanguageSwitchHooks{MacroMessages(), [this] { ExitSequence(); }, [this] { recorder_.StopRecording(); }}),
       tray_(desktop.tray, desktop.window, language_.WindowTitle(),
-            TrayIconHooks{[this] { return language_.LoadedMenus().tray.Popup(); }, [this] { ExitSequence(); }}),
+            TrayIconHooks{[this] { return language_.LoadedMenus().tray.Popup(); }, [this] { ExitSequence(); },
+                          [this](int32_t id) { OnTrayCommand(id); }}),
       applier_(device_, profile_, os, desktop.ui, paths_.configPath),
       appSwitch_(AppSwitchHooks{[this](std::chrono::milliseconds delay, std::function<void()> fn) {
                                     desktop_.ui.PostToWindowThreadAfter(delay, std::move(fn));
@@ -178,11 +179,13 @@ void MainWindow::OnResume() {
 
 void MainWindow::OnTrayIconClicked(TrayNotify notify) {
     if (exited_) return;
-    if (notify == TrayNotify::Activate) {
-        ShowFromTray();
-        return;
+    switch (notify) {
+    case TrayNotify::Activate: ShowFromTray(); break;
+    case TrayNotify::ContextMenu:
+        if (const std::optional<int32_t> chosen = tray_.TrackMenu()) OnTrayCommand(*chosen);
+        break;
+    case TrayNotify::MenuShown: break;  // the tray draws it and reports the choice
     }
-    if (const std::optional<int32_t> chosen = tray_.TrackMenu()) OnTrayCommand(*chosen);
 }
 
 void MainWindow::OnTrayCommand(int32_t id) {
@@ -201,7 +204,9 @@ void MainWindow::HideToTray() {
 }
 
 void MainWindow::SwitchLanguage(Language language) {
-    if (!exited_) language_.SwitchTo(language);
+    if (exited_) return;
+    language_.SwitchTo(language);
+    if (!exited_) tray_.MenuChanged();
 }
 
 void MainWindow::ResetUserMacrosToFactory() {
@@ -217,6 +222,10 @@ void MainWindow::ResetUserMacrosToFactory() {
 
 // Requests come through the channel at any time, also while a start-up box waits or the
 // exit runs: only --quit is taken before start-up has finished, and nothing after the exit.
+void MainWindow::OnActiveProgram(const ActiveProgram& program) {
+    if (!exited_) appSwitch_.OnActiveProgram(program);
+}
+
 Status MainWindow::ApplyUsers() {
     appSwitch_.OnUserApplied();
     return applier_.Apply();

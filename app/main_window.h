@@ -69,6 +69,8 @@ public:
     void SwitchLanguage(Language language);
     // Reset's macro step: the language's factory macros replace the user macros and are stored.
     void ResetUserMacrosToFactory();
+    // The active-window source's news, on the window thread.
+    void OnActiveProgram(const ActiveProgram& program);
     // A command line's action, as the clicks that do the same would act; refused before
     // start-up has finished (but --quit) and once the exit has begun.
     Status RunCommand(const CommandLine& command);

@@ -10,7 +10,19 @@ TrayIcon::TrayIcon(Tray& tray, Window& window, const std::string& tip, TrayIconH
 void TrayIcon::Add() {
     if (added_) return;
     added_ = true;
+    OfferMenu();
     tray_.AddTrayIcon(tip_);
+}
+
+void TrayIcon::MenuChanged() {
+    if (added_) OfferMenu();
+}
+
+void TrayIcon::OfferMenu() {
+    std::vector<MenuEntry> popup = hooks_.menu ? hooks_.menu() : std::vector<MenuEntry>{};
+    if (popup == offered_) return;
+    offered_ = std::move(popup);
+    tray_.SetTrayMenu(offered_, hooks_.chosen);
 }
 
 void TrayIcon::Remove() {

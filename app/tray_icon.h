@@ -19,6 +19,8 @@ struct TrayIconHooks {
     std::function<std::vector<MenuEntry>()> menu;
     // "Exit Driver": the one exit routine.
     std::function<void()> exit;
+    // A command chosen in the menu a tray draws itself: the same way as the program's own menu's choice.
+    std::function<void(int32_t)> chosen;
 };
 
 class TrayIcon {
@@ -27,7 +29,10 @@ public:
     TrayIcon(Tray& tray, Window& window, const std::string& tip, TrayIconHooks hooks);
 
     // The icon keeps the tip it was added with; it is added once, however often the window hides.
+    // The tray gets the menu first, for a tray that draws it itself.
     void Add();
+    // After a language switch: such a tray gets the menu of the new language.
+    void MenuChanged();
     void Remove();
     // The tray menu at the pointer until it closes: the chosen command, if any.
     std::optional<int32_t> TrackMenu();
@@ -38,11 +43,15 @@ public:
     void HideWindow();
 
 private:
+    // The current menu to the tray, unless it has it already.
+    void OfferMenu();
+
     Tray& tray_;
     Window& window_;
     const std::string& tip_;
     TrayIconHooks hooks_;
     bool added_ = false;
+    std::vector<MenuEntry> offered_;
 };
 
 }  // namespace zrv

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/active_program.h"
 #include "core/result.h"
 
 namespace zrv {
@@ -24,15 +25,6 @@ struct AppRules {
     std::vector<AppRule> rules;  // in the order they were added
     bool paused = false;         // every rule off at once
     bool operator==(const AppRules&) const = default;
-};
-
-// What a program in front is called, in each of the forms a desktop gives.
-struct ActiveProgram {
-    std::string executable;   // the file name of /proc/<pid>/exe
-    std::string instance;     // WM_CLASS, first part
-    std::string windowClass;  // WM_CLASS, second part
-    std::string appId;        // Wayland
-    bool ours = false;        // our own window or one of its popups: never a rule's
 };
 
 // A name a rule can hold: not empty, at most 255 bytes, no '=', '[' at its start or control

@@ -15,6 +15,7 @@ namespace zrv {
 enum class TrayNotify {
     Activate,     // a double-click (XEmbed trays) or a click (StatusNotifier hosts)
     ContextMenu,  // a right-click, or the host's context request
+    MenuShown,    // the tray opened the menu it draws itself (SetTrayMenu's)
 };
 
 class Tray {
@@ -28,9 +29,15 @@ public:
     // Shows the popup at the pointer, drawn by the program, until it closes: the chosen
     // command, or nullopt when it was dismissed.
     virtual std::optional<int32_t> TrackTrayMenu(const std::vector<MenuEntry>& /*popup*/) { return std::nullopt; }
-    // Chooses the item with this command in the open tray menu, as a click on it would;
-    // false when no tray menu is open or it has no such item.
+    // Chooses the item with this command in the open tray menu, or else in the menu the tray
+    // draws itself (opened first, as the tray would), as a click on it would; false when
+    // neither menu is there or it has no such item.
     virtual bool ChooseTrayMenuItem(int32_t /*id*/) { return false; }
+    // The tray menu for a tray that draws menus itself (a StatusNotifier host reading DBusMenu),
+    // in place of the one before; chosen gets the command of the item chosen there, on the
+    // window thread. Where the program draws the tray menu, TrackTrayMenu shows it instead.
+    // NOLINTNEXTLINE(performance-unnecessary-value-param): the adapters keep the callback
+    virtual void SetTrayMenu(const std::vector<MenuEntry>& /*popup*/, std::function<void(int32_t)> /*chosen*/) {}
 };
 
 }  // namespace zrv

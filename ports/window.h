@@ -24,6 +24,10 @@ public:
     virtual void DestroyWindow() {}
     // Shows and restores the window, also from the tray.
     virtual void ShowAndRestore() {}
+    // The activation token a later start brought from the desktop (empty: none). The next
+    // ShowAndRestore presents it, so the desktop lets the window take the focus; empty again
+    // drops one that no show used.
+    virtual void UseActivationToken(const std::string& /*token*/) {}
     // The window's size and shape (input and output only inside it).
     virtual void SetWindowShape(const Region& /*shape*/, Size /*size*/) {}
     // The control font of the language for child controls and popups.

@@ -23,6 +23,7 @@
 #include "app/program_paths.h"
 #include "core/product.h"
 #include "core/texts.h"
+#include "ports/active_window.h"
 #include "ports/clock.h"
 #include "ports/log.h"
 #include "programs/command_actions.h"
@@ -50,6 +51,14 @@ private:
     bool open_ = true;
 };
 
+// What lets the running instance's window take the focus for this start: the launcher's
+// xdg-activation token on Wayland, its startup notification id on X11; empty when started otherwise.
+std::string ActivationToken() {
+    for (const char* name : {"XDG_ACTIVATION_TOKEN", "DESKTOP_STARTUP_ID"})
+        if (const QByteArray value = qgetenv(name); !value.isEmpty()) return value.toStdString();
+    return {};
+}
+
 // What a later start says and ends with, from the running instance's answer.
 int ReportAnswer(const std::optional<ChannelAnswer>& answer, const std::string& name) {
     if (!answer) {
@@ -66,12 +75,15 @@ int ReportAnswer(const std::optional<ChannelAnswer>& answer, const std::string& 
 
 }  // namespace
 
-int RunDesktopProgram(int argc, char** argv, HidSystem& hid, SystemSettings& os, const DesktopHooks& hooks) {
+int RunDesktopProgram(int argc, char** argv, HidSystem& hid, SystemSettings& os, const DesktopHooks& hooks,
+                      ActiveWindowSource* activeWindow) {
     // The log goes to Qt's categories, silent unless QT_LOGGING_RULES enables zrv.*.
     SetLogSink(&QtLogSink);
     // The desktop entry's id names the windows (the Wayland app id here, the X11 class below),
     // so docks and task switchers find the entry's name and icon.
     QApplication::setDesktopFileName(QString::fromLatin1(kAppId));
+    // Read before Qt's X connection takes DESKTOP_STARTUP_ID out of the environment.
+    const std::string activationToken = ActivationToken();
     QApplication app(argc, argv);
     const QtWindowClass windowClass(kAppId);
     // Message boxes and hiding to the tray close windows; only ExitSequence ends the program.
@@ -93,12 +105,15 @@ int RunDesktopProgram(int argc, char** argv, HidSystem& hid, SystemSettings& os,
     QSingleInstance instance;
     ChannelReader answerReader;
     std::optional<ChannelAnswer> answer;
-    instance.SetRequest(QByteArray::fromStdString(FrameRequest(EncodeCommand(command))), [&](QByteArrayView bytes) {
-        answerReader.Feed(std::string_view(bytes.data(), static_cast<size_t>(bytes.size())), [&](const ChannelLine& line) {
-            if (!answer && line.kind == ChannelLine::Kind::Text) answer = ParseAnswer(line.text);
-        });
-        return answer.has_value() || answerReader.Overlong();
-    });
+    instance.SetRequest(QByteArray::fromStdString(FrameRequest(ChannelRequest{EncodeCommand(command), activationToken})),
+                        [&](QByteArrayView bytes) {
+                            answerReader.Feed(std::string_view(bytes.data(), static_cast<size_t>(bytes.size())),
+                                              [&](const ChannelLine& line) {
+                                                  if (!answer && line.kind == ChannelLine::Kind::Text)
+                                                      answer = ParseAnswer(line.text);
+                                              });
+                            return answer.has_value() || answerReader.Overlong();
+                        });
     switch (instance.Start()) {
     case QSingleInstance::Role::First: break;
     case QSingleInstance::Role::HandedOver: return ReportAnswer(answer, name);
@@ -129,13 +144,19 @@ int RunDesktopProgram(int argc, char** argv, HidSystem& hid, SystemSettings& os,
         });
 
         instance.SetConversations(
-            [&window] {
-                auto conversation = std::make_shared<ChannelConversation>([&window](const std::string& request) -> ChannelAnswer {
-                    const auto received = DecodeCommand(request);
-                    if (!received) return {2, "unknown request: " + request};
-                    if (const Status done = window.RunCommand(*received); !done) return {1, done.error().what};
-                    return {};
-                });
+            [&window, &host] {
+                auto conversation =
+                    std::make_shared<ChannelConversation>([&window, &host](const std::string& line) -> ChannelAnswer {
+                        const ChannelRequest request = ParseRequest(line);
+                        const auto received = DecodeCommand(request.command);
+                        if (!received) return {2, "unknown request: " + request.command};
+                        // The start's token is for the show its own command makes, and no later one.
+                        host.UseActivationToken(request.activationToken);
+                        const Status done = window.RunCommand(*received);
+                        host.UseActivationToken({});
+                        if (!done) return {1, done.error().what};
+                        return {};
+                    });
                 return [conversation](QByteArrayView bytes) {
                     ChannelConversation::Reply reply =
                         conversation->Feed(std::string_view(bytes.data(), static_cast<size_t>(bytes.size())));
@@ -149,6 +170,10 @@ int RunDesktopProgram(int argc, char** argv, HidSystem& hid, SystemSettings& os,
 
         if (window.Start() && !qtHost.WindowDestroyed()) {
             QtPowerEvents power([&window] { window.OnResume(); });
+            if (activeWindow)
+                activeWindow->Start([gate, &host, &window](const ActiveProgram& program) {
+                    gate->Post(host, [&window, program] { window.OnActiveProgram(program); });
+                });
             if (hooks.started) hooks.started(window);
             const bool acts = command.action == Action::Profile || command.action == Action::Import;
             if (const Status done = acts ? window.RunCommand(command) : Status(); !done) {
@@ -161,6 +186,7 @@ int RunDesktopProgram(int argc, char** argv, HidSystem& hid, SystemSettings& os,
         } else if (command.action != Action::Start) {
             exitCode = 1;  // no mouse: the command could not act
         }
+        if (activeWindow) activeWindow->Stop();
         gate->Close();
         instance.SetConversations({});
         qtHost.CloseFunctionMenu();

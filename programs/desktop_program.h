@@ -9,6 +9,7 @@
 
 namespace zrv {
 
+class ActiveWindowSource;
 class MainWindow;
 class QtHost;
 
@@ -25,6 +26,8 @@ struct DesktopHooks {
 
 // Single instance, start-up, the event loop and the end. Device notifications of hid
 // are handled on the window thread. Returns the process's exit code.
-int RunDesktopProgram(int argc, char** argv, HidSystem& hid, SystemSettings& os, const DesktopHooks& hooks = {});
+// activeWindow, when there is one, tells the window in front for the application profiles.
+int RunDesktopProgram(int argc, char** argv, HidSystem& hid, SystemSettings& os, const DesktopHooks& hooks = {},
+                      ActiveWindowSource* activeWindow = nullptr);
 
 }  // namespace zrv

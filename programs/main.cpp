@@ -8,6 +8,8 @@
 #include "adapters/gnome/gnome_system_settings.h"
 #include "adapters/kde/kde_system_settings.h"
 #include "adapters/linux/linux_hidraw.h"
+#include "adapters/sway/sway_active_window.h"
+#include "adapters/x11/x11_active_window.h"
 #include "adapters/x11/x11_system_settings.h"
 #include "app/desktop_session.h"
 #include "config/desktop_restore.h"
@@ -50,5 +52,12 @@ int main(int argc, char** argv) {
     case zrv::PointerBackend::X11: break;
     }
     zrv::DesktopRestore restore(desktop ? *desktop : static_cast<zrv::SystemSettings&>(x11), DesktopRestorePath());
-    return zrv::RunDesktopProgram(argc, argv, hid, restore);
+    std::unique_ptr<zrv::ActiveWindowSource> activeWindow;
+    switch (zrv::ActiveWindowBackendOf(Variable("XDG_SESSION_TYPE"), Variable("DISPLAY"), Variable("WAYLAND_DISPLAY"),
+                                       Variable("SWAYSOCK"))) {
+    case zrv::ActiveWindowBackend::X11: activeWindow = std::make_unique<zrv::X11ActiveWindow>(); break;
+    case zrv::ActiveWindowBackend::Sway: activeWindow = std::make_unique<zrv::SwayActiveWindow>(Variable("SWAYSOCK")); break;
+    case zrv::ActiveWindowBackend::None: break;
+    }
+    return zrv::RunDesktopProgram(argc, argv, hid, restore, {}, activeWindow.get());
 }

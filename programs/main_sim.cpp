@@ -4,10 +4,14 @@
 // ("FILE /tmp/m.dat", "FILE CANCEL"); standard output shows every effect, one line each.
 #include <unistd.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 
 #include "adapters/qt/qt_host.h"
+#include "adapters/sway/sway_active_window.h"
+#include "adapters/x11/x11_active_window.h"
+#include "app/desktop_session.h"
 #include "programs/desktop_program.h"
 #include "sim/sim_hid.h"
 #include "sim/sim_host.h"
@@ -62,5 +66,17 @@ int main(int argc, char** argv) {
     };
     hooks.stopping = [&] { input.reset(); };
     hooks.ended = [&] { out.Line("EXIT"); };
-    return zrv::RunDesktopProgram(argc, argv, hid, os, hooks);
+    // The window in front comes from the real desktop, as it would for the real program.
+    const auto variable = [](const char* name) {
+        const char* value = std::getenv(name);
+        return value ? value : "";
+    };
+    std::unique_ptr<zrv::ActiveWindowSource> activeWindow;
+    switch (zrv::ActiveWindowBackendOf(variable("XDG_SESSION_TYPE"), variable("DISPLAY"), variable("WAYLAND_DISPLAY"),
+                                       variable("SWAYSOCK"))) {
+    case zrv::ActiveWindowBackend::X11: activeWindow = std::make_unique<zrv::X11ActiveWindow>(); break;
+    case zrv::ActiveWindowBackend::Sway: activeWindow = std::make_unique<zrv::SwayActiveWindow>(variable("SWAYSOCK")); break;
+    case zrv::ActiveWindowBackend::None: break;
+    }
+    return zrv::RunDesktopProgram(argc, argv, hid, os, hooks, activeWindow.get());
 }

@@ -7,6 +7,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libfuse3-dev fuse3
   xvfb xauth xdotool trayer imagemagick x11-xserver-utils
+  xvfb xauth xdotool trayer imagemagick x11-xserver-utils openbox
   sway grim qt6-wayland libwayland-dev libwayland-bin
   fonts-wqy-microhei fonts-dejavu-core
   dpkg-dev file desktop-file-utils appstream

@@ -32,6 +32,7 @@ seed hidraw_uevent
 # Requests as a later start sends them, each behind the byte that picks the cuts.
 mkdir -p "$build/corpus/channel"
 printf '\003profile 3\nexport /tmp/a\\nb.ini\nshow\n' >"$build/corpus/channel/requests"
+printf '\005show\000wl-token 1\nimport /tmp/x.ini\000id_TIME42\n' >"$build/corpus/channel/tokens"
 
 declare -A max_len=([ini_memory]=65536 [ini]=65536 [macro_files]=65536 [skin_layout]=16384
                     [hid_descriptor]=4096 [hidraw_uevent]=4096 [channel]=200000)

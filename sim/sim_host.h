@@ -39,7 +39,13 @@ public:
         title_ = title;
         Host::SetWindowTitle(title);
     }
+    // ACTIVATION with the token a show presents, just before its SHOW.
+    void UseActivationToken(const std::string& token) override {
+        activationToken_ = token;
+        Host::UseActivationToken(token);
+    }
     void ShowAndRestore() override {
+        if (!activationToken_.empty()) out_.Line("ACTIVATION " + std::exchange(activationToken_, {}));
         out_.Line("SHOW");
         Host::ShowAndRestore();
     }
@@ -88,10 +94,22 @@ public:
         out_.Line("TRAY DELETE");
         Host::DeleteTrayIcon();
     }
-    // Kept for a script's click on the icon.
+    // Kept for a script's click on the icon. The menu a tray draws itself is printed as the
+    // program's own is, when the tray opens it.
     void SetTrayNotifySink(std::function<void(TrayNotify)> sink) override {
         traySink_ = sink;
-        Host::SetTrayNotifySink(std::move(sink));
+        if (!sink) {
+            Host::SetTrayNotifySink(nullptr);
+            return;
+        }
+        Host::SetTrayNotifySink([this, sink = std::move(sink)](TrayNotify notify) {
+            if (notify == TrayNotify::MenuShown) out_.Line(TrayMenuLine(trayMenu_));
+            sink(notify);
+        });
+    }
+    void SetTrayMenu(const std::vector<MenuEntry>& popup, std::function<void(int32_t)> chosen) override {
+        trayMenu_ = popup;
+        Host::SetTrayMenu(popup, std::move(chosen));
     }
     std::optional<int32_t> TrackTrayMenu(const std::vector<MenuEntry>& popup) override {
         out_.Line(TrayMenuLine(popup));
@@ -131,7 +149,9 @@ private:
     SimOutput& out_;
     bool showMessages_;
     std::optional<std::string> title_;
+    std::string activationToken_;
     std::function<void(TrayNotify)> traySink_;
+    std::vector<MenuEntry> trayMenu_;  // SetTrayMenu's
     std::function<void(CapturedKey)> keySink_;
     std::mutex fileAnswersMutex_;
     std::deque<std::optional<std::string>> fileAnswers_;

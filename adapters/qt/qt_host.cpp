@@ -7,6 +7,7 @@
 #include <QDialog>
 #include <QEventLoop>
 #include <QFileDialog>
+#include <QGuiApplication>
 #include <QIcon>
 #include <QMenu>
 #include <QMessageBox>
@@ -17,16 +18,14 @@
 #include <QSystemTrayIcon>
 #include <QTimer>
 #include <QUrl>
-#ifdef ZRV_HAVE_DBUS
-#include <QDBusConnection>
-#include <QDBusConnectionInterface>
-#include <QDBusInterface>
-#endif
+#include <utility>
 
+#include "adapters/qt/qt_activation.h"
 #include "adapters/qt/qt_canvas.h"
 #include "adapters/qt/qt_icon.h"
 #include "adapters/qt/qt_menus.h"
 #include "adapters/qt/qt_popups.h"
+#include "adapters/qt/qt_tray_watch.h"
 #include "adapters/qt/qt_window.h"
 #include "skin/control_font.h"
 
@@ -41,19 +40,9 @@ QIcon ProgramIcon() {
     return icon;
 }
 
-// Qt shows the icon through a StatusNotifier host when one is registered, else in an
-// XEmbed tray; the same question decides which click means "show".
-bool StatusNotifierHostRegistered() {
-#ifdef ZRV_HAVE_DBUS
-    const QString watcher = QStringLiteral("org.kde.StatusNotifierWatcher");
-    QDBusConnection bus = QDBusConnection::sessionBus();
-    if (!bus.isConnected() || !bus.interface() || !bus.interface()->isServiceRegistered(watcher)) return false;
-    QDBusInterface iface(watcher, QStringLiteral("/StatusNotifierWatcher"), watcher, bus);
-    return iface.property("IsStatusNotifierHostRegistered").toBool();
-#else
-    return false;
-#endif
-}
+// A host asking the program to show its own tray menu (swaybar does) gets it where the program
+// can place a popup at the icon; a Wayland client cannot.
+bool PlacesTrayMenu() { return !QGuiApplication::platformName().startsWith(QLatin1String("wayland")); }
 
 // The command item with this identifier in the menu or its submenus.
 QAction* FindCommand(const QMenu& menu, int32_t id) {
@@ -105,25 +94,63 @@ bool QtHost::AboutBox(const std::string& caption, const std::string& text, const
     return check->isChecked();
 }
 
-// Adding while the icon is there changes nothing. The icon has no menu of its own: a shell
-// would draw an exported one in its colours, so the program shows and draws its own.
+// Adding while the icon is there changes nothing. Without a tray yet (an autostart can beat
+// the panel) the icon comes with the first tray that appears.
 void QtHost::AddTrayIcon(const std::string& tip) {
-    if (tray_ || !QSystemTrayIcon::isSystemTrayAvailable()) return;
-    statusNotifierTray_ = StatusNotifierHostRegistered();
+    if (tray_) return;
+    trayTip_ = Q(tip);
+    if (ShowTrayIcon()) return;
+    if (!trayWatch_) trayWatch_ = std::make_unique<QtTrayWatch>([this] { ShowTrayIcon(); });
+    ShowTrayIcon();  // a tray that came while the watch was set up
+}
+
+// Qt picks a StatusNotifier item or an XEmbed icon once per process, on its first icon, by
+// the same question as CurrentTray; nothing asks it before a tray is there, so a host that
+// comes later still gets the item. After that Qt follows the tray's restarts itself.
+bool QtHost::ShowTrayIcon() {
+    if (tray_) return true;
+    if (!trayTip_) return false;
+    const TrayKind kind = CurrentTray();
+    if (kind == TrayKind::None) return false;
+    statusNotifierTray_ = kind == TrayKind::StatusNotifier;
     tray_ = std::make_unique<QSystemTrayIcon>(ProgramIcon());
-    tray_->setToolTip(Q(tip));
+    tray_->setToolTip(*trayTip_);
     // Queued, as a tray message would be: what the program does (show a menu, exit and
     // delete the icon) happens after the icon's own event handling has returned.
     connect(
         tray_.get(), &QSystemTrayIcon::activated, this,
         [this](QSystemTrayIcon::ActivationReason reason) { OnTrayActivated(reason); }, Qt::QueuedConnection);
     tray_->show();
+    // Only a StatusNotifier host reads the menu; an XEmbed icon would pop it up itself, unskinned.
+    // Given once the item is on the bus, where its menu object goes.
+    if (statusNotifierTray_ && exportedMenu_) tray_->setContextMenu(exportedMenu_.get());
+    return true;
+}
+
+void QtHost::SetTrayMenu(const std::vector<MenuEntry>& popup, std::function<void(int32_t)> chosen) {
+    exportedChosen_ = std::move(chosen);
+    if (!exportedMenu_) {
+        exportedMenu_ = std::make_unique<QMenu>();
+        connect(exportedMenu_.get(), &QMenu::aboutToShow, this, [this] {
+            if (traySink_) traySink_(TrayNotify::MenuShown);
+        });
+        // Queued as the icon's clicks are: the choice may end the program and delete the icon.
+        connect(
+            exportedMenu_.get(), &QMenu::triggered, this,
+            [this](QAction* action) {
+                if (exportedChosen_) exportedChosen_(action->data().toInt());
+            },
+            Qt::QueuedConnection);
+    }
+    // In place: a host that shows the menu reads the new items on DBusMenu's LayoutUpdated.
+    ReplaceMenuItems(*exportedMenu_, popup, *menuStyle_);
+    if (tray_ && statusNotifierTray_ && tray_->contextMenu() != exportedMenu_.get()) tray_->setContextMenu(exportedMenu_.get());
 }
 
 void QtHost::OnTrayActivated(int reason) {
     if (!traySink_) return;
     switch (reason) {
-    case QSystemTrayIcon::Context: traySink_(TrayNotify::ContextMenu); break;
+    case QSystemTrayIcon::Context: traySink_(PlacesTrayMenu() ? TrayNotify::ContextMenu : TrayNotify::Activate); break;
     case QSystemTrayIcon::DoubleClick: traySink_(TrayNotify::Activate); break;
     case QSystemTrayIcon::Trigger:
         if (statusNotifierTray_) traySink_(TrayNotify::Activate);
@@ -154,13 +181,23 @@ std::optional<int32_t> QtHost::TrackTrayMenu(const std::vector<MenuEntry>& popup
 }
 
 bool QtHost::ChooseTrayMenuItem(int32_t id) {
-    if (!trayMenu_ || !FindCommand(*trayMenu_, id)) return false;
-    scriptedChoice_ = id;
-    trayMenu_->hide();
+    if (trayMenu_) {
+        if (!FindCommand(*trayMenu_, id)) return false;
+        scriptedChoice_ = id;
+        trayMenu_->hide();
+        return true;
+    }
+    if (!tray_ || !statusNotifierTray_ || !exportedMenu_) return false;
+    QAction* action = FindCommand(*exportedMenu_, id);
+    if (!action) return false;
+    if (traySink_) traySink_(TrayNotify::MenuShown);
+    action->trigger();
     return true;
 }
 
 void QtHost::DeleteTrayIcon() {
+    trayTip_.reset();
+    trayWatch_.reset();
     if (tray_) tray_->hide();
     tray_.reset();
 }
@@ -187,6 +224,7 @@ void QtHost::ShowAndRestore() {
     window_->setWindowState(window_->windowState() & ~Qt::WindowMinimized);
     window_->show();
     window_->raise();
+    PresentActivationToken(*window_, std::exchange(activationToken_, {}));
     window_->activateWindow();
 }
 

@@ -23,6 +23,7 @@ class QWidget;
 
 namespace zrv {
 
+class QtTrayWatch;
 class QtWindow;
 
 class QtHost : public QObject, public DesktopServices {
@@ -39,8 +40,10 @@ public:
     void SetTrayNotifySink(std::function<void(TrayNotify)> sink) override { traySink_ = std::move(sink); }
     std::optional<int32_t> TrackTrayMenu(const std::vector<MenuEntry>& popup) override;
     bool ChooseTrayMenuItem(int32_t id) override;
+    void SetTrayMenu(const std::vector<MenuEntry>& popup, std::function<void(int32_t)> chosen) override;
     void DestroyWindow() override;
     void ShowAndRestore() override;
+    void UseActivationToken(const std::string& token) override { activationToken_ = token; }
     void RequestRepaint() override;
     void PostToWindowThread(std::function<void()> fn) override;
     void PostToWindowThreadAfter(std::chrono::milliseconds delay, std::function<void()> fn) override;
@@ -96,22 +99,34 @@ public:
     QtWindow& Window() { return *window_; }
     // The tray menu while it is open, else null.
     QMenu* OpenTrayMenu() const { return trayMenu_; }
+    // The menu for a tray that draws menus itself (SetTrayMenu's), else null.
+    QMenu* ExportedTrayMenu() const { return exportedMenu_.get(); }
+    // The icon is in a tray.
+    bool TrayIconShown() const { return tray_ != nullptr; }
     // The style every menu of the program is drawn with.
     QStyle& MenuStyle() const { return *menuStyle_; }
 
 private:
     void OnTrayActivated(int reason);
+    // The icon in the tray there is now, once it is wanted; false while there is none.
+    bool ShowTrayIcon();
 
     std::unique_ptr<QtWindow> window_;
     std::unique_ptr<QStyle> menuStyle_;  // outlives every menu drawn with it
     std::unique_ptr<QtMacroControls> controls_;
+    // Outlives the icon, which exports it.
+    std::unique_ptr<QMenu> exportedMenu_;
+    std::function<void(int32_t)> exportedChosen_;
     std::unique_ptr<QSystemTrayIcon> tray_;
+    std::optional<QString> trayTip_;  // the icon is wanted, with this tip
+    std::unique_ptr<QtTrayWatch> trayWatch_;
     std::function<void(TrayNotify)> traySink_;
     QPointer<QMenu> trayMenu_;
     std::optional<int32_t> scriptedChoice_;
     // A StatusNotifier host reports a single click; an XEmbed tray a click and then the double-click.
     bool statusNotifierTray_ = false;
     bool destroyed_ = false;
+    std::string activationToken_;  // for the next ShowAndRestore
     const ImageSource* images_ = nullptr;
     PopupMemory popupMemory_;
     QPointer<QtFunctionMenu> menu_;

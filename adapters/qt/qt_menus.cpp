@@ -121,4 +121,13 @@ std::unique_ptr<QMenu> BuildMenu(const std::vector<MenuEntry>& items, QStyle& st
     return menu;
 }
 
+void ReplaceMenuItems(QMenu& menu, const std::vector<MenuEntry>& items, QStyle& style) {
+    std::vector<QMenu*> submenus;
+    for (QAction* action : menu.actions())
+        if (QMenu* submenu = action->menu()) submenus.push_back(submenu);
+    menu.clear();
+    for (QMenu* submenu : submenus) delete submenu;  // with its item
+    AddItems(menu, items, style);
+}
+
 }  // namespace zrv

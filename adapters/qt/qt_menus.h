@@ -32,5 +32,7 @@ public:
 // The items as a QMenu with its submenus, all in style; each command item's data is its
 // identifier, a submenu item's is kSubmenuItemId.
 std::unique_ptr<QMenu> BuildMenu(const std::vector<MenuEntry>& items, QStyle& style, QWidget* parent = nullptr);
+// The menu's items and submenus replaced by these, as BuildMenu makes them.
+void ReplaceMenuItems(QMenu& menu, const std::vector<MenuEntry>& items, QStyle& style);
 
 }  // namespace zrv

@@ -6,6 +6,7 @@
 #include <QTimer>
 
 #include "adapters/qt/qt_platform.h"
+#include "adapters/qt/qt_window.h"
 #include "skin/mask_region.h"
 
 namespace zrv {
@@ -22,10 +23,7 @@ Qt::WindowFlags ListFlags() {
 // windows go to it, as the modal dialog blocks those windows on X11.
 Qt::WindowFlags WarningFlags() { return (OnWayland() ? Qt::Popup : Qt::Dialog) | Qt::FramelessWindowHint; }
 
-Point ClientPoint(const QMouseEvent* event) {
-    const QPoint p = event->position().toPoint();
-    return {p.x(), p.y()};
-}
+Point ClientPoint(const QWidget& widget, const QMouseEvent* event) { return LayoutPointOf(widget, event->position()); }
 
 Size MaskSizeOf(const ImageSource& images, std::string_view mask) {
     const auto image = images.LoadSkinImage(mask);
@@ -67,6 +65,7 @@ void QtFunctionMenu::paintEvent(QPaintEvent*) {
     list.pressed = pressed_;
     list.language = request_.language;
     for (int row = 1; row <= kMenuRows; ++row) list.texts.push_back(MenuRowText(request_.texts, row));
+    canvas_.SetDensity(devicePixelRatioF());
     PaintList(images_, kMenuImages, canvas_, list);
     ShowCanvas(*this, canvas_);
 }
@@ -85,7 +84,7 @@ void QtFunctionMenu::RebuildSubMenu() {
 }
 
 void QtFunctionMenu::mouseMoveEvent(QMouseEvent* event) {
-    const int row = RowAt(ClientPoint(event), geometry_, kMenuHitRows);
+    const int row = RowAt(ClientPoint(*this, event), geometry_, kMenuHitRows);
     if (row == hover_) return;
     hover_ = row;
     update();
@@ -135,12 +134,13 @@ void QtSubMenu::paintEvent(QPaintEvent*) {
     list.pressed = pressed_;
     list.language = request_.language;
     for (int row = 1; row <= rows_; ++row) list.texts.push_back(SubMenuRowText(request_.texts, parentRow_, row));
+    canvas_.SetDensity(devicePixelRatioF());
     PaintList(images_, kSubMenuImages, canvas_, list);
     ShowCanvas(*this, canvas_);
 }
 
 void QtSubMenu::mouseMoveEvent(QMouseEvent* event) {
-    const int row = RowAt(ClientPoint(event), geometry_, rows_);
+    const int row = RowAt(ClientPoint(*this, event), geometry_, rows_);
     if (row == hover_) return;
     hover_ = row;
     update();
@@ -185,12 +185,13 @@ QtWarningDialog::QtWarningDialog(const ImageSource& images, const WarningRequest
 }
 
 void QtWarningDialog::paintEvent(QPaintEvent*) {
+    canvas_.SetDensity(devicePixelRatioF());
     PaintWarning(images_, canvas_, maskSize_, hover_, request_.buttons, request_.language);
     ShowCanvas(*this, canvas_);
 }
 
 void QtWarningDialog::mouseMoveEvent(QMouseEvent* event) {
-    const int button = WarningHit(ClientPoint(event), request_.buttons);
+    const int button = WarningHit(ClientPoint(*this, event), request_.buttons);
     if (button == hover_) return;
     hover_ = button;
     update();

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,33 @@ TEST(ChannelFramesTest, NewlinesAndBackslashesStayInsideTheirLine) {
     EXPECT_EQ(ParseAnswer("2 unknown request: x"), (ChannelAnswer{2, "unknown request: x"}));
     for (const char* bad : {"", "0", "3 x", "-1 x", "1x", "x 1"}) EXPECT_FALSE(ParseAnswer(bad)) << bad;
     for (const char* bad : {"\\", "a\\", "\\t", "\\x41"}) EXPECT_FALSE(UnescapeLine(bad)) << bad;
+}
+
+// The token rides in the request's own line, escaped with it; a line of an earlier version
+// (no token) reads as all command, and whatever follows the first NUL is the token.
+TEST(ChannelFramesTest, ARequestCarriesItsActivationTokenInItsLine) {
+    using namespace std::string_literals;
+    struct Case {
+        ChannelRequest request;
+        std::string framed;
+    };
+    const Case cases[] = {
+        {{"show", ""}, "show\n"},
+        {{"show", "wl-token 1"}, "show\0wl-token 1\n"s},
+        {{"import /a\nb", "id\\2\n"}, "import /a\\nb\0id\\\\2\\n\n"s},
+        {{"", "t"}, "\0t\n"s},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.request.command + " / " + c.request.activationToken);
+        const std::string framed = FrameRequest(c.request);
+        EXPECT_EQ(framed, c.framed);
+        ASSERT_EQ(std::count(framed.begin(), framed.end(), '\n'), 1);
+        const auto text = UnescapeLine(std::string_view(framed).substr(0, framed.size() - 1));
+        ASSERT_TRUE(text);
+        EXPECT_EQ(ParseRequest(*text), c.request);
+    }
+    EXPECT_EQ(ParseRequest("profile 3"), (ChannelRequest{"profile 3", ""}));
+    EXPECT_EQ(ParseRequest("show\0a\0b"s), (ChannelRequest{"show", "a\0b"s}));
 }
 
 std::vector<ChannelLine> Lines(ChannelReader& reader, const std::vector<std::string>& writes) {

@@ -36,5 +36,29 @@ TEST(DesktopSessionTest, TheSessionsVariablesPickTheBackend) {
         EXPECT_EQ(PointerBackendOf(c.currentDesktop, c.sessionType), c.backend) << c.currentDesktop << " / " << c.sessionType;
 }
 
+TEST(DesktopSessionTest, TheSessionsVariablesPickTheActiveWindowSource) {
+    using B = ActiveWindowBackend;
+    struct Case {
+        const char* sessionType;
+        const char* display;
+        const char* waylandDisplay;
+        const char* swaySocket;
+        B expected;
+    };
+    const Case cases[] = {
+        {"x11", ":0", "", "", B::X11},
+        {"", ":1", "", "", B::X11},                   // started outside a session manager
+        {"wayland", ":0", "wayland-0", "", B::None},  // GNOME or KDE on Wayland: XWayland sees only its own windows
+        {"wayland", ":0", "wayland-1", "/run/user/1000/sway-ipc.sock", B::Sway},
+        {"", "", "wayland-1", "/run/sway-ipc.sock", B::Sway},  // no session type, a Wayland display
+        {"tty", "", "", "", B::None},
+        {"Wayland", "", "", "", B::None},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.sessionType) + "|" + c.display + "|" + c.waylandDisplay + "|" + c.swaySocket);
+        EXPECT_EQ(ActiveWindowBackendOf(c.sessionType, c.display, c.waylandDisplay, c.swaySocket), c.expected);
+    }
+}
+
 }  // namespace
 }  // namespace zrv

@@ -363,6 +363,32 @@ TEST_F(LanguageSwitchTest, TheTrayMenuFollowsTheSwitchAndTheTipStays) {
     EXPECT_EQ(Take(), (std::vector<std::string>{R"(TRAY MENU 32837 "显示窗口   " 32838 "关闭驱动")", "MINIMIZE", "HIDE"}));
 }
 
+// A tray that draws the menu itself gets the new language's menu once per switch that
+// happened; a switch given up leaves it as it was.
+TEST_F(LanguageSwitchTest, TheMenuATrayDrawsItselfFollowsTheSwitch) {
+    Start("1");
+    const std::vector<MenuEntry> english{{"Show Window", 32801, {}}, {"Exit Driver", 32800, {}}};
+    const std::vector<MenuEntry> chinese{{"显示窗口   ", 32837, {}}, {"关闭驱动", 32838, {}}};
+    ASSERT_EQ(host_.trayMenu, english);
+    host_.trayMenuOffers = 0;
+    window_->SwitchLanguage(Language::Chinese);
+    EXPECT_EQ(host_.trayMenu, chinese);
+    EXPECT_EQ(host_.trayMenuOffers, 1);
+    window_->SwitchLanguage(Language::Chinese);
+    EXPECT_EQ(host_.trayMenuOffers, 1);
+
+    ASSERT_NO_FATAL_FAILURE(StartRecordingOnTheAdvancedPage());
+    host_.trayMenuOffers = 0;
+    host_.unsavedAnswer = UnsavedMacrosAnswer::Cancel;
+    window_->SwitchLanguage(Language::English);
+    EXPECT_EQ(host_.trayMenu, chinese);
+    EXPECT_EQ(host_.trayMenuOffers, 0);
+    host_.unsavedAnswer = UnsavedMacrosAnswer::Discard;
+    window_->SwitchLanguage(Language::English);
+    EXPECT_EQ(host_.trayMenu, english);
+    EXPECT_EQ(host_.trayMenuOffers, 1);
+}
+
 // Export, then import what was exported: the same macros, from the working file's folder;
 // the import writes nothing.
 // Reset's factory macros replace edits not yet saved: the shown name list follows them, and

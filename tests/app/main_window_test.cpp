@@ -494,6 +494,46 @@ TEST_F(MainWindowTest, TrayMenuOfTheLanguageShowsTheWindowOrExits) {
     }
 }
 
+// A tray that draws the menu itself gets it before the icon, in the interface language, and
+// its choice runs the same commands as the program's own menu; its opening asks nothing.
+TEST_F(MainWindowTest, TheMenuATrayDrawsItselfChoosesAsTheProgramsOwn) {
+    const std::vector<std::string> exitLines = {"TRAY DELETE", "FEATURE 07 20 00 00 00 00 00 00", "POINTER 10", "DESTROY"};
+    struct Case {
+        int language;
+        std::vector<MenuEntry> menu;
+        int32_t choice;
+        std::vector<std::string> after;
+    };
+    const std::vector<MenuEntry> english{{"Show Window", 32801, {}}, {"Exit Driver", 32800, {}}};
+    const std::vector<MenuEntry> chinese{{"显示窗口   ", 32837, {}}, {"关闭驱动", 32838, {}}};
+    const Case cases[] = {
+        {1, english, 32801, {"SHOW"}},
+        {1, english, 32800, exitLines},
+        {0, chinese, 32837, {"SHOW"}},
+        {0, chinese, 32838, exitLines},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.language) + " " + std::to_string(c.choice));
+        host_.trayMenuOffers = 0;
+        WriteConfig(1, c.language, FactoryProfile);
+        ASSERT_TRUE(Start(RecordingHidSystem::MouseInterfaces()));
+        EXPECT_EQ(host_.trayMenuOffers, 1);
+        EXPECT_EQ(host_.trayMenu, c.menu);
+        log_.Take();
+        host_.traySink(TrayNotify::MenuShown);
+        EXPECT_TRUE(log_.Take().empty());
+        ASSERT_TRUE(host_.trayMenuChosen);
+        host_.trayMenuChosen(c.choice);
+        EXPECT_EQ(log_.Take(), c.after);
+        // Nothing is chosen once the program has ended.
+        window_->ExitSequence();
+        log_.Take();
+        host_.trayMenuChosen(english[0].id);
+        EXPECT_TRUE(log_.Take().empty());
+        window_.reset();
+    }
+}
+
 TEST_F(MainWindowTest, DoubleClickShowsAndNothingAnswersAfterTheExit) {
     WriteConfig(1, 1, FactoryProfile);
     ASSERT_TRUE(Start(RecordingHidSystem::MouseInterfaces()));

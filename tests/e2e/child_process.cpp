@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <sstream>
 #include <thread>
@@ -116,10 +117,16 @@ std::vector<std::string> ChildProcess::Lines() const {
 }
 
 bool ChildProcess::WaitForLine(const std::string& text, std::chrono::milliseconds timeout) {
+    return WaitForLines(
+        [&text](const std::vector<std::string>& lines) { return std::find(lines.begin(), lines.end(), text) != lines.end(); },
+        timeout);
+}
+
+bool ChildProcess::WaitForLines(const std::function<bool(const std::vector<std::string>&)>& done,
+                                std::chrono::milliseconds timeout) {
     const auto deadline = Clock::now() + timeout;
     for (;;) {
-        for (const auto& line : Lines())
-            if (line == text) return true;
+        if (done(Lines())) return true;
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
         if (left.count() <= 0 || !ReadSome(std::min(left, std::chrono::milliseconds(100)))) return false;
     }

@@ -26,6 +26,8 @@ public:
     void Signal(int signal);
     // Reads output until a whole line equal to text arrived; false on timeout or end of output.
     bool WaitForLine(const std::string& text, std::chrono::milliseconds timeout);
+    // Reads output until done(every line so far) holds; false on timeout or end of output.
+    bool WaitForLines(const std::function<bool(const std::vector<std::string>&)>& done, std::chrono::milliseconds timeout);
     // The first whole line of output; nullopt on timeout or end of output.
     std::optional<std::string> WaitForFirstLine(std::chrono::milliseconds timeout);
     // Reads the rest of the output and waits for the exit; nullopt (and the child killed)

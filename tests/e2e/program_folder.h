@@ -44,10 +44,11 @@ public:
     fs::path Bin() const { return root_ / "bin"; }
 
     // The same, with the program's standard error among its output lines.
-    std::unique_ptr<ChildProcess> StartWithErrors(const std::vector<std::string>& args) const {
+    std::unique_ptr<ChildProcess> StartWithErrors(const std::vector<std::string>& args,
+                                                  const std::vector<std::string>& extraEnv = {}) const {
         std::vector<std::string> shellArgs = {"-c", "exec \"$0\" \"$@\" 2>&1", executable_.string()};
         shellArgs.insert(shellArgs.end(), args.begin(), args.end());
-        return std::make_unique<ChildProcess>("/bin/sh", shellArgs, EnvironmentWith(Environment({})), root_.string());
+        return std::make_unique<ChildProcess>("/bin/sh", shellArgs, EnvironmentWith(Environment(extraEnv)), root_.string());
     }
 
     std::unique_ptr<ChildProcess> Start(const std::vector<std::string>& args = {},

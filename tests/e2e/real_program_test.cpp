@@ -82,12 +82,13 @@ TEST(RealProgramTest, ThePlugInPromptEndsOnSignalsAndQuitAndRefusesWhatNeedsTheM
     const std::string displayVar = "DISPLAY=:" + *display;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        auto program = folder.Start({}, {"QT_QPA_PLATFORM=xcb", displayVar});
+        auto program = folder.StartWithErrors({}, {"QT_QPA_PLATFORM=xcb", displayVar});
         std::vector<std::string> windows;
         for (auto deadline = std::chrono::steady_clock::now() + kTimeout;
              windows.empty() && std::chrono::steady_clock::now() < deadline; std::this_thread::sleep_for(100ms))
             windows = RunHelper("/usr/bin/xdotool", {"search", "--name", "^ZRV_Vantix$"}, EnvironmentWith({displayVar}));
-        ASSERT_FALSE(windows.empty()) << "no prompt appeared";
+        if (windows.empty()) program->WaitForExit(std::chrono::seconds(1));
+        ASSERT_FALSE(windows.empty()) << "no prompt appeared; the program said: " << testing::PrintToString(program->Lines());
 
         // A later start hands its request over without a display of its own.
         auto profile = folder.StartWithErrors({"--profile", "3"});
@@ -102,7 +103,7 @@ TEST(RealProgramTest, ThePlugInPromptEndsOnSignalsAndQuitAndRefusesWhatNeedsTheM
             EXPECT_TRUE(quit->Lines().empty());
         }
         EXPECT_EQ(program->WaitForExit(kTimeout), 0);
-        EXPECT_TRUE(program->Lines().empty());
+        EXPECT_TRUE(program->Lines().empty()) << testing::PrintToString(program->Lines());
         EXPECT_EQ(ReadFile(folder.Config()), config);
     }
 }

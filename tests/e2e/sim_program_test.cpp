@@ -142,6 +142,41 @@ TEST(SimProgramTest, AloneWithoutConfigFileStartsInChineseFromTheFactoryProfile)
     EXPECT_EQ(config.find("VER_SEL"), std::string::npos);
 }
 
+// A later start's activation token (Wayland's, else X11's startup id) reaches the show its
+// own command makes, and no other: a start that shows nothing leaves none for the next show.
+TEST(SimProgramTest, ALaterStartsActivationTokenReachesItsShowOnly) {
+    ProgramFolder folder("ZRV_Vantix-sim", true);
+    folder.WriteConfig(test::kEnglishFactoryConfig);
+    auto first = folder.Start();
+    ASSERT_TRUE(first->WaitForLine("TRAY ADD Halvex Gaming Mouse", kTimeout));
+    struct Case {
+        std::vector<std::string> args;
+        std::vector<std::string> env;
+        std::vector<std::string> lines;  // the first's, for this start
+    };
+    const Case cases[] = {
+        {{}, {"XDG_ACTIVATION_TOKEN=wl-token 1", "DESKTOP_STARTUP_ID="}, {"ACTIVATION wl-token 1", "SHOW"}},
+        {{"--show"},
+         {"XDG_ACTIVATION_TOKEN=", "DESKTOP_STARTUP_ID=launcher-42_TIME1234"},
+         {"ACTIVATION launcher-42_TIME1234", "SHOW"}},
+        {{"--show"}, {"XDG_ACTIVATION_TOKEN=both", "DESKTOP_STARTUP_ID=x11"}, {"ACTIVATION both", "SHOW"}},
+        {{"--hide"}, {"XDG_ACTIVATION_TOKEN=unused"}, {"HIDE"}},
+        {{"--show"}, {"XDG_ACTIVATION_TOKEN=", "DESKTOP_STARTUP_ID="}, {"SHOW"}},
+    };
+    std::vector<std::string> expected = test::kFactoryApply;
+    expected.push_back("TRAY ADD Halvex Gaming Mouse");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.env.front());
+        auto later = folder.Start(c.args, c.env);
+        EXPECT_EQ(later->WaitForExit(kTimeout), 0);
+        EXPECT_TRUE(first->WaitForLine(c.lines.back(), kTimeout));
+        expected.insert(expected.end(), c.lines.begin(), c.lines.end());
+    }
+    first->WriteLine("UNPLUG");
+    EXPECT_EQ(first->WaitForExit(kTimeout), 0);
+    EXPECT_EQ(first->Lines(), Concat({expected, kUnplugEnd}));
+}
+
 TEST(SimProgramTest, SecondInstanceShowsTheFirstAndEndsSilently) {
     ProgramFolder folder("ZRV_Vantix-sim", true);
     folder.WriteConfig(std::string("[Init]\nCurConfig=1\nVER_SEL=0\n") + test::kFactoryConfig1);

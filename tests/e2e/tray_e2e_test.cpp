@@ -98,5 +98,51 @@ TEST(TrayE2eTest, RightClickOpensTheSkinnedMenuAndExitDriverEndsTheProgram) {
     EXPECT_EQ(program->Lines(), expected);
 }
 
+// No tray at start-up (an autostart that beat the panel): the icon embeds as soon as a tray
+// comes, and again in the tray that replaces it when the panel restarts.
+TEST(TrayE2eTest, TheIconComesWithATrayThatStartsLaterAndComesBackAfterARestart) {
+    if (const auto missing = MissingDesktopTool({"/usr/bin/Xvfb", "/usr/bin/trayer"})) GTEST_SKIP() << *missing;
+
+    ProgramFolder folder("ZRV_Vantix-sim", true);
+    folder.WriteConfig(test::kEnglishFactoryConfig);
+    PrivateXServer server;
+    ASSERT_TRUE(server.Started()) << "Xvfb did not start";
+    const std::string display = server.DisplayVariable();
+    XDesktopView x(server.Display());
+    ASSERT_TRUE(x.Open());
+    const auto startTrayer = [&] {
+        return std::make_unique<ChildProcess>(
+            "/usr/bin/trayer",
+            std::vector<std::string>{"--edge", "top", "--align", "right", "--widthtype", "pixel", "--width", "100",
+                                     "--heighttype", "pixel", "--height", "24"},
+            EnvironmentWith({display}), "/");
+    };
+
+    auto program = folder.Start({}, {"QT_QPA_PLATFORM=xcb", display, "DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent"});
+    ASSERT_TRUE(program->WaitForLine("TRAY ADD Halvex Gaming Mouse", kTimeout));
+    ASSERT_TRUE(WaitUntil([&] { return x.Named("Halvex Gaming Mouse").has_value(); }));
+    EXPECT_FALSE(x.TrayOwned());
+    EXPECT_TRUE(x.ProgramWindows(true).empty());
+
+    auto trayer = startTrayer();
+    ASSERT_TRUE(WaitUntil([&] { return x.TrayOwned(); })) << "trayer did not take the tray";
+    EXPECT_TRUE(WaitUntil([&] { return x.ProgramWindows(true).size() == 1; })) << "no icon in the tray that came later";
+
+    trayer.reset();
+    ASSERT_TRUE(WaitUntil([&] { return !x.TrayOwned(); }));
+    trayer = startTrayer();
+    ASSERT_TRUE(WaitUntil([&] { return x.TrayOwned(); }));
+    EXPECT_TRUE(WaitUntil([&] { return x.ProgramWindows(true).size() == 1; })) << "no icon after the tray's restart";
+
+    // The icon was added once; the rest is the program's usual end.
+    program->CloseInput();
+    EXPECT_EQ(program->WaitForExit(kTimeout), 0);
+    std::vector<std::string> expected = test::kFactoryApply;
+    for (const char* line :
+         {"TRAY ADD Halvex Gaming Mouse", "TRAY DELETE", "FEATURE 07 20 00 00 00 00 00 00", "POINTER 10", "EXIT"})
+        expected.push_back(line);
+    EXPECT_EQ(program->Lines(), expected);
+}
+
 }  // namespace
 }  // namespace zrv::e2e

@@ -115,6 +115,7 @@ TEST_F(SimHost, EveryPortCallReachesTheRealDesktopAndOnlySomeArePrinted) {
         {"Window::SetWindowTitle", [](Desktop& d) { d.window.SetWindowTitle("Halvex"); }, {}, {"TITLE Halvex"}},
         {"Window::ShowAndRestore", [](Desktop& d) { d.window.ShowAndRestore(); }, {"SHOW"}, {"SHOW"}},
         {"Window::HideWindow", [](Desktop& d) { d.window.HideWindow(); }, {"HIDE"}, {"HIDE"}},
+        {"Window::UseActivationToken", [](Desktop& d) { d.window.UseActivationToken("t1"); }, {}, {"ACTIVATION TOKEN t1"}},
         {"Window::SetWindowShape",
          [](Desktop& d) {
              d.window.SetWindowShape({}, {436, 300});
@@ -220,6 +221,42 @@ TEST_F(SimHost, FileDialogsTakeTheQueuedAnswersFirst) {
     EXPECT_EQ(host.Take(), Lines{});
     EXPECT_EQ(host.ChooseFile(request), std::optional<std::string>("/real.dat"));
     EXPECT_EQ(host.Take(), Lines{"OPEN DIALOG All Files(*.dat) "});
+}
+
+// The menu a tray draws itself reaches the real desktop unprinted, and is printed as the
+// program's own when the tray opens it; the program hears every notification as sent.
+TEST_F(SimHost, TheMenuATrayDrawsIsPrintedWhenItOpens) {
+    PrintingHost<test::RecordingDesktop> host(out_, false);
+    std::vector<TrayNotify> heard;
+    host.SetTrayNotifySink([&](TrayNotify notify) { heard.push_back(notify); });
+    int32_t chosen = 0;
+    host.SetTrayMenu({{"Show Window", 32801, {}}, {"Exit Driver", 32800, {}}}, [&](int32_t id) { chosen = id; });
+    EXPECT_EQ(Printed(), Lines{});
+    ASSERT_EQ(host.trayMenu.size(), 2u);
+    host.trayMenuChosen(32800);
+    EXPECT_EQ(chosen, 32800);
+
+    host.traySink(TrayNotify::MenuShown);
+    host.traySink(TrayNotify::ContextMenu);
+    host.SetTrayMenu({{"显示窗口   ", 32837, {}}}, nullptr);
+    host.traySink(TrayNotify::MenuShown);
+    EXPECT_EQ(Printed(), (Lines{R"(TRAY MENU 32801 "Show Window" 32800 "Exit Driver")", R"(TRAY MENU 32837 "显示窗口   ")"}));
+    EXPECT_EQ(heard, (std::vector<TrayNotify>{TrayNotify::MenuShown, TrayNotify::ContextMenu, TrayNotify::MenuShown}));
+    host.SetTrayNotifySink(nullptr);
+    EXPECT_FALSE(host.traySink);
+}
+
+// A token is printed with the show that presents it, once; one taken back shows with none.
+TEST_F(SimHost, TheActivationTokenIsPrintedWithTheShowThatPresentsIt) {
+    PrintingHost<test::RecordingDesktop> host(out_, false);
+    host.UseActivationToken("t1");
+    host.ShowAndRestore();
+    host.ShowAndRestore();
+    host.UseActivationToken("t2");
+    host.UseActivationToken("");
+    host.ShowAndRestore();
+    EXPECT_EQ(Printed(), (Lines{"ACTIVATION t1", "SHOW", "SHOW", "SHOW"}));
+    EXPECT_EQ(host.Take(), (Lines{"ACTIVATION TOKEN t1", "SHOW", "SHOW", "ACTIVATION TOKEN t2", "ACTIVATION TOKEN ", "SHOW"}));
 }
 
 // The start-up title is not printed; a change is, a repeat is not; the real window gets each.

@@ -44,17 +44,23 @@ public:
 
     std::optional<int32_t> trayMenuAnswer;     // TrackTrayMenu; nullopt is "dismissed"
     std::function<void(TrayNotify)> traySink;  // what the program listens with
+    // SetTrayMenu's last menu and callback, and how often it came; not logged.
+    std::vector<MenuEntry> trayMenu;
+    std::function<void(int32_t)> trayMenuChosen;
+    int trayMenuOffers = 0;
 
     // The last requests, as they came.
     WarningRequest warning;
     FileDialogRequest fileRequest;
     FunctionMenuRequest menu;
     MacroControlRects controlRects{};
+    std::vector<Region> invalidatedRegions;  // every InvalidateRegion, in order
 
     // Window
     void SetWindowTitle(const std::string& title) override { Add("TITLE " + title); }
     void DestroyWindow() override { Add("DESTROY"); }
     void ShowAndRestore() override { Add("SHOW"); }
+    void UseActivationToken(const std::string& token) override { Add("ACTIVATION TOKEN " + token); }
     void SetWindowShape(const Region& shape, Size size) override;
     void SetControlFont(Language language) override { Add("FONT " + std::to_string(StoredLanguage(language))); }
     void InvalidateWindow() override { Add("INVALIDATE"); }
@@ -69,6 +75,11 @@ public:
     void DeleteTrayIcon() override { Add("TRAY DELETE"); }
     void SetTrayNotifySink(std::function<void(TrayNotify)> sink) override { traySink = std::move(sink); }
     std::optional<int32_t> TrackTrayMenu(const std::vector<MenuEntry>& popup) override;
+    void SetTrayMenu(const std::vector<MenuEntry>& popup, std::function<void(int32_t)> chosen) override {
+        trayMenu = popup;
+        trayMenuChosen = std::move(chosen);
+        ++trayMenuOffers;
+    }
     // Dialogs
     void MessageBox(const std::string& caption, const std::string& text) override {
         Add("MESSAGE " + caption + " | " + text);

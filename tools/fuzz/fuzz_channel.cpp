@@ -24,7 +24,7 @@ Outcome Converse(std::string_view bytes, uint8_t cuts) {
     Outcome out;
     zrv::ChannelConversation conversation([&](const std::string& request) -> zrv::ChannelAnswer {
         out.ran.push_back(request);
-        const auto command = zrv::DecodeCommand(request);
+        const auto command = zrv::DecodeCommand(zrv::ParseRequest(request).command);
         if (!command) return {2, "unknown request: " + request};
         // The answer must carry any message back as one line.
         return {1, zrv::EncodeCommand(*command) + "\n" + request};

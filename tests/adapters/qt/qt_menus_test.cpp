@@ -2,6 +2,7 @@
 // shared style, and the tray menu tracked and chosen through the host.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QImage>
 #include <QMenu>
 #include <QTimer>
@@ -116,6 +117,42 @@ TEST_F(QtMenusTest, TheTrayMenuIsTrackedAndAScriptChoosesInIt) {
     // Dismissed: nothing chosen.
     QTimer::singleShot(0, [&] { host.OpenTrayMenu()->hide(); });
     EXPECT_EQ(host.TrackTrayMenu(popup), std::nullopt);
+}
+
+// The menu for a tray that draws menus itself is one QMenu for the host's life (a StatusNotifier
+// host keeps reading the same DBusMenu object): a new language replaces its items in place.
+// Its opening and its choices reach the program, the choice after the menu's own handling.
+TEST_F(QtMenusTest, TheMenuATrayDrawsIsKeptAndReportsItsOpeningAndChoice) {
+    QtHost host;
+    std::vector<TrayNotify> heard;
+    host.SetTrayNotifySink([&](TrayNotify notify) { heard.push_back(notify); });
+    std::vector<int32_t> chosen;
+    const auto choose = [&](int32_t id) { chosen.push_back(id); };
+    EXPECT_EQ(host.ExportedTrayMenu(), nullptr);
+    host.SetTrayMenu(PopupOf(TrayMenuResource(Language::English)), choose);
+    QMenu* menu = host.ExportedTrayMenu();
+    ASSERT_NE(menu, nullptr);
+    host.SetTrayMenu(PopupOf(ContextMenuResource(Language::Chinese)), choose);
+    host.SetTrayMenu(PopupOf(TrayMenuResource(Language::Chinese)), choose);
+    ASSERT_EQ(host.ExportedTrayMenu(), menu);
+    const QList<QAction*> actions = menu->actions();
+    ASSERT_EQ(actions.size(), 2);
+    EXPECT_EQ(actions[0]->text(), QStringLiteral("显示窗口   "));
+    EXPECT_EQ(actions[0]->data().toInt(), 32837);
+    EXPECT_EQ(actions[1]->text(), QStringLiteral("关闭驱动"));
+    EXPECT_EQ(actions[1]->data().toInt(), 32838);
+    EXPECT_TRUE(menu->findChildren<QMenu*>().isEmpty()) << "the context menu's submenus outlived their items";
+
+    Q_EMIT menu->aboutToShow();  // as Qt's DBusMenu does on the host's AboutToShow
+    EXPECT_EQ(heard, std::vector<TrayNotify>{TrayNotify::MenuShown});
+    actions[1]->trigger();
+    EXPECT_TRUE(chosen.empty());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(chosen, std::vector<int32_t>{32838});
+
+    // Without a StatusNotifier icon no script chooses in it.
+    EXPECT_FALSE(host.TrayIconShown());
+    EXPECT_FALSE(host.ChooseTrayMenuItem(32837));
 }
 
 }  // namespace

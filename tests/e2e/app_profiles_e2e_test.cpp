@@ -1,0 +1,92 @@
+// Application profiles through the simulated mouse on a private X server whose window
+// manager keeps _NET_ACTIVE_WINDOW: the program in front brings its rule's profile.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "child_process.h"
+#include "program_folder.h"
+#include "tests/support/test_paths.h"
+#include "x_session.h"
+
+namespace zrv::e2e {
+namespace {
+
+std::vector<std::string> Features(const std::vector<std::string>& lines, size_t from = 0) {
+    std::vector<std::string> out;
+    for (size_t i = from; i < lines.size(); ++i)
+        if (lines[i].starts_with("FEATURE") || lines[i].starts_with("POINTER")) out.push_back(lines[i]);
+    return out;
+}
+
+// The shipped config.ini with CurConfig set to n.
+std::string ShippedConfigOn(int n) {
+    std::string text = ReadFile(fs::path(zrv::test::SourceDir()) / "data" / "config.ini");
+    text.replace(text.find("CurConfig=1"), 11, "CurConfig=" + std::to_string(n));
+    return text;
+}
+
+// What the start on profile n sends: the reports and the pointer speed of its apply.
+std::vector<std::string> ApplyOf(int n) {
+    ProgramFolder folder("ZRV_Vantix-sim", true);
+    folder.WriteConfig(ShippedConfigOn(n));
+    auto program = folder.Start();
+    program->CloseInput();
+    EXPECT_EQ(program->WaitForExit(kTimeout), 0);
+    std::vector<std::string> features = Features(program->Lines());
+    features.erase(features.end() - 2, features.end());  // HostExit and the pointer restored
+    return features;
+}
+
+TEST(AppProfilesE2eTest, TheWindowInFrontSwitchesTheMouseAndNothingIsWritten) {
+    if (const auto missing = MissingDesktopTool({"/usr/bin/Xvfb", "/usr/bin/xdotool", "/usr/bin/openbox"}))
+        GTEST_SKIP() << *missing;
+    const std::vector<std::string> users = ApplyOf(1), rules = ApplyOf(3);
+    ASSERT_NE(users, rules);
+
+    PrivateXServer x;
+    ASSERT_TRUE(x.Started());
+    ChildProcess wm("/usr/bin/openbox", {"--sm-disable"}, EnvironmentWith({x.DisplayVariable()}), "/");
+    const std::string client = (fs::path(zrv::test::BinDir()) / "zrv_x_client").string();
+    ChildProcess waiting(client, {"--wait-for-window-manager"}, EnvironmentWith({x.DisplayVariable()}), "/");
+    ASSERT_EQ(waiting.WaitForExit(kTimeout), 0) << "openbox did not start";
+    ChildProcess game(client, {"steam_app_1172470", "Steam_App_1172470", "game"}, EnvironmentWith({x.DisplayVariable()}), "/");
+    ASSERT_TRUE(game.WaitForLine("READY", kTimeout));
+    ChildProcess editor(client, {"gedit", "Gedit", "editor"}, EnvironmentWith({x.DisplayVariable()}), "/");
+    ASSERT_TRUE(editor.WaitForLine("READY", kTimeout));
+    const auto activate = [&x](const std::string& title) {
+        x.Xdotool({"search", "--sync", "--name", "^" + title + "$", "windowactivate", "--sync"});
+    };
+    activate("editor");
+
+    ProgramFolder folder("ZRV_Vantix-sim", true);
+    folder.WriteConfig(ShippedConfigOn(1));
+    std::ofstream(folder.Bin() / "app-profiles.ini") << "[AppProfiles]\nPaused=0\nSTEAM_APP_1172470=3\n";
+    auto program = folder.Start({}, {x.DisplayVariable()});
+    ASSERT_TRUE(program->WaitForLine("TRAY ADD Halvex Gaming Mouse", kTimeout));
+    const std::string config = ReadFile(folder.Config());
+
+    // Each switch sends one profile whole, the rule's or the user's applied one.
+    const auto switchesTo = [&program](const std::vector<std::string>& expected) {
+        const size_t from = program->Lines().size();
+        EXPECT_TRUE(
+            program->WaitForLines([&](const auto& lines) { return Features(lines, from).size() >= expected.size(); }, kTimeout));
+        EXPECT_EQ(Features(program->Lines(), from), expected);
+    };
+    activate("game");
+    switchesTo(rules);
+    activate("editor");
+    switchesTo(users);
+    activate("game");
+    switchesTo(rules);
+
+    program->CloseInput();
+    EXPECT_EQ(program->WaitForExit(kTimeout), 0);
+    EXPECT_EQ(ReadFile(folder.Config()), config);
+}
+
+}  // namespace
+}  // namespace zrv::e2e
