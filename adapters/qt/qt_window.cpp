@@ -9,6 +9,7 @@
 
 #include <cmath>
 
+#include "adapters/qt/qt_platform.h"
 #include "ports/window.h"
 
 namespace zrv {
@@ -44,6 +45,7 @@ QtWindow::QtWindow() : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint) {
     // Every paint covers the whole page, so nothing is erased first.
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_NoSystemBackground);
+    ClearOutsideMask(*this);
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
     resize(800, 600);
@@ -82,6 +84,7 @@ void QtWindow::paintEvent(QPaintEvent*) {
     canvas_.SetDensity(devicePixelRatioF());
     main_->Paint(canvas_);
     // The whole page went to the back buffer; it reaches the screen in one copy.
+    ClipToMask(painter, *this);
     painter.drawImage(0, 0, canvas_.Image());
 }
 
