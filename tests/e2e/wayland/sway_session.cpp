@@ -91,6 +91,10 @@ std::vector<SwayView> PrivateSway::Views() const {
     return views;
 }
 
+bool PrivateSway::Command(const std::string& command) const {
+    return std::system(("/usr/bin/swaymsg -q -s '" + ipc_ + "' '" + command + "' >/dev/null 2>&1").c_str()) == 0;
+}
+
 std::optional<SwayView> PrivateSway::View(const std::string& appId) const {
     for (const SwayView& view : Views())
         if (view.appId == appId) return view;

@@ -39,6 +39,10 @@ public:
     const std::string& Socket() const { return socket_; }
     // The variables a client needs; its own XDG_RUNTIME_DIR stays as it is.
     std::vector<std::string> ClientEnvironment() const { return {"QT_QPA_PLATFORM=wayland", "WAYLAND_DISPLAY=" + socket_}; }
+    // Its IPC socket, for SWAYSOCK.
+    const std::string& IpcSocket() const { return ipc_; }
+    // Runs a sway command (swaymsg); true when sway carried it out.
+    bool Command(const std::string& command) const;
     int Width() const { return width_; }
     int Height() const { return height_; }
 
