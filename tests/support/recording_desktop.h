@@ -36,7 +36,8 @@ public:
     // Answers, set by the test.
     std::optional<std::string> chosenFile;  // ChooseFile; nullopt is "cancelled"
     UnsavedMacrosAnswer unsavedAnswer = UnsavedMacrosAnswer::Cancel;
-    std::vector<bool> aboutChecked;  // AboutBox's check boxes when closed, in order; missing: untouched
+    // AboutBox's check boxes when closed, in order; nullopt or missing: untouched.
+    std::vector<std::optional<bool>> aboutChecked;
     // Runs inside EditAppRules, as the user's acts in the dialog.
     std::function<void(AppRulesModel&)> appRulesActs;
     int warningAnswer = kWarningConfirm;
@@ -96,7 +97,7 @@ public:
         std::vector<bool> answer;
         for (size_t i = 0; i < switches.size(); ++i) {
             line += std::string(" | ") + (switches[i].checked ? "[x] " : "[ ] ") + switches[i].label;
-            answer.push_back(i < aboutChecked.size() ? aboutChecked[i] : switches[i].checked);
+            answer.push_back(i < aboutChecked.size() ? aboutChecked[i].value_or(switches[i].checked) : switches[i].checked);
         }
         Add(line);
         return answer;
