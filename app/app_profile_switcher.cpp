@@ -12,7 +12,9 @@ void AppProfileSwitcher::SetRules(AppRules rules) {
 }
 
 void AppProfileSwitcher::OnActiveProgram(ActiveProgram program) {
-    if (stopped_) return;
+    // A desktop may tell the same window twice (a workspace and its window): the wait goes on.
+    if (stopped_ || (told_ && program == front_)) return;
+    told_ = true;
     front_ = std::move(program);
     waiting_ = false;
     const uint64_t generation = ++generation_;

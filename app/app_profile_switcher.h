@@ -56,6 +56,7 @@ private:
     uint64_t generation_ = 0;  // a settle timer of an earlier window is stale
     bool waiting_ = false;     // decided while busy
     bool stopped_ = false;
+    bool told_ = false;  // front_ came from the source
 };
 
 }  // namespace zrv

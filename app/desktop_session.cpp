@@ -35,11 +35,18 @@ PointerBackend PointerBackendOf(std::string_view currentDesktop, std::string_vie
     return PointerBackend::X11;
 }
 
-ActiveWindowBackend ActiveWindowBackendOf(std::string_view sessionType, std::string_view display, std::string_view waylandDisplay,
-                                          std::string_view swaySocket) {
-    const bool wayland = SameIgnoringCase(sessionType, "wayland") || (sessionType.empty() && !waylandDisplay.empty());
-    if (wayland) return swaySocket.empty() ? ActiveWindowBackend::None : ActiveWindowBackend::Sway;
-    return display.empty() ? ActiveWindowBackend::None : ActiveWindowBackend::X11;
+ActiveWindowBackend ActiveWindowBackendOf(const SessionVariables& session) {
+    const bool wayland =
+        SameIgnoringCase(session.sessionType, "wayland") || (session.sessionType.empty() && !session.waylandDisplay.empty());
+    if (!wayland) return session.display.empty() ? ActiveWindowBackend::None : ActiveWindowBackend::X11;
+    if (!session.swaySocket.empty()) return ActiveWindowBackend::Sway;
+    switch (PointerBackendOf(session.currentDesktop, session.sessionType)) {
+    case PointerBackend::KdeWayland: return ActiveWindowBackend::Kwin;
+    case PointerBackend::Gnome: return ActiveWindowBackend::Gnome;
+    case PointerBackend::KdeX11:
+    case PointerBackend::X11: break;
+    }
+    return ActiveWindowBackend::None;
 }
 
 }  // namespace zrv

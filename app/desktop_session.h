@@ -18,14 +18,18 @@ PointerBackend PointerBackendOf(std::string_view currentDesktop, std::string_vie
 
 // Which desktop tells the program the window in front.
 enum class ActiveWindowBackend {
-    None,  // a Wayland desktop that tells no one: the rules are kept but do nothing
-    X11,   // _NET_ACTIVE_WINDOW on the root window
-    Sway,  // window events over $SWAYSOCK (sway and other i3-IPC compositors)
+    None,   // a Wayland desktop that tells no one: the rules are kept but do nothing
+    X11,    // _NET_ACTIVE_WINDOW on the root window
+    Sway,   // window events over $SWAYSOCK (sway and other i3-IPC compositors)
+    Kwin,   // a KWin script that calls back over the session bus (Plasma on Wayland)
+    Gnome,  // our GNOME Shell extension on the session bus (GNOME on Wayland)
 };
 
-// sessionType: XDG_SESSION_TYPE; display, waylandDisplay, swaySocket: DISPLAY, WAYLAND_DISPLAY, SWAYSOCK.
+// The session's variables: XDG_CURRENT_DESKTOP, XDG_SESSION_TYPE, DISPLAY, WAYLAND_DISPLAY, SWAYSOCK.
 // A Wayland session's X server (XWayland) sees only its own windows, so it is never asked.
-ActiveWindowBackend ActiveWindowBackendOf(std::string_view sessionType, std::string_view display, std::string_view waylandDisplay,
-                                          std::string_view swaySocket);
+struct SessionVariables {
+    std::string_view currentDesktop, sessionType, display, waylandDisplay, swaySocket;
+};
+ActiveWindowBackend ActiveWindowBackendOf(const SessionVariables& session);
 
 }  // namespace zrv

@@ -90,15 +90,42 @@ Dispatcher::Dispatcher(InterfaceState& ui, const WindowSkin& skin, LiveProfile& 
 
 void Dispatcher::Repaint() { desktop_.window.InvalidateWindow(); }
 
+void Dispatcher::InvalidateElement(int table, int32_t index) {
+    const int page = ui_.currentPage;
+    const SkinLayout& l = skin_.layout;
+    const SkinButton* shown[2] = {};
+    if (table == 0 && index >= 0 && index < kMainButtonCount) {
+        shown[0] = &l.MainButtons[static_cast<size_t>(index)];
+        if (page == kMainPage && mb::IsFunction(index)) shown[1] = &l.MainButtons[static_cast<size_t>(mb::NoteOf(index))];
+    } else if (table == 1 && page == kColorPage && index >= 0 && index < kColorButtonCount) {
+        shown[0] = &l.ColorButtons[static_cast<size_t>(index)];
+    } else if (table == 2 && page == kAdvancedPage && index >= 0 && index < kAdvancedButtonCount) {
+        shown[0] = &l.AdvancedButtons[static_cast<size_t>(index)];
+    }
+    for (const SkinButton* element : shown) {
+        if (!element) continue;
+        const Rect r{element->x, element->y, element->width, element->height};
+        // The advanced page never paints over the macro editor's name box and lists.
+        const Region region = page == kAdvancedPage ? skin_.repaintRegion.Intersected(r) : Region::FromRect(r);
+        if (!region.Empty()) desktop_.window.InvalidateRegion(region);
+    }
+}
+
+void Dispatcher::InvalidateHoveredElements() {
+    InvalidateElement(0, ui_.hover.main);
+    InvalidateElement(1, ui_.hover.color);
+    InvalidateElement(2, ui_.hover.advanced);
+}
+
 void Dispatcher::UpdateHover(Point p) {
     ui_.hover = HitTestAll(skin_.layout, ui_.currentPage, p);
     const int32_t now[] = {ui_.hover.main, ui_.hover.color, ui_.hover.advanced};
     int32_t* before[] = {&previousHover_.main, &previousHover_.color, &previousHover_.advanced};
     for (int t = 0; t < 3; ++t) {
         if (now[t] == *before[t]) continue;
-        // The advanced page never paints over the macro editor's name box and lists.
-        if (ui_.currentPage == kAdvancedPage) desktop_.window.InvalidateRegion(skin_.repaintRegion);
-        else desktop_.window.InvalidateWindow();
+        // Only the element left and the one entered look different.
+        InvalidateElement(t, *before[t]);
+        InvalidateElement(t, now[t]);
         desktop_.window.UpdateWindow();
         *before[t] = now[t];
     }
@@ -112,7 +139,7 @@ void Dispatcher::OnButtonDown(Point p) {
     const HoverIndices& h = ui_.hover;
     if (h.main != kNoElement || h.color != kNoElement || h.advanced != kNoElement) {
         ui_.buttonPressed = true;
-        desktop_.window.InvalidateWindow();
+        InvalidateHoveredElements();
     }
     switch (ui_.currentPage) {
     case kAdvancedPage: PressAdvanced(p); break;
@@ -124,7 +151,8 @@ void Dispatcher::OnButtonDown(Point p) {
 void Dispatcher::OnButtonUp(Point p) {
     UpdateHover(p);
     ui_.buttonPressed = false;
-    desktop_.window.InvalidateWindow();
+    // What a release changes besides the pressed look repaints itself.
+    InvalidateHoveredElements();
     const int entry = ui_.hover.main;
     const Release* action = Lookup(kReleaseTable, entry);
     if (!action) return;

@@ -51,6 +51,11 @@ public:
 
 private:
     void UpdateHover(Point p);
+    // Marks what shows the hover and press of `index` in table 0 main, 1 color, 2 advanced:
+    // its rectangle (and a function element's note in the mouse drawing), when the page
+    // shows that table; nothing for kNoElement.
+    void InvalidateElement(int table, int32_t index);
+    void InvalidateHoveredElements();
     void PressMain(Point p);
     void PressAdvanced(Point p);
     void PressColor(Point p);

@@ -1,5 +1,6 @@
-// A full repaint of each page with the Qt back buffer and the cached images, against
-// decoding the page's three JPEG files; and building the main window's shape.
+// A full repaint of each page with the Qt back buffer and the cached images, at 1:1 and on a
+// screen scaled to 200 % (the dense images), against decoding the page's three JPEG files;
+// and building the main window's shape.
 #include <benchmark/benchmark.h>
 #include <QGuiApplication>
 
@@ -54,6 +55,7 @@ void BM_PaintPage(benchmark::State& state) {
     EnsureApp();
     const int page = static_cast<int>(state.range(0));
     const int language = static_cast<int>(state.range(1));
+    const double density = static_cast<double>(state.range(2)) / 100;
     auto images = MakeQtImageSource(kSkins);
     SkinLayout layout;
     LoadSkinLayout(kSkins, LanguageFromStored(language), layout, {[](std::string_view) {}, [] {}});
@@ -61,6 +63,7 @@ void BM_PaintPage(benchmark::State& state) {
     PaintInputs in = BusyInputs(page, mask);
     in.language = LanguageFromStored(language);
     QtCanvas canvas;
+    canvas.SetDensity(density);
     PaintPage(*images, canvas, in, layout);  // fills the cache
     const int decodes = images->DecodeCount();
     for (auto _ : state) {
@@ -70,8 +73,8 @@ void BM_PaintPage(benchmark::State& state) {
     if (images->DecodeCount() != decodes) state.SkipWithError("images decoded again");
 }
 BENCHMARK(BM_PaintPage)
-    ->ArgsProduct({{0, 1, 2}, {1, 0}})
-    ->ArgNames({"page", "language"})
+    ->ArgsProduct({{0, 1, 2}, {1, 0}, {100, 200}})
+    ->ArgNames({"page", "language", "percent"})
     ->Unit(benchmark::kMicrosecond)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
@@ -79,13 +82,14 @@ BENCHMARK(BM_PaintPage)
 void BM_DecodePageImages(benchmark::State& state) {
     EnsureApp();
     const StateImageNames& names = kPageImages[state.range(0)];
+    const bool dense = state.range(1) == 200;
     for (auto _ : state)
         for (std::string_view name : {names.normal, names.over, names.down})
-            benchmark::DoNotOptimize(DecodeSkinImageFile(kSkins + "/" + std::string(name)));
+            benchmark::DoNotOptimize(DecodeSkinImageFile(kSkins + "/" + (dense ? DenseImageName(name) : std::string(name))));
 }
 BENCHMARK(BM_DecodePageImages)
-    ->DenseRange(0, 2)
-    ->ArgName("page")
+    ->ArgsProduct({{0, 1, 2}, {100, 200}})
+    ->ArgNames({"page", "percent"})
     ->Unit(benchmark::kMicrosecond)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);

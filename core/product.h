@@ -16,6 +16,12 @@ inline constexpr const char* kAppId = "com.norvane.ZRV_Vantix";
 // The user's folder under $XDG_CONFIG_HOME, and the installed data folder under share/.
 inline constexpr const char* kUserFolderName = "zrv-vantix";
 
+// How the desktops' own helpers tell the program the window in front, on the session bus:
+// the GNOME Shell extension's id and object, and the object a KWin script reports to.
+inline constexpr const char* kGnomeExtensionUuid = "zrv-vantix@norvane.example";
+inline constexpr const char* kFocusedWindowPath = "/com/norvane/ZRV_Vantix/FocusedWindow";
+inline constexpr const char* kFocusedWindowInterface = "com.norvane.ZRV_Vantix.FocusedWindow";
+
 // The files the program writes, beside the executable or in the user's folder.
 inline constexpr const char* kSettingsFileName = "config.ini";
 inline constexpr const char* kChineseMacroFileName = "Macro_CN.dat";

@@ -88,6 +88,27 @@ void Region::Append(Band band) {
 
 void Region::AppendRow(int32_t y, std::vector<Span> spans) { Append({y, y + 1, std::move(spans)}); }
 
+Region Region::Intersected(Rect r) const {
+    Region out;
+    if (r.width <= 0 || r.height <= 0) return out;
+    const int64_t right = int64_t{r.x} + r.width;
+    const int64_t bottom = int64_t{r.y} + r.height;
+    for (const Band& band : bands_) {
+        const int32_t top = std::max(band.top, r.y);
+        const auto end = static_cast<int32_t>(std::min<int64_t>(band.bottom, bottom));
+        if (top >= end) continue;
+        // Clipping keeps the spans sorted and apart.
+        std::vector<Span> spans;
+        for (const Span& s : band.spans) {
+            const int32_t left = std::max(s.left, r.x);
+            const auto last = static_cast<int32_t>(std::min<int64_t>(s.right, right));
+            if (left < last) spans.push_back({left, last});
+        }
+        out.Append({top, end, std::move(spans)});
+    }
+    return out;
+}
+
 void Region::XorRect(Rect r) {
     if (r.width <= 0 || r.height <= 0) return;
     const auto clamp = [](int64_t v) { return static_cast<int32_t>(std::min<int64_t>(v, INT32_MAX)); };

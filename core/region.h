@@ -38,6 +38,8 @@ public:
     // Symmetric difference with a rectangle: pixels inside both leave, pixels of the
     // rectangle outside the region join. An empty rectangle changes nothing.
     void XorRect(Rect r);
+    // The pixels inside both the region and the rectangle.
+    Region Intersected(Rect r) const;
     // The same with the half-open rectangle [left, right) x [top, bottom); empty when
     // right <= left or bottom <= top.
     void XorEdges(SkinRect r);

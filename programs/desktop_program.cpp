@@ -15,11 +15,13 @@
 #include "adapters/qt/qt_power_events.h"
 #include "adapters/qt/qt_single_instance.h"
 #include "adapters/qt/qt_window.h"
+#include "adapters/qt/qt_window_class.h"
 #include "app/channel_conversation.h"
 #include "app/channel_frames.h"
 #include "app/channel_reader.h"
 #include "app/main_window.h"
 #include "app/program_paths.h"
+#include "core/product.h"
 #include "core/texts.h"
 #include "ports/active_window.h"
 #include "ports/clock.h"
@@ -77,9 +79,13 @@ int RunDesktopProgram(int argc, char** argv, HidSystem& hid, SystemSettings& os,
                       ActiveWindowSource* activeWindow) {
     // The log goes to Qt's categories, silent unless QT_LOGGING_RULES enables zrv.*.
     SetLogSink(&QtLogSink);
+    // The desktop entry's id names the windows (the Wayland app id here, the X11 class below),
+    // so docks and task switchers find the entry's name and icon.
+    QApplication::setDesktopFileName(QString::fromLatin1(kAppId));
     // Read before Qt's X connection takes DESKTOP_STARTUP_ID out of the environment.
     const std::string activationToken = ActivationToken();
     QApplication app(argc, argv);
+    const QtWindowClass windowClass(kAppId);
     // Message boxes and hiding to the tray close windows; only ExitSequence ends the program.
     QApplication::setQuitOnLastWindowClosed(false);
 

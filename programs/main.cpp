@@ -8,11 +8,11 @@
 #include "adapters/gnome/gnome_system_settings.h"
 #include "adapters/kde/kde_system_settings.h"
 #include "adapters/linux/linux_hidraw.h"
-#include "adapters/x11/x11_active_window.h"
 #include "adapters/x11/x11_system_settings.h"
 #include "app/desktop_session.h"
 #include "config/desktop_restore.h"
 #include "device/device_link.h"
+#include "programs/active_window_choice.h"
 #include "programs/desktop_program.h"
 #include "programs/program_location.h"
 
@@ -51,9 +51,7 @@ int main(int argc, char** argv) {
     case zrv::PointerBackend::X11: break;
     }
     zrv::DesktopRestore restore(desktop ? *desktop : static_cast<zrv::SystemSettings&>(x11), DesktopRestorePath());
-    std::unique_ptr<zrv::ActiveWindowSource> activeWindow;
-    if (zrv::ActiveWindowBackendOf(Variable("XDG_SESSION_TYPE"), Variable("DISPLAY"), Variable("WAYLAND_DISPLAY"),
-                                   Variable("SWAYSOCK")) == zrv::ActiveWindowBackend::X11)
-        activeWindow = std::make_unique<zrv::X11ActiveWindow>();
+    // Made before the Qt application, but started once the window runs.
+    const std::unique_ptr<zrv::ActiveWindowSource> activeWindow = zrv::ActiveWindowSourceOfSession();
     return zrv::RunDesktopProgram(argc, argv, hid, restore, {}, activeWindow.get());
 }

@@ -9,8 +9,7 @@
 #include <memory>
 
 #include "adapters/qt/qt_host.h"
-#include "adapters/x11/x11_active_window.h"
-#include "app/desktop_session.h"
+#include "programs/active_window_choice.h"
 #include "programs/desktop_program.h"
 #include "sim/sim_hid.h"
 #include "sim/sim_host.h"
@@ -66,13 +65,6 @@ int main(int argc, char** argv) {
     hooks.stopping = [&] { input.reset(); };
     hooks.ended = [&] { out.Line("EXIT"); };
     // The window in front comes from the real desktop, as it would for the real program.
-    const auto variable = [](const char* name) {
-        const char* value = std::getenv(name);
-        return value ? value : "";
-    };
-    std::unique_ptr<zrv::ActiveWindowSource> activeWindow;
-    if (zrv::ActiveWindowBackendOf(variable("XDG_SESSION_TYPE"), variable("DISPLAY"), variable("WAYLAND_DISPLAY"),
-                                   variable("SWAYSOCK")) == zrv::ActiveWindowBackend::X11)
-        activeWindow = std::make_unique<zrv::X11ActiveWindow>();
+    const std::unique_ptr<zrv::ActiveWindowSource> activeWindow = zrv::ActiveWindowSourceOfSession();
     return zrv::RunDesktopProgram(argc, argv, hid, os, hooks, activeWindow.get());
 }

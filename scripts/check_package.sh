@@ -47,6 +47,8 @@ grep -qE "libqt6widgets6 \(>= [0-9.]+\)" <<<"$depends" || fail "Depends carries 
 # Files unpacked as dpkg would; the desktop entry and metainfo validated.
 prefix="$work/root"
 dpkg-deb -x "$deb" "$prefix"
+# The windows' class and app id are the entry's id: docks match them to it.
+grep -qx "StartupWMClass=$id" "$prefix/usr/share/applications/$id.desktop" || fail "the desktop entry's StartupWMClass is not $id"
 if command -v desktop-file-validate >/dev/null; then
   desktop-file-validate "$prefix/usr/share/applications/$id.desktop" || fail "desktop-file-validate"
   echo "desktop-file-validate: ok"

@@ -6,7 +6,9 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libx11-dev libxi-dev libxcb1-dev libxcb-xkb-dev libglib2.0-dev dbus-daemon
   libgtest-dev libgmock-dev libbenchmark-dev
   libfuse3-dev fuse3
+  xvfb xauth xdotool trayer imagemagick x11-xserver-utils
   xvfb xauth xdotool trayer imagemagick x11-xserver-utils openbox
+  sway grim qt6-wayland libwayland-dev libwayland-bin
   fonts-wqy-microhei fonts-dejavu-core
   dpkg-dev file desktop-file-utils appstream
 )

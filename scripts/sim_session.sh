@@ -39,7 +39,7 @@ start_program() {
     exec 4>"$work/input"
     window=""
     for _ in $(seq 100); do
-        window=$(xdotool search --onlyvisible --class ZRV_Vantix-sim 2>/dev/null | head -n 1) && [ -n "$window" ] && break
+        window=$(xdotool search --onlyvisible --classname ZRV_Vantix-sim 2>/dev/null | head -n 1) && [ -n "$window" ] && break
         sleep 0.1
     done
     [ -n "$window" ] || { echo "the window did not appear" >&2; cat "$work/output" >&2; exit 1; }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <string_view>
@@ -24,17 +25,37 @@ constexpr int32_t CentredStart(int32_t start, int32_t outer, int32_t inner) {
     return Saturate32(int64_t{start} + (int64_t{outer} - inner) / 2);
 }
 
+// Where a layout edge falls on a surface of `density` image pixels per layout pixel: the
+// nearest pixel edge, a half down. Both sides of a shared edge land on the same pixel, so
+// neighbours neither overlap nor leave a gap; and a pixel is inside an edge exactly when its
+// centre is (LayoutCoordinate), so what shows an element is what hits it.
+inline int64_t DenseEdge(int64_t edge, double density) {
+    return density == 1 ? edge : static_cast<int64_t>(std::ceil(static_cast<double>(edge) * density - 0.5));
+}
+
+// The layout pixel under a pointer at `position` layout pixels, as the toolkit gives the
+// top-left corner of the screen pixel under it: the layout pixel that holds the screen
+// pixel's centre.
+inline int32_t LayoutCoordinate(double position, double density) {
+    return Saturate32(static_cast<int64_t>(std::floor(position + 0.5 / density)));
+}
+
 class Canvas {
 public:
     virtual ~Canvas() = default;
+
+    // Image pixels per layout pixel of the surface; every other measure here is in layout
+    // pixels. Painters load the images for it (ImageSource::LoadSkinImageAt).
+    virtual double Density() const { return 1; }
 
     // Starts a paint: the surface becomes `size`, all black.
     virtual void Begin(Size size) = 0;
     // Ends a paint; the composed surface is then shown in one copy by the window.
     virtual void End() = 0;
 
-    // Copies rectangle r of source onto the same rectangle of the surface, one to one.
-    // Parts outside the source or the surface draw nothing.
+    // Copies rectangle r of source onto the same rectangle of the surface, one to one when
+    // the densities agree (scaled when not). Parts outside the source or the surface draw
+    // nothing.
     virtual void CopyElementState(const SkinImage& source, Rect r) = 0;
     virtual void FillRect(Rect r, Rgb color) = 0;
 

@@ -60,11 +60,11 @@ void PaintColorElements(const PageSurfaces& surfaces, Canvas& backBuffer, const 
 
     const SkinButton& lamp = buttons[color_button::kLamp];
     if (inputs.ledPreviewDark != 0) {
-        CopyElement(backBuffer, images.LoadSkinImage(kColorGrayImage), lamp);
+        CopyElement(backBuffer, images.LoadSkinImageAt(kColorGrayImage, backBuffer.Density()), lamp);
         return;
     }
     switch (inputs.ledPreviewColor) {
-    case 0: CopyElement(backBuffer, images.LoadSkinImage(kColorBlueImage), lamp); break;
+    case 0: CopyElement(backBuffer, images.LoadSkinImageAt(kColorBlueImage, backBuffer.Density()), lamp); break;
     case 2: CopyElement(backBuffer, surfaces.over, lamp); break;
     case 3: CopyElement(backBuffer, surfaces.down, lamp); break;
     default: break;  // 1: the normal image's lamp

@@ -36,7 +36,9 @@ int TabIndex(int page) {
 void PaintPage(const ImageSource& images, Canvas& backBuffer, const PaintInputs& inputs, const SkinLayout& layout) {
     const int page = PageOf(inputs);
     const StateImageNames& names = kPageImages[page];
-    PageSurfaces surfaces{images.LoadSkinImage(names.normal), images.LoadSkinImage(names.over), images.LoadSkinImage(names.down)};
+    const double density = backBuffer.Density();
+    PageSurfaces surfaces{images.LoadSkinImageAt(names.normal, density), images.LoadSkinImageAt(names.over, density),
+                          images.LoadSkinImageAt(names.down, density)};
 
     backBuffer.Begin(inputs.maskSize);
     if (surfaces.normal) backBuffer.CopyElementState(*surfaces.normal, {0, 0, inputs.maskSize.width, inputs.maskSize.height});

@@ -102,10 +102,10 @@ int WarningHit(Point p, const std::array<SkinButton, kWarningButtonCount>& butto
 void PaintList(const ImageSource& images, const StateImageNames& names, Canvas& canvas, const ListPaint& list) {
     const PopupGeometry& g = list.geometry;
     canvas.Begin({g.itemWidth, g.visibleHeight});
-    if (const auto normal = images.LoadSkinImage(names.normal))
+    if (const auto normal = images.LoadSkinImageAt(names.normal, canvas.Density()))
         canvas.CopyElementState(*normal, {0, 0, g.itemWidth, g.visibleHeight});
     if (list.hoverRow != kNoRow) {
-        if (const auto state = images.LoadSkinImage(list.pressed ? names.down : names.over))
+        if (const auto state = images.LoadSkinImageAt(list.pressed ? names.down : names.over, canvas.Density()))
             canvas.CopyElementState(*state, {0, (list.hoverRow - 1) * g.rowHeight, g.itemWidth, g.rowHeight});
     }
     canvas.SetControlFont(list.language);
@@ -122,11 +122,11 @@ void PaintList(const ImageSource& images, const StateImageNames& names, Canvas& 
 void PaintWarning(const ImageSource& images, Canvas& canvas, Size maskSize, int hover,
                   const std::array<SkinButton, kWarningButtonCount>& buttons, Language language) {
     canvas.Begin(maskSize);
-    if (const auto normal = images.LoadSkinImage(kWarningImages.normal))
+    if (const auto normal = images.LoadSkinImageAt(kWarningImages.normal, canvas.Density()))
         canvas.CopyElementState(*normal, {0, 0, maskSize.width, maskSize.height});
     if (hover == kWarningConfirm || hover == kWarningCancel) {
         const int element = hover == kWarningConfirm ? warning_button::kConfirm : warning_button::kCancel;
-        if (const auto over = images.LoadSkinImage(kWarningImages.over))
+        if (const auto over = images.LoadSkinImageAt(kWarningImages.over, canvas.Density()))
             canvas.CopyElementState(*over, ElementRect(buttons[static_cast<size_t>(element)]));
     }
     canvas.SetControlFont(language);

@@ -7,19 +7,40 @@
 
 namespace zrv {
 
-CachedImageSource::CachedImageSource(std::string skinFolder, ImageDecoder decode)
-    : folder_(std::move(skinFolder)), decode_(std::move(decode)) {}
+std::string DenseImageName(std::string_view name) {
+    const size_t dot = name.rfind('.');
+    const size_t stem = dot == std::string_view::npos || name.find('/', dot) != std::string_view::npos ? name.size() : dot;
+    return std::string(name.substr(0, stem)) + "@2x" + std::string(name.substr(stem));
+}
 
-std::shared_ptr<const SkinImage> CachedImageSource::LoadSkinImage(std::string_view name) const {
-    const std::string path = folder_ + "/" + std::string(name);
-    std::error_code error;
-    const auto status = std::filesystem::status(path, error);
-    if (error || !std::filesystem::is_regular_file(status)) {
-        Unreadable(path, error ? error.message() : "not a file");
-        return nullptr;
+CachedImageSource::CachedImageSource(std::string skinFolder, ImageDecoder decode, ImageResizer resize)
+    : folder_(std::move(skinFolder)), decode_(std::move(decode)), resize_(std::move(resize)) {}
+
+std::shared_ptr<const SkinImage> CachedImageSource::LoadSkinImage(std::string_view name) const { return Load(name, 1); }
+
+std::shared_ptr<const SkinImage> CachedImageSource::LoadSkinImageAt(std::string_view name, double density) const {
+    if (!(density > 1)) return Load(name, 1);
+    std::shared_ptr<const SkinImage> dense = Load(DenseImageName(name), kDenseScale);
+    if (!dense) return Load(name, 1);
+    if (density == kDenseScale || !resize_) return dense;
+    Resized& resized = resized_[{std::string(name), density}];
+    if (resized.from != dense) {
+        const Size layout = dense->LayoutSize();
+        SkinImage image = resize_(*dense, {static_cast<int32_t>(std::lround(layout.width * density)),
+                                           static_cast<int32_t>(std::lround(layout.height * density))});
+        image.name = dense->name;
+        image.density = density;
+        resized = {dense, std::make_shared<const SkinImage>(std::move(image))};
     }
-    const auto modified = std::filesystem::last_write_time(path, error);
-    const uintmax_t size = error ? 0 : std::filesystem::file_size(path, error);
+    return resized.image;
+}
+
+std::shared_ptr<const SkinImage> CachedImageSource::Load(std::string_view name, double density) const {
+    const std::string path = folder_ + "/" + std::string(name);
+    // Every paint looks: the size's look also refuses what is no regular file.
+    std::error_code error;
+    const uintmax_t size = std::filesystem::file_size(path, error);
+    const auto modified = error ? std::filesystem::file_time_type{} : std::filesystem::last_write_time(path, error);
     if (error) {
         Unreadable(path, error.message());
         return nullptr;
@@ -33,6 +54,7 @@ std::shared_ptr<const SkinImage> CachedImageSource::LoadSkinImage(std::string_vi
     std::shared_ptr<const SkinImage> image;
     if (decoded) {
         decoded->name = std::string(name);
+        decoded->density = density;
         image = std::make_shared<const SkinImage>(std::move(*decoded));
     } else {
         LogWarning(LogArea::Skin, "cannot decode the skin image " + path);

@@ -1,6 +1,7 @@
 // Skin images: the decoded JPEGs every page and popup is drawn from, and where they come from.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -9,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "core/geometry.h"
@@ -22,6 +24,9 @@ struct SkinImage {
     int32_t width = 0;
     int32_t height = 0;
     std::vector<uint32_t> pixels;  // width * height
+    // Image pixels per layout pixel: 1 for the layout's own images, 2 for the dense set, or
+    // the screen's ratio for a dense image resized to it.
+    double density = 1;
 
     // x, y inside the image.
     Rgb Pixel(int32_t x, int32_t y) const {
@@ -29,6 +34,11 @@ struct SkinImage {
         return {static_cast<uint8_t>(p >> 16), static_cast<uint8_t>(p >> 8), static_cast<uint8_t>(p)};
     }
     Size GetSize() const { return {width, height}; }
+    // The size in layout pixels.
+    Size LayoutSize() const { return {LayoutExtent(width, density), LayoutExtent(height, density)}; }
+    static int32_t LayoutExtent(int32_t pixels, double density) {
+        return density == 1 ? pixels : static_cast<int32_t>(std::lround(pixels / density));
+    }
 };
 
 constexpr uint32_t PackPixel(Rgb c) { return 0xFF000000u | (uint32_t{c.r} << 16) | (uint32_t{c.g} << 8) | uint32_t{c.b}; }
@@ -40,22 +50,39 @@ public:
     virtual ~ImageSource() = default;
     // name is relative to the skin folder, e.g. "main_normal.jpg".
     virtual std::shared_ptr<const SkinImage> LoadSkinImage(std::string_view name) const = 0;
+    // The image for a surface of `density` image pixels per layout pixel; an image of another
+    // density (the layout's own when there is no denser one) when the source has none.
+    virtual std::shared_ptr<const SkinImage> LoadSkinImageAt(std::string_view name, double /*density*/) const {
+        return LoadSkinImage(name);
+    }
 };
 
 // Decodes one file; nullopt when it is missing or not an image.
 using ImageDecoder = std::function<std::optional<SkinImage>(const std::string& path)>;
+// The image resampled to `size` pixels.
+using ImageResizer = std::function<SkinImage(const SkinImage& image, Size size)>;
 
 // Decodes through `decode` and keeps each image while its file's modification time and size
 // stay the same; both are checked at every load, so a file replaced on disk shows at the next
 // paint. Used on the window thread only.
+//
+// Above density 1 the dense image ("name@2x.jpg") is taken; for any density but 1 and 2 it
+// is resized to the density once, through `resize`, and kept while its file stays the same.
+// Without the dense file the layout's own image is given.
 class CachedImageSource : public ImageSource {
 public:
-    CachedImageSource(std::string skinFolder, ImageDecoder decode);
+    CachedImageSource(std::string skinFolder, ImageDecoder decode, ImageResizer resize = nullptr);
     std::shared_ptr<const SkinImage> LoadSkinImage(std::string_view name) const override;
+    std::shared_ptr<const SkinImage> LoadSkinImageAt(std::string_view name, double density) const override;
     // How many decodes ran; for tests and the benchmark.
     int DecodeCount() const { return decodeCount_; }
 
 private:
+    struct Resized {
+        std::shared_ptr<const SkinImage> from;  // the dense image it was made from
+        std::shared_ptr<const SkinImage> image;
+    };
+    std::shared_ptr<const SkinImage> Load(std::string_view name, double density) const;
     struct Entry {
         std::filesystem::file_time_type modified;
         uintmax_t size = 0;
@@ -65,9 +92,16 @@ private:
     void Unreadable(const std::string& path, const std::string& why) const;
     std::string folder_;
     ImageDecoder decode_;
+    ImageResizer resize_;
     mutable std::map<std::string, Entry, std::less<>> cache_;
+    mutable std::map<std::pair<std::string, double>, Resized, std::less<>> resized_;
     mutable int decodeCount_ = 0;
 };
+
+// The dense set: each image drawn again at kDenseScale image pixels per layout pixel, in
+// "name@2x.jpg" beside "name.jpg".
+inline constexpr int kDenseScale = 2;
+std::string DenseImageName(std::string_view name);
 
 // The image files of the skin folder.
 inline constexpr std::string_view kMainMaskImage = "main_mask.jpg";

@@ -334,7 +334,7 @@ void QtHost::DestroyMacroControls() { controls_->DestroyMacroControls(); }
 int QtHost::ShowWarning(const WarningRequest& request) {
     if (!images_) return kWarningConfirm;
     QtWarningDialog dialog(*images_, request, window_.get());
-    const int result = dialog.exec();
+    const int result = dialog.Ask();
     return result == kWarningCancel ? kWarningCancel : kWarningConfirm;
 }
 

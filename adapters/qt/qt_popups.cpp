@@ -1,20 +1,29 @@
 #include "adapters/qt/qt_popups.h"
 
+#include <QEventLoop>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTimer>
 
+#include "adapters/qt/qt_platform.h"
+#include "adapters/qt/qt_window.h"
 #include "skin/mask_region.h"
 
 namespace zrv {
 namespace {
 
-constexpr Qt::WindowFlags kPopupFlags = Qt::Tool | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus;
-
-Point ClientPoint(const QMouseEvent* event) {
-    const QPoint p = event->position().toPoint();
-    return {p.x(), p.y()};
+// A Wayland client places only popup surfaces, relative to their parent. The lists take no
+// grab there (a tooltip-type popup), so they stay modeless and leave the keyboard to the main
+// window, as the tool windows do on X11.
+Qt::WindowFlags ListFlags() {
+    return (OnWayland() ? Qt::ToolTip : Qt::Tool) | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus;
 }
+
+// The warning is a grabbing popup on Wayland: the keys and the clicks on the program's other
+// windows go to it, as the modal dialog blocks those windows on X11.
+Qt::WindowFlags WarningFlags() { return (OnWayland() ? Qt::Popup : Qt::Dialog) | Qt::FramelessWindowHint; }
+
+Point ClientPoint(const QWidget& widget, const QMouseEvent* event) { return LayoutPointOf(widget, event->position()); }
 
 Size MaskSizeOf(const ImageSource& images, std::string_view mask) {
     const auto image = images.LoadSkinImage(mask);
@@ -23,6 +32,7 @@ Size MaskSizeOf(const ImageSource& images, std::string_view mask) {
 
 void ShowCanvas(QWidget& widget, const QtCanvas& canvas) {
     QPainter painter(&widget);
+    ClipToMask(painter, widget);
     painter.drawImage(0, 0, canvas.Image());
 }
 
@@ -30,13 +40,14 @@ void PreparePopup(QWidget& popup) {
     popup.setAttribute(Qt::WA_OpaquePaintEvent);
     popup.setAttribute(Qt::WA_NoSystemBackground);
     popup.setAttribute(Qt::WA_ShowWithoutActivating);
+    ClearOutsideMask(popup);
     popup.setMouseTracking(true);
 }
 
 }  // namespace
 
 QtFunctionMenu::QtFunctionMenu(const ImageSource& images, FunctionMenuRequest request, PopupMemory& memory, QWidget* parent)
-    : QWidget(parent, kPopupFlags), images_(images), request_(std::move(request)), memory_(memory) {
+    : QWidget(parent, ListFlags()), images_(images), request_(std::move(request)), memory_(memory) {
     PreparePopup(*this);
     setWindowTitle(QStringLiteral("MainMenuDlg"));
     geometry_ = MenuGeometry(MaskSizeOf(images_, kMenuMaskImage));
@@ -54,6 +65,7 @@ void QtFunctionMenu::paintEvent(QPaintEvent*) {
     list.pressed = pressed_;
     list.language = request_.language;
     for (int row = 1; row <= kMenuRows; ++row) list.texts.push_back(MenuRowText(request_.texts, row));
+    canvas_.SetDensity(devicePixelRatioF());
     PaintList(images_, kMenuImages, canvas_, list);
     ShowCanvas(*this, canvas_);
 }
@@ -72,7 +84,7 @@ void QtFunctionMenu::RebuildSubMenu() {
 }
 
 void QtFunctionMenu::mouseMoveEvent(QMouseEvent* event) {
-    const int row = RowAt(ClientPoint(event), geometry_, kMenuHitRows);
+    const int row = RowAt(ClientPoint(*this, event), geometry_, kMenuHitRows);
     if (row == hover_) return;
     hover_ = row;
     update();
@@ -103,7 +115,7 @@ void QtFunctionMenu::CloseAfterChoice() {
 
 QtSubMenu::QtSubMenu(const ImageSource& images, int parentRow, QtFunctionMenu& menu, const FunctionMenuRequest& request,
                      PopupMemory& memory)
-    : QWidget(&menu, kPopupFlags), images_(images), parentRow_(parentRow), menu_(menu), request_(request), memory_(memory) {
+    : QWidget(&menu, ListFlags()), images_(images), parentRow_(parentRow), menu_(menu), request_(request), memory_(memory) {
     PreparePopup(*this);
     rows_ = SubMenuRowCount(parentRow, static_cast<int>(request.texts.userMacroNames.size()));
     geometry_ = SubMenuGeometry(MaskSizeOf(images_, kSubMenuMaskImage), rows_);
@@ -122,12 +134,13 @@ void QtSubMenu::paintEvent(QPaintEvent*) {
     list.pressed = pressed_;
     list.language = request_.language;
     for (int row = 1; row <= rows_; ++row) list.texts.push_back(SubMenuRowText(request_.texts, parentRow_, row));
+    canvas_.SetDensity(devicePixelRatioF());
     PaintList(images_, kSubMenuImages, canvas_, list);
     ShowCanvas(*this, canvas_);
 }
 
 void QtSubMenu::mouseMoveEvent(QMouseEvent* event) {
-    const int row = RowAt(ClientPoint(event), geometry_, rows_);
+    const int row = RowAt(ClientPoint(*this, event), geometry_, rows_);
     if (row == hover_) return;
     hover_ = row;
     update();
@@ -153,11 +166,13 @@ void QtSubMenu::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 QtWarningDialog::QtWarningDialog(const ImageSource& images, const WarningRequest& request, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), images_(images), request_(request) {
+    : QDialog(parent, WarningFlags()), images_(images), request_(request) {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_NoSystemBackground);
+    ClearOutsideMask(*this);
     setMouseTracking(true);
-    setModal(true);
+    // Modal on X11 only; see Ask.
+    setModal(windowType() != Qt::Popup);
     // The shape is read anew at each opening.
     if (const auto mask = images_.LoadSkinImage(kWarningMaskImage)) {
         maskSize_ = mask->GetSize();
@@ -170,18 +185,37 @@ QtWarningDialog::QtWarningDialog(const ImageSource& images, const WarningRequest
 }
 
 void QtWarningDialog::paintEvent(QPaintEvent*) {
+    canvas_.SetDensity(devicePixelRatioF());
     PaintWarning(images_, canvas_, maskSize_, hover_, request_.buttons, request_.language);
     ShowCanvas(*this, canvas_);
 }
 
 void QtWarningDialog::mouseMoveEvent(QMouseEvent* event) {
-    const int button = WarningHit(ClientPoint(event), request_.buttons);
+    const int button = WarningHit(ClientPoint(*this, event), request_.buttons);
     if (button == hover_) return;
     hover_ = button;
     update();
 }
 
+int QtWarningDialog::Ask() {
+    if (windowType() != Qt::Popup) return exec();
+    // Not modal: Qt drops the keys a modal popup's blocked parent receives, and a popup gets
+    // every event of the program's windows anyway.
+    QEventLoop loop;
+    connect(this, &QDialog::finished, &loop, &QEventLoop::quit);
+    show();
+    loop.exec();
+    return result();
+}
+
 void QtWarningDialog::reject() { done(kWarningCancel); }
+
+// A popup closes on a press outside itself; the warning waits for its answer instead, as the
+// modal dialog does.
+void QtWarningDialog::mousePressEvent(QMouseEvent* event) {
+    if (windowType() == Qt::Popup) event->accept();
+    else QDialog::mousePressEvent(event);
+}
 
 void QtWarningDialog::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) return;

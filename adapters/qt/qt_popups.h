@@ -78,9 +78,10 @@ private:
 class QtWarningDialog : public QDialog {
     Q_OBJECT
 public:
-    // exec() gives 1 (confirm) or 2 (cancel).
     QtWarningDialog(const ImageSource& images, const WarningRequest& request, QWidget* parent);
 
+    // Shows the warning until it is answered: 1 (confirm) or 2 (cancel).
+    int Ask();
     Size MaskSize() const { return maskSize_; }
     // Escape or closing the dialog cancels, as the dialog's default handling does.
     void reject() override;
@@ -88,6 +89,7 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:

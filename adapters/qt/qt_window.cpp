@@ -7,17 +7,29 @@
 #include <QPainter>
 #include <QWindow>
 
+#include <cmath>
+
+#include "adapters/qt/qt_platform.h"
 #include "ports/window.h"
 
 namespace zrv {
 namespace {
 
-Point ClientPoint(const QMouseEvent* event) {
-    const QPoint p = event->position().toPoint();
-    return {p.x(), p.y()};
-}
+Point ClientPoint(const QWidget& widget, const QMouseEvent* event) { return LayoutPointOf(widget, event->position()); }
 
 }  // namespace
+
+Point LayoutPointOf(const QWidget& widget, QPointF position) {
+    const qreal ratio = widget.devicePixelRatioF();
+    return {LayoutCoordinate(position.x(), ratio), LayoutCoordinate(position.y(), ratio)};
+}
+
+QRegion CoveringDeviceEdges(const QRegion& region, qreal ratio) {
+    if (ratio == std::floor(ratio)) return region;
+    QRegion grown;
+    for (const QRect& r : region) grown += r.adjusted(-1, -1, 1, 1);
+    return grown;
+}
 
 Key KeyOf(int qtKey) {
     switch (qtKey) {
@@ -33,6 +45,7 @@ QtWindow::QtWindow() : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint) {
     // Every paint covers the whole page, so nothing is erased first.
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_NoSystemBackground);
+    ClearOutsideMask(*this);
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
     resize(800, 600);
@@ -46,8 +59,9 @@ void QtWindow::SetShape(const Region& shape, Size size) {
 }
 
 void QtWindow::Invalidate(const QRegion& region) {
-    pending_ += region;
-    update(region);
+    const QRegion covered = CoveringDeviceEdges(region, devicePixelRatioF());
+    pending_ += covered;
+    update(covered);
 }
 
 void QtWindow::PaintPending() {
@@ -67,8 +81,10 @@ void QtWindow::paintEvent(QPaintEvent*) {
         return;
     }
     if (!main_) return;
+    canvas_.SetDensity(devicePixelRatioF());
     main_->Paint(canvas_);
     // The whole page went to the back buffer; it reaches the screen in one copy.
+    ClipToMask(painter, *this);
     painter.drawImage(0, 0, canvas_.Image());
 }
 
@@ -84,17 +100,17 @@ void QtWindow::mouseMoveEvent(QMouseEvent* event) {
         if (event->buttons() & Qt::LeftButton) move(event->globalPosition().toPoint() - dragOffset_);
         return;
     }
-    if (main_ && main_->Active()) main_->OnMouseMove(ClientPoint(event));
+    if (main_ && main_->Active()) main_->OnMouseMove(ClientPoint(*this, event));
 }
 
 void QtWindow::mousePressEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton || !main_ || !main_->Active()) return;
-    main_->OnButtonDown(ClientPoint(event));
+    main_->OnButtonDown(ClientPoint(*this, event));
 }
 
 void QtWindow::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() == Qt::RightButton) {
-        if (main_ && main_->Active() && main_->OpensSystemMenuAt(ClientPoint(event)))
+        if (main_ && main_->Active() && main_->OpensSystemMenuAt(ClientPoint(*this, event)))
             ShowSystemMenu(event->globalPosition().toPoint());
         return;
     }
@@ -104,7 +120,7 @@ void QtWindow::mouseReleaseEvent(QMouseEvent* event) {
         dragging_ = false;
         return;
     }
-    if (main_ && main_->Active()) main_->OnButtonUp(ClientPoint(event));
+    if (main_ && main_->Active()) main_->OnButtonUp(ClientPoint(*this, event));
 }
 
 void QtWindow::keyPressEvent(QKeyEvent* event) {

@@ -49,6 +49,15 @@ private:
     QPoint dragOffset_;
 };
 
+// The layout pixel under a pointer at `position` in the widget, whose skin is drawn at the
+// widget's device pixel ratio.
+Point LayoutPointOf(const QWidget& widget, QPointF position);
+
+// What to repaint for a changed region at a device pixel ratio: at a fractional one the
+// toolkit rounds each rectangle's edges by itself, so a pixel more on every side keeps each
+// changed screen pixel inside.
+QRegion CoveringDeviceEdges(const QRegion& region, qreal ratio);
+
 // The key filter's name of a Qt key; Key::Other for the keys it does not know.
 Key KeyOf(int qtKey);
 

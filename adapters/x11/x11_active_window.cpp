@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 
+#include "adapters/linux/process_name.h"
 #include "ports/log.h"
 
 namespace zrv {
@@ -59,15 +60,6 @@ struct X11ActiveWindow::Connection {
         return value;
     }
 };
-
-std::string ExecutableNameOf(int pid) {
-    std::error_code error;
-    std::string path = std::filesystem::read_symlink("/proc/" + std::to_string(pid) + "/exe", error).string();
-    // An executable replaced while it runs (an update) keeps its name.
-    constexpr std::string_view kDeleted = " (deleted)";
-    if (path.ends_with(kDeleted)) path.resize(path.size() - kDeleted.size());
-    return std::filesystem::path(path).filename().string();
-}
 
 X11ActiveWindow::X11ActiveWindow(std::string display) : display_(std::move(display)) {}
 

@@ -36,7 +36,4 @@ private:
     std::jthread thread_;
 };
 
-// The file name of a process's executable, empty when it cannot be read.
-std::string ExecutableNameOf(int pid);
-
 }  // namespace zrv

@@ -80,6 +80,14 @@ TEST_F(AppProfileSwitcherTest, WindowsPassedThroughQuicklySendNothing) {
     EXPECT_EQ(Sent(), std::vector<std::string>{"org.mozilla.firefox 2"});
 }
 
+TEST_F(AppProfileSwitcherTest, TheSameWindowToldTwiceKeepsItsWait) {
+    Front("cs2");
+    Pass(200ms);
+    Front("cs2");
+    Pass(50ms);
+    EXPECT_EQ(Sent(), std::vector<std::string>{"cs2 3"});
+}
+
 TEST_F(AppProfileSwitcherTest, OurOwnWindowCountsAsNoRule) {
     Front("cs2");
     Pass(250ms);
@@ -125,9 +133,14 @@ TEST_F(AppProfileSwitcherTest, TheUsersApplyHoldsUntilTheNextWindowAndNothingFol
     Front("cs2");
     Pass(250ms);
     switcher_.OnUserApplied();
+    Front("cs2");  // told again without another window between: the user's apply holds
+    Pass(250ms);
+    EXPECT_EQ(Sent(), (std::vector<std::string>{"cs2 3"}));
+    Front("xterm");
+    Pass(100ms);
     Front("cs2");  // in front anew: the rule counts again
     Pass(250ms);
-    EXPECT_EQ(Sent(), (std::vector<std::string>{"cs2 3", "cs2 3"}));
+    EXPECT_EQ(Sent(), (std::vector<std::string>{"cs2 3"}));
 
     Front("xterm");
     switcher_.Stop();

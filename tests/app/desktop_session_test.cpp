@@ -39,24 +39,26 @@ TEST(DesktopSessionTest, TheSessionsVariablesPickTheBackend) {
 TEST(DesktopSessionTest, TheSessionsVariablesPickTheActiveWindowSource) {
     using B = ActiveWindowBackend;
     struct Case {
-        const char* sessionType;
-        const char* display;
-        const char* waylandDisplay;
-        const char* swaySocket;
+        SessionVariables session;
         B expected;
     };
     const Case cases[] = {
-        {"x11", ":0", "", "", B::X11},
-        {"", ":1", "", "", B::X11},                   // started outside a session manager
-        {"wayland", ":0", "wayland-0", "", B::None},  // GNOME or KDE on Wayland: XWayland sees only its own windows
-        {"wayland", ":0", "wayland-1", "/run/user/1000/sway-ipc.sock", B::Sway},
-        {"", "", "wayland-1", "/run/sway-ipc.sock", B::Sway},  // no session type, a Wayland display
-        {"tty", "", "", "", B::None},
-        {"Wayland", "", "", "", B::None},
+        {{"", "x11", ":0", "", ""}, B::X11},
+        {{"KDE", "x11", ":0", "", ""}, B::X11},
+        {{"ubuntu:GNOME", "x11", ":0", "", ""}, B::X11},
+        {{"", "", ":1", "", ""}, B::X11},  // started outside a session manager
+        {{"KDE", "wayland", ":0", "wayland-0", ""}, B::Kwin},
+        {{"ubuntu:GNOME", "wayland", ":0", "wayland-0", ""}, B::Gnome},
+        {{"sway", "wayland", ":0", "wayland-1", "/run/user/1000/sway-ipc.sock"}, B::Sway},
+        {{"", "", "", "wayland-1", "/run/sway-ipc.sock"}, B::Sway},  // no session type, a Wayland display
+        {{"Hyprland", "wayland", ":0", "wayland-1", ""}, B::None},   // XWayland sees only its own windows
+        {{"", "tty", "", "", ""}, B::None},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.sessionType) + "|" + c.display + "|" + c.waylandDisplay + "|" + c.swaySocket);
-        EXPECT_EQ(ActiveWindowBackendOf(c.sessionType, c.display, c.waylandDisplay, c.swaySocket), c.expected);
+        const SessionVariables& s = c.session;
+        SCOPED_TRACE(std::string(s.currentDesktop) + "|" + std::string(s.sessionType) + "|" + std::string(s.display) + "|" +
+                     std::string(s.waylandDisplay) + "|" + std::string(s.swaySocket));
+        EXPECT_EQ(ActiveWindowBackendOf(c.session), c.expected);
     }
 }
 

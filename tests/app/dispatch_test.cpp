@@ -384,30 +384,79 @@ TEST_F(DispatchTest, PageSwitchingCreatesAndDestroysTheMacroControls) {
 TEST_F(DispatchTest, EnteringTheAdvancedPageRepaintsOnlyTheRepaintRegion) {
     dispatch_.OnMouseMove(Center(Main(10)));
     host_.Take();
+    host_.invalidatedRegions.clear();
     dispatch_.OnButtonDown(Center(Main(10)));
     const auto log = host_.Take();
     ASSERT_GE(log.size(), 3u);
-    // The press marks the whole window first; the page switch then the region and the controls.
-    EXPECT_EQ(log[0], "INVALIDATE");
+    // The press marks the pressed tab first; the page switch then the region and the controls.
+    EXPECT_EQ(log[0], "INVALIDATE REGION");
     EXPECT_EQ(log[1], "INVALIDATE REGION");
+    ASSERT_EQ(host_.invalidatedRegions.size(), 2u);
+    EXPECT_EQ(host_.invalidatedRegions[0], Region::FromRect(Rect{Main(10).x, Main(10).y, Main(10).width, Main(10).height}));
+    EXPECT_EQ(host_.invalidatedRegions[1], skin_.repaintRegion);
     EXPECT_EQ(log[2], "CREATE CONTROLS");
 }
+
+Region RectOf(const SkinButton& b) { return Region::FromRect({b.x, b.y, b.width, b.height}); }
 
 TEST_F(DispatchTest, HoverChangesRepaintAtOnce) {
     const Point empty = EmptySkin();
     dispatch_.OnMouseMove(empty);
     EXPECT_EQ(host_.Take(), std::vector<std::string>{});  // nothing changed from "none"
     dispatch_.OnMouseMove(Center(Main(3)));
-    EXPECT_EQ(host_.Take(), (std::vector<std::string>{"INVALIDATE", "UPDATE"}));
+    EXPECT_EQ(host_.Take(), (std::vector<std::string>{"INVALIDATE REGION", "UPDATE"}));
     EXPECT_EQ(ui_.hover.main, 3);
     dispatch_.OnMouseMove(Center(Main(3)));
     EXPECT_EQ(host_.Take(), std::vector<std::string>{});
 
     ui_.currentPage = kAdvancedPage;
     dispatch_.OnMouseMove(Center(Advanced(8)));
-    // Main left 3 and advanced entered 8: one region repaint for each table that changed.
+    // Main left 3 and advanced entered 8: one repaint for each table that changed.
     EXPECT_EQ(host_.Take(), (std::vector<std::string>{"INVALIDATE REGION", "UPDATE", "INVALIDATE REGION", "UPDATE"}));
     EXPECT_EQ(ui_.hover.advanced, 8);
+}
+
+// A hover or press change marks only what looks different: the element left and the element
+// entered (a function element with its note in the mouse drawing), never the whole window.
+TEST_F(DispatchTest, AHoverOrPressChangeRepaintsExactlyTheElementsThatChange) {
+    // The name box's corner reaches into advanced element 8: the advanced page keeps off it.
+    const SkinButton& a8 = Advanced(8);
+    skin_.repaintRegion.XorRect({a8.x, a8.y, a8.width / 2, a8.height});
+    Region a8Shown = RectOf(a8);
+    a8Shown.XorRect({a8.x, a8.y, a8.width / 2, a8.height});
+
+    struct Case {
+        const char* what;
+        int page;
+        std::function<void()> act;
+        std::vector<Region> marked;
+    };
+    const Point empty = EmptySkin();
+    const Case cases[] = {
+        {"enter", kMainPage, [&] { dispatch_.OnMouseMove(Center(Main(3))); }, {RectOf(Main(3))}},
+        {"move over", kMainPage, [&] { dispatch_.OnMouseMove(Center(Main(13))); }, {RectOf(Main(3)), RectOf(Main(13))}},
+        {"press", kMainPage, [&] { dispatch_.OnButtonDown(Center(Main(13))); }, {RectOf(Main(13))}},
+        {"release", kMainPage, [&] { dispatch_.OnButtonUp(Center(Main(13))); }, {RectOf(Main(13))}},
+        {"function",
+         kMainPage,
+         [&] { dispatch_.OnMouseMove(Center(Main(25))); },
+         {RectOf(Main(13)), RectOf(Main(25)), RectOf(Main(115))}},
+        {"leave", kMainPage, [&] { dispatch_.OnMouseMove(empty); }, {RectOf(Main(25)), RectOf(Main(115))}},
+        {"advanced", kAdvancedPage, [&] { dispatch_.OnMouseMove(Center(Advanced(8))); }, {a8Shown}},
+        {"advanced leave", kAdvancedPage, [&] { dispatch_.OnMouseMove(empty); }, {a8Shown}},
+        {"color", kColorPage, [&] { dispatch_.OnMouseMove(Center(Color(2))); }, {RectOf(Color(2))}},
+        {"color leave", kColorPage, [&] { dispatch_.OnMouseMove(empty); }, {RectOf(Color(2))}},
+        // A color element's place on the main page shows nothing of it.
+        {"color table elsewhere", kMainPage, [&] { dispatch_.OnMouseMove(Center(Color(2))); }, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ui_.currentPage = static_cast<uint8_t>(c.page);
+        host_.invalidatedRegions.clear();
+        c.act();
+        for (const std::string& line : host_.Take()) EXPECT_NE(line, "INVALIDATE");
+        EXPECT_EQ(host_.invalidatedRegions, c.marked);
+    }
 }
 
 TEST_F(DispatchTest, AdvancedPagePressTable) {

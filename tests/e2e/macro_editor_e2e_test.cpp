@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "child_process.h"
+#include "core/product.h"
 #include "macro/macro_files.h"
 #include "macro/macro_table.h"
 #include "program_folder.h"
@@ -38,7 +39,7 @@ struct Box {
 // The program's visible windows other than the main one: its open menus.
 std::vector<Box> OpenMenus(const PrivateXServer& x) {
     std::vector<Box> menus;
-    for (const std::string& window : x.Xdotool({"search", "--onlyvisible", "--class", "ZRV_Vantix-sim"})) {
+    for (const std::string& window : x.Xdotool({"search", "--onlyvisible", "--class", kAppId})) {
         Box box{window};
         for (const std::string& line : x.Xdotool({"getwindowgeometry", "--shell", window})) {
             const size_t eq = line.find('=');

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "core/product.h"
 #include "x_session.h"
 
 namespace zrv::e2e {
@@ -148,7 +149,7 @@ protected:
     void Walk(Window w, int depth, bool embedded, std::vector<Window>& found) {
         XClassHint hint{};
         if (depth > 0 && XGetClassHint(display_, w, &hint)) {
-            const bool ours = hint.res_class && std::string(hint.res_class) == "ZRV_Vantix-sim";
+            const bool ours = hint.res_class && std::string(hint.res_class) == kAppId;
             XFree(hint.res_name);
             XFree(hint.res_class);
             XWindowAttributes a;

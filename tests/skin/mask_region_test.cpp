@@ -134,6 +134,15 @@ TEST(MaskRegion, RowRunsEqualThePerPixelDefinitionOnRandomMasks) {
             region.XorRect(r);
             NaiveXorRect(expected, r);
             ExpectSamePixels(region, expected, -5, 26);
+
+            // Clipped to a rectangle: its pixels alone, in the same canonical bands.
+            const Rect clip{static_cast<int32_t>(random() % 20) - 4, static_cast<int32_t>(random() % 20) - 4,
+                            static_cast<int32_t>(random() % 12), static_cast<int32_t>(random() % 12)};
+            PixelSet inside;
+            for (const auto& [x, y] : expected)
+                if (x >= clip.x && x < clip.x + clip.width && y >= clip.y && y < clip.y + clip.height) inside.insert({x, y});
+            ExpectSamePixels(region.Intersected(clip), inside, -5, 26);
+            EXPECT_EQ(region.Intersected({-10, -10, 50, 50}), region);
             if (HasFailure()) return;
         }
     }

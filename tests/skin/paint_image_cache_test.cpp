@@ -6,6 +6,7 @@
 #include <string>
 
 #include "ports/log.h"
+#include "skin/canvas.h"
 #include "skin/skin_image.h"
 #include "tests/support/temp_folder.h"
 
@@ -20,20 +21,32 @@ protected:
         std::ofstream(folder_ / name, std::ios::binary) << content;
     }
 
-    // Decodes "W×H c" text files: a W by H image of colour c; anything else fails.
+    // Decodes "W×H c" text files: a W by H image of colour c; anything else fails. Resizing
+    // keeps the colour and counts in resizes_.
     CachedImageSource Source() {
-        return CachedImageSource(folder_.string(), [](const std::string& path) -> std::optional<SkinImage> {
-            std::ifstream in(path);
-            int w = 0, h = 0;
-            unsigned c = 0;
-            if (!(in >> w >> h >> c)) return std::nullopt;
-            SkinImage image;
-            image.width = w;
-            image.height = h;
-            image.pixels.assign(static_cast<size_t>(w * h), 0xFF000000u | c);
-            return image;
-        });
+        return CachedImageSource(
+            folder_.string(),
+            [](const std::string& path) -> std::optional<SkinImage> {
+                std::ifstream in(path);
+                int w = 0, h = 0;
+                unsigned c = 0;
+                if (!(in >> w >> h >> c)) return std::nullopt;
+                SkinImage image;
+                image.width = w;
+                image.height = h;
+                image.pixels.assign(static_cast<size_t>(w * h), 0xFF000000u | c);
+                return image;
+            },
+            [this](const SkinImage& from, Size size) {
+                ++resizes_;
+                SkinImage image;
+                image.width = size.width;
+                image.height = size.height;
+                image.pixels.assign(static_cast<size_t>(size.width * size.height), from.pixels.at(0));
+                return image;
+            });
     }
+    int resizes_ = 0;
 
     test::TempFolder temp_{"zrv_image_cache"};
     const fs::path& folder_ = temp_.Path();
@@ -111,6 +124,98 @@ TEST_F(ImageCache, AnUnreadableImageIsLoggedOnceUntilItIsBack) {
     EXPECT_NE(g_skinLog[0].find("cannot read the skin image"), std::string::npos);
     EXPECT_NE(g_skinLog[1].find("cannot decode the skin image"), std::string::npos);
     EXPECT_NE(g_skinLog[2].find("gone.jpg"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace zrv
+
+namespace zrv {
+namespace {
+
+TEST(DenseImageNameTest, TheDenseFileSitsBesideTheImage) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"main_normal.jpg", "main_normal@2x.jpg"},
+        {"advanced menu_mask.jpg", "advanced menu_mask@2x.jpg"},
+        {"sub.dir/plain", "sub.dir/plain@2x"},
+        {"a.b.jpg", "a.b@2x.jpg"},
+    };
+    for (const auto& [name, dense] : cases) EXPECT_EQ(DenseImageName(name), dense) << name;
+}
+
+TEST_F(ImageCache, EachDensityGetsTheImageDrawnOrResizedForIt) {
+    Write("a.jpg", "10 6 1");
+    Write("a@2x.jpg", "20 12 2");
+    CachedImageSource source = Source();
+    struct Case {
+        double density;
+        Size size;
+        double imageDensity;
+        uint8_t colour;  // which file it came from
+    };
+    const Case cases[] = {
+        {0.75, {10, 6}, 1, 1},     {1, {10, 6}, 1, 1},  {1.25, {13, 8}, 1.25, 2}, {1.5, {15, 9}, 1.5, 2},
+        {1.75, {18, 11}, 1.75, 2}, {2, {20, 12}, 2, 2}, {3, {30, 18}, 3, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.density);
+        const auto image = source.LoadSkinImageAt("a.jpg", c.density);
+        ASSERT_NE(image, nullptr);
+        EXPECT_EQ(image->GetSize(), c.size);
+        EXPECT_EQ(image->LayoutSize(), (Size{10, 6}));
+        EXPECT_EQ(image->density, c.imageDensity);
+        EXPECT_EQ(image->Pixel(0, 0).b, c.colour);
+    }
+    // Each file once, each fractional density resized once and then kept.
+    EXPECT_EQ(source.DecodeCount(), 2);
+    EXPECT_EQ(resizes_, 4);
+    EXPECT_EQ(source.LoadSkinImageAt("a.jpg", 1.5), source.LoadSkinImageAt("a.jpg", 1.5));
+    EXPECT_EQ(resizes_, 4);
+}
+
+TEST_F(ImageCache, AChangedDenseFileIsResizedAgainAndAMissingOneFallsBack) {
+    Write("a.jpg", "10 6 1");
+    Write("a@2x.jpg", "20 12 2");
+    CachedImageSource source = Source();
+    EXPECT_EQ(source.LoadSkinImageAt("a.jpg", 1.5)->Pixel(0, 0).b, 2);
+    Write("a@2x.jpg", "20 12 3");
+    fs::last_write_time(folder_ / "a@2x.jpg", fs::last_write_time(folder_ / "a@2x.jpg") + std::chrono::seconds(2));
+    EXPECT_EQ(source.LoadSkinImageAt("a.jpg", 1.5)->Pixel(0, 0).b, 3);
+    EXPECT_EQ(resizes_, 2);
+
+    // A skin without its dense set: the layout's own image, for the surface to scale.
+    fs::remove(folder_ / "a@2x.jpg");
+    for (double density : {1.5, 2.0}) {
+        const auto image = source.LoadSkinImageAt("a.jpg", density);
+        ASSERT_NE(image, nullptr);
+        EXPECT_EQ(image->density, 1);
+        EXPECT_EQ(image->Pixel(0, 0).b, 1);
+    }
+    fs::remove(folder_ / "a.jpg");
+    EXPECT_EQ(source.LoadSkinImageAt("a.jpg", 2), nullptr);
+}
+
+// What a screen pixel shows and what it hits agree at every ratio: a pixel lies right of a
+// layout edge exactly when the pointer on it hits right of that edge.
+TEST(DenseEdgeTest, ShownAndHitPixelsAgreeAtEveryRatio) {
+    for (double d : {1.0, 1.25, 1.5, 1.75, 2.0}) {
+        for (int64_t edge = 0; edge < 64; ++edge) {
+            const int64_t first = DenseEdge(edge, d);
+            EXPECT_EQ(first, DenseEdge(edge, d));
+            EXPECT_LE(DenseEdge(edge, d), DenseEdge(edge + 1, d));
+            for (int64_t pixel = first - 3; pixel <= first + 3; ++pixel) {
+                const int32_t hit = LayoutCoordinate(static_cast<double>(pixel) / d, d);
+                EXPECT_EQ(hit >= edge, pixel >= first) << "ratio " << d << " edge " << edge << " pixel " << pixel;
+            }
+        }
+    }
+    // Known values: whole ratios scale exactly; a half pixel goes down.
+    EXPECT_EQ(DenseEdge(13, 2), 26);
+    EXPECT_EQ(DenseEdge(13, 1.5), 19);
+    EXPECT_EQ(DenseEdge(14, 1.5), 21);
+    EXPECT_EQ(DenseEdge(3, 1.25), 4);
+    EXPECT_EQ(DenseEdge(800, 1.25), 1000);
+    EXPECT_EQ(LayoutCoordinate(19.0 / 1.5, 1.5), 13);
+    EXPECT_EQ(LayoutCoordinate(12.6, 1), 13);  // at 1:1 the nearest pixel, as before
 }
 
 }  // namespace

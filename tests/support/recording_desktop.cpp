@@ -38,6 +38,10 @@ void RecordingDesktop::SetWindowShape(const Region& /*shape*/, Size size) {
 }
 
 void RecordingDesktop::InvalidateRegion(const Region& region) {
+    {
+        std::lock_guard lock(mutex_);
+        invalidatedRegions.push_back(region);
+    }
     Add(region.Area() > 0 ? "INVALIDATE REGION" : "INVALIDATE EMPTY REGION");
 }
 

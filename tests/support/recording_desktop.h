@@ -57,6 +57,7 @@ public:
     FileDialogRequest fileRequest;
     FunctionMenuRequest menu;
     MacroControlRects controlRects{};
+    std::vector<Region> invalidatedRegions;  // every InvalidateRegion, in order
 
     // Window
     void SetWindowTitle(const std::string& title) override { Add("TITLE " + title); }

@@ -10,6 +10,7 @@
 
 #include "config/profile.h"
 #include "skin/control_font.h"
+#include "skin/skin_image.h"
 #include "skin/skin_layout.h"
 #include "skin_painter.h"
 #include "skin_table.h"
@@ -22,9 +23,12 @@ bool Fail(const QString& what) {
     return false;
 }
 
-bool SaveJpeg(const QImage& image, const QString& path) {
+// Dense images are written as `name@2x.jpg` beside `name.jpg`.
+bool SaveJpeg(const QImage& image, const QString& path, int scale) {
+    QString file = path + ".jpg";
+    if (scale != 1) file = QString::fromStdString(DenseImageName(file.toStdString()));
     // High quality keeps the mask edges clean for the 100-threshold test.
-    if (!image.save(path, "JPG", 95)) return Fail("cannot write " + path);
+    if (!image.save(file, "JPG", 95)) return Fail("cannot write " + file);
     return true;
 }
 
@@ -80,7 +84,7 @@ bool WriteLayouts(const QString& folder) {
     return true;
 }
 
-bool WriteImages(const QString& folder) {
+bool WriteImages(const QString& folder, int scale) {
     struct Page {
         const char* name;
         Sheet sheet;
@@ -103,21 +107,22 @@ bool WriteImages(const QString& folder) {
         {"color_over_blue", Sheet::Color, State::Over, {0, 0, 255}, false},
     };
     for (const auto& pg : pages)
-        if (!SaveJpeg(DrawPage(pg.sheet, pg.state, pg.lamp, pg.dark), folder + "/" + pg.name + ".jpg")) return false;
+        if (!SaveJpeg(DrawPage(pg.sheet, pg.state, scale, pg.lamp, pg.dark), folder + "/" + pg.name, scale)) return false;
     const State states[] = {State::Normal, State::Over, State::Down};
     const char* stateNames[] = {"normal", "over", "down"};
     for (int s = 0; s < 3; ++s) {
-        if (!SaveJpeg(DrawMenu(kMenuMaskSize, kMenuRowHeight, states[s], 7, 10), folder + "/menu_" + stateNames[s] + ".jpg") ||
-            !SaveJpeg(DrawMenu(kSubMenuMaskSize, kMenuRowHeight, states[s], 0, -1),
-                      folder + "/advanced menu_" + stateNames[s] + ".jpg"))
+        if (!SaveJpeg(DrawMenu(kMenuMaskSize, kMenuRowHeight, states[s], 7, 10, scale), folder + "/menu_" + stateNames[s],
+                      scale) ||
+            !SaveJpeg(DrawMenu(kSubMenuMaskSize, kMenuRowHeight, states[s], 0, -1, scale),
+                      folder + "/advanced menu_" + stateNames[s], scale))
             return false;
     }
-    return SaveJpeg(DrawMask(PageOutline(), kPageSize), folder + "/main_mask.jpg") &&
-           SaveJpeg(DrawPlainMask(kMenuMaskSize), folder + "/menu_mask.jpg") &&
-           SaveJpeg(DrawPlainMask(kSubMenuMaskSize), folder + "/advanced menu_mask.jpg") &&
-           SaveJpeg(DrawMask(WarningOutline(), kWarningSize), folder + "/warning_mask.jpg") &&
-           SaveJpeg(DrawWarning(State::Normal), folder + "/warning_normal.jpg") &&
-           SaveJpeg(DrawWarning(State::Over), folder + "/warning_over.jpg");
+    return SaveJpeg(DrawMask(PageOutline(), kPageSize, scale), folder + "/main_mask", scale) &&
+           SaveJpeg(DrawPlainMask(kMenuMaskSize, scale), folder + "/menu_mask", scale) &&
+           SaveJpeg(DrawPlainMask(kSubMenuMaskSize, scale), folder + "/advanced menu_mask", scale) &&
+           SaveJpeg(DrawMask(WarningOutline(), kWarningSize, scale), folder + "/warning_mask", scale) &&
+           SaveJpeg(DrawWarning(State::Normal, scale), folder + "/warning_normal", scale) &&
+           SaveJpeg(DrawWarning(State::Over, scale), folder + "/warning_over", scale);
 }
 
 // A page as the program paints it, from the shipped files read back through the
@@ -260,7 +265,9 @@ int main(int argc, char** argv) {
     }
     const QString skins = QString::fromLocal8Bit(argv[1]);
     QDir().mkpath(skins);
-    if (!CheckFonts() || !WriteImages(skins) || !WriteLayouts(skins)) return 1;
+    if (!CheckFonts() || !WriteLayouts(skins)) return 1;
+    for (int scale : {1, 2})
+        if (!WriteImages(skins, scale)) return 1;
     if (argc == 3 && !WriteScreenshots(skins, QString::fromLocal8Bit(argv[2]))) return 1;
     return 0;
 }

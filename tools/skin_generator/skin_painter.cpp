@@ -444,6 +444,14 @@ void MainPageArt(QPainter& p) {
     }
 }
 
+// An image of `size` layout pixels, `scale` image pixels each; painters draw in layout
+// pixels on it.
+QImage Blank(QSize size, int scale) {
+    QImage img(size * scale, QImage::Format_RGB32);
+    img.setDevicePixelRatio(scale);
+    return img;
+}
+
 }  // namespace
 
 QFont ImageFont(int pixelSize, bool bold) {
@@ -455,8 +463,8 @@ QFont ImageFont(int pixelSize, bool bold) {
     return f;
 }
 
-QImage DrawPage(Sheet sheet, State state, QColor lampColor, bool lampDark) {
-    QImage img(kPageSize, QImage::Format_RGB32);
+QImage DrawPage(Sheet sheet, State state, int scale, QColor lampColor, bool lampDark) {
+    QImage img = Blank(kPageSize, scale);
     img.fill(Qt::white);
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing);
@@ -510,8 +518,8 @@ QImage DrawPage(Sheet sheet, State state, QColor lampColor, bool lampDark) {
     return img;
 }
 
-QImage DrawWarning(State state) {
-    QImage img(kWarningSize, QImage::Format_RGB32);
+QImage DrawWarning(State state, int scale) {
+    QImage img = Blank(kWarningSize, scale);
     img.fill(Qt::white);
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing);
@@ -529,8 +537,8 @@ QImage DrawWarning(State state) {
     return img;
 }
 
-QImage DrawMask(const QPolygon& outline, QSize size) {
-    QImage img(size, QImage::Format_RGB32);
+QImage DrawMask(const QPolygon& outline, QSize size, int scale) {
+    QImage img = Blank(size, scale);
     img.fill(Qt::white);
     QPainter p(&img);
     p.setPen(Qt::NoPen);
@@ -539,14 +547,14 @@ QImage DrawMask(const QPolygon& outline, QSize size) {
     return img;
 }
 
-QImage DrawPlainMask(QSize size) {
-    QImage img(size, QImage::Format_RGB32);
+QImage DrawPlainMask(QSize size, int scale) {
+    QImage img = Blank(size, scale);
     img.fill(Qt::black);
     return img;
 }
 
-QImage DrawMenu(QSize size, int rowHeight, State state, int firstArrowRow, int lastArrowRow) {
-    QImage img(size, QImage::Format_RGB32);
+QImage DrawMenu(QSize size, int rowHeight, State state, int firstArrowRow, int lastArrowRow, int scale) {
+    QImage img = Blank(size, scale);
     img.fill(QColor(13, 17, 24));
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing);

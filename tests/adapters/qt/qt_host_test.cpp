@@ -31,13 +31,6 @@
 namespace zrv {
 namespace {
 
-// Runs the event loop until done() or two seconds passed.
-bool SpinUntil(const std::function<bool()>& done) {
-    QDeadlineTimer deadline(2000);
-    while (!done() && !deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    return done();
-}
-
 class QtHostTest : public testing::Test {
 protected:
     void SetUp() override {

@@ -34,12 +34,6 @@ namespace {
 using namespace std::chrono_literals;
 using Role = QSingleInstance::Role;
 
-bool SpinUntil(const std::function<bool()>& done, int ms = 3000) {
-    QDeadlineTimer deadline(ms);
-    while (!done() && !deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    return done();
-}
-
 // A raw client, as any program of this user could be.
 class RawClient {
 public:

@@ -185,6 +185,83 @@ TEST_F(QtWindowTest, ThePressedElementShowsTheDownImage) {
     EXPECT_FALSE(ShowsState(hovered, apply, "main_down.jpg"));
 }
 
+// The tests named "AtTheScreensRatio" run again under QT_SCALE_FACTOR 1.25, 1.5 and 2 (see
+// tests/CMakeLists.txt): the skin is drawn for the ratio, every element where the layout puts
+// it in screen pixels, and the pointer hits what the screen pixel under it shows.
+double ScreenRatio(const QWidget& window) {
+    const double ratio = window.devicePixelRatioF();
+    if (const QByteArray factor = qgetenv("QT_SCALE_FACTOR"); !factor.isEmpty()) {
+        EXPECT_DOUBLE_EQ(ratio, factor.toDouble());
+    }
+    return ratio;
+}
+
+TEST_F(QtWindowTest, AtTheScreensRatioTheDenseSkinShowsWithElementEdgesInPlace) {
+    const double d = ScreenRatio(Window());
+    const auto normal = images_->LoadSkinImageAt("main_normal.jpg", d);
+    ASSERT_NE(normal, nullptr);
+    struct Case {
+        int element;
+        bool pressed;
+        const char* state;
+    };
+    // Apply's edges fall on whole screen pixels at every ratio here; the function field's
+    // fall on halves at 1.25 and 1.5.
+    for (const Case& c : {Case{3, true, "main_down.jpg"}, Case{25, false, "main_over.jpg"}}) {
+        SCOPED_TRACE(c.element);
+        const SkinButton& e = Main(c.element);
+        if (c.pressed) Press(Centre(e));
+        else SendMouse(Window(), QEvent::MouseMove, Centre(e), Qt::NoButton, Qt::NoButton);
+        const QImage shown = Window().grab().toImage().convertToFormat(QImage::Format_RGB32);
+        ASSERT_EQ(shown.size(), QSize(int(DenseEdge(800, d)), int(DenseEdge(600, d))));
+        const auto state = images_->LoadSkinImageAt(c.state, d);
+        ASSERT_NE(state, nullptr);
+        EXPECT_EQ(state->density, d);  // drawn for the ratio, not the layout's pixels scaled up
+        ASSERT_EQ(state->GetSize(), (Size{shown.width(), shown.height()}));
+        const int left = int(DenseEdge(e.x, d));
+        const int right = int(DenseEdge(e.x + e.width, d));
+        const int top = int(DenseEdge(e.y, d));
+        int edgesTellApart = 0;
+        // The element's top band (above its label), and one screen pixel either side of it.
+        for (int y = top; y < top + DenseEdge(3, d); ++y) {
+            for (int x = left; x < right; ++x) ASSERT_EQ(shown.pixel(x, y), state->pixels[y * state->width + x]) << x << "," << y;
+            for (int x : {left - 1, right}) ASSERT_EQ(shown.pixel(x, y), normal->pixels[y * normal->width + x]) << x << "," << y;
+            for (int x : {left - 1, left, right - 1, right})
+                edgesTellApart += state->pixels[y * state->width + x] != normal->pixels[y * normal->width + x];
+        }
+        EXPECT_GT(edgesTellApart, 4);
+        if (c.pressed) {
+            Release(Centre(e));
+            Spin();  // the apply's repaint request arrives while the window is there
+        }
+    }
+}
+
+TEST_F(QtWindowTest, AtTheScreensRatioThePointerHitsWhatTheScreenPixelShows) {
+    const double d = ScreenRatio(Window());
+    // Apply's edges fall on whole screen pixels; the English element's on halves at 1.25.
+    for (int element : {3, 18}) {
+        const SkinButton& e = Main(element);
+        const int left = int(DenseEdge(e.x, d)), right = int(DenseEdge(e.x + e.width, d));
+        const int top = int(DenseEdge(e.y, d)), bottom = int(DenseEdge(e.y + e.height, d));
+        const int midX = (left + right) / 2, midY = (top + bottom) / 2;
+        struct Case {
+            int x, y;  // screen pixels in the window
+            bool on;
+        };
+        const Case cases[] = {{left, midY, true}, {left - 1, midY, false}, {right - 1, midY, true},  {right, midY, false},
+                              {midX, top, true},  {midX, top - 1, false},  {midX, bottom - 1, true}, {midX, bottom, false}};
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << "element " << element << " at " << c.x << "," << c.y);
+            // The platform gives a screen pixel's top-left corner in layout pixels.
+            const QPointF at(c.x / d, c.y / d);
+            QMouseEvent move(QEvent::MouseMove, at, Window().mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+            QApplication::sendEvent(&Window(), &move);
+            EXPECT_EQ(window_->Interface().hover.main == element, c.on);
+        }
+    }
+}
+
 TEST_F(QtWindowTest, TheAdvancedPageHasItsFourControlsWhileShown) {
     Click(Centre(Main(10)));
     EXPECT_EQ(window_->Interface().currentPage, kAdvancedPage);

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <QApplication>
+#include <QDeadlineTimer>
+#include <functional>
 
 namespace zrv {
 
@@ -16,6 +18,13 @@ inline QApplication& TestApp() {
         return created;
     }();
     return *app;
+}
+
+// Runs the event loop until done() or the time passed; done() at the end.
+inline bool SpinUntil(const std::function<bool()>& done, int ms = 3000) {
+    QDeadlineTimer deadline(ms);
+    while (!done() && !deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return done();
 }
 
 }  // namespace zrv

@@ -94,10 +94,5 @@ TEST(X11ActiveWindowTest, WithoutAnXServerItSaysSo) {
     EXPECT_FALSE(source.Start([](const ActiveProgram&) {}));
 }
 
-TEST(X11ActiveWindowTest, AnExecutableIsNamedByItsFileName) {
-    EXPECT_EQ(ExecutableNameOf(getpid()), "zrv_adapters_x11_tests");
-    EXPECT_EQ(ExecutableNameOf(-1), "");
-}
-
 }  // namespace
 }  // namespace zrv

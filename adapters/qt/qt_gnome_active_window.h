@@ -1,0 +1,39 @@
+// The window in front on GNOME Shell: our Shell extension publishes the focused window on
+// the session bus (its Get and its FocusChanged signal). Until the user enables it the
+// program hears nothing and says how to enable it.
+#pragma once
+
+#include <QDBusConnection>
+#include <QObject>
+#include <QString>
+#include <string>
+
+#include "ports/active_window.h"
+
+namespace zrv {
+
+class QtGnomeActiveWindow final : public QObject, public ActiveWindowSource {
+    Q_OBJECT
+public:
+    // busAddress: empty for the session bus; shellService: who publishes it (GNOME Shell).
+    explicit QtGnomeActiveWindow(std::string busAddress = {}, QString shellService = QStringLiteral("org.gnome.Shell"));
+    ~QtGnomeActiveWindow() override;
+
+    // False while the extension does not answer; its signals are heard once it is enabled.
+    // The sink is called on the window thread.
+    bool Start(Sink sink) override;
+    void Stop() override;
+
+private Q_SLOTS:
+    void OnFocusChanged(const QString& appId, const QString& wmClass, const QString& wmClassInstance, uint pid);
+
+private:
+    std::string busAddress_;
+    // Made at Start: a connection needs the Qt application, which comes after this object.
+    QDBusConnection bus_{QString()};
+    QString shell_;
+    Sink sink_;
+    bool listening_ = false;
+};
+
+}  // namespace zrv

@@ -1,0 +1,44 @@
+// The window in front on KDE Plasma (Wayland and X11 alike): KWin runs a small script of ours,
+// loaded through its scripting interface, that calls back over the session bus each time a
+// window is activated.
+#pragma once
+
+#include <QDBusConnection>
+#include <QObject>
+#include <QString>
+#include <string>
+
+#include "ports/active_window.h"
+
+namespace zrv {
+
+// The script, reporting to the bus name given (the program's own unique name).
+std::string KwinScriptText(const std::string& service);
+
+class QtKwinActiveWindow final : public QObject, public ActiveWindowSource {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "com.norvane.ZRV_Vantix.ActiveWindow")
+public:
+    // scriptFolder: where the script file is written for KWin to read (the runtime folder);
+    // busAddress: empty for the session bus.
+    QtKwinActiveWindow(std::string scriptFolder, std::string busAddress = {});
+    ~QtKwinActiveWindow() override;
+
+    // False when KWin does not answer or refuses the script. The sink is called on the window thread.
+    bool Start(Sink sink) override;
+    void Stop() override;
+
+public Q_SLOTS:
+    // What the script calls; an empty app id and class with pid 0 is "no window".
+    Q_NOREPLY void Activated(const QString& appId, const QString& resourceClass, const QString& resourceName, int pid);
+
+private:
+    std::string scriptFolder_;
+    std::string busAddress_;
+    // Made at Start: a connection needs the Qt application, which comes after this object.
+    QDBusConnection bus_{QString()};
+    Sink sink_;
+    bool loaded_ = false;
+};
+
+}  // namespace zrv

@@ -1,0 +1,34 @@
+#include "programs/active_window_choice.h"
+
+#include <cstdlib>
+#include <string>
+
+#include "adapters/qt/qt_gnome_active_window.h"
+#include "adapters/qt/qt_kwin_active_window.h"
+#include "adapters/sway/sway_active_window.h"
+#include "adapters/x11/x11_active_window.h"
+#include "app/desktop_session.h"
+
+namespace zrv {
+namespace {
+
+const char* Variable(const char* name) {
+    const char* value = std::getenv(name);
+    return value ? value : "";
+}
+
+}  // namespace
+
+std::unique_ptr<ActiveWindowSource> ActiveWindowSourceOfSession() {
+    switch (ActiveWindowBackendOf({Variable("XDG_CURRENT_DESKTOP"), Variable("XDG_SESSION_TYPE"), Variable("DISPLAY"),
+                                   Variable("WAYLAND_DISPLAY"), Variable("SWAYSOCK")})) {
+    case ActiveWindowBackend::X11: return std::make_unique<X11ActiveWindow>();
+    case ActiveWindowBackend::Sway: return std::make_unique<SwayActiveWindow>(Variable("SWAYSOCK"));
+    case ActiveWindowBackend::Kwin: return std::make_unique<QtKwinActiveWindow>(Variable("XDG_RUNTIME_DIR"));
+    case ActiveWindowBackend::Gnome: return std::make_unique<QtGnomeActiveWindow>();
+    case ActiveWindowBackend::None: break;
+    }
+    return nullptr;
+}
+
+}  // namespace zrv
