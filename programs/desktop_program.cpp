@@ -171,9 +171,9 @@ int RunDesktopProgram(int argc, char** argv, HidSystem& hid, SystemSettings& os,
         if (window.Start() && !qtHost.WindowDestroyed()) {
             QtPowerEvents power([&window] { window.OnResume(); });
             if (activeWindow)
-                activeWindow->Start([gate, &host, &window](const ActiveProgram& program) {
+                window.SetActiveWindowFollowed(activeWindow->Start([gate, &host, &window](const ActiveProgram& program) {
                     gate->Post(host, [&window, program] { window.OnActiveProgram(program); });
-                });
+                }));
             if (hooks.started) hooks.started(window);
             const bool acts = command.action == Action::Profile || command.action == Action::Import;
             if (const Status done = acts ? window.RunCommand(command) : Status(); !done) {

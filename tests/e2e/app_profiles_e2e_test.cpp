@@ -95,6 +95,18 @@ TEST(AppProfilesE2eTest, TheWindowInFrontSwitchesTheMouseAndNothingIsWritten) {
     program->CloseInput();
     EXPECT_EQ(program->WaitForExit(kTimeout), 0);
     EXPECT_EQ(ReadFile(folder.Config()), config);
+
+    // Each switch is printed with its cause, and shown as a notice in the interface language.
+    std::vector<std::string> told;
+    for (const std::string& line : program->Lines())
+        if (line.starts_with("PROFILE ") || line.starts_with("NOTICE ")) told.push_back(line);
+    const std::vector<std::string> toRule = {"PROFILE 3 app STEAM_APP_1172470",
+                                             "NOTICE Profile 3 | For STEAM_APP_1172470, in front"};
+    const std::vector<std::string> toUser = {"PROFILE 1 user", "NOTICE Profile 1 | Your own profile again"};
+    std::vector<std::string> expected = toRule;
+    expected.insert(expected.end(), toUser.begin(), toUser.end());
+    expected.insert(expected.end(), toRule.begin(), toRule.end());
+    EXPECT_EQ(told, expected);
 }
 
 TEST(AppProfilesE2eTest, OnSwayTheFocusedWindowSwitchesTheMouse) {

@@ -11,27 +11,13 @@
 
 #include "child_process.h"
 #include "program_folder.h"
+#include "session_bus.h"
 #include "tests/support/factory_trace.h"
 #include "tests/support/test_paths.h"
 #include "x_session.h"
 
 namespace zrv::e2e {
 namespace {
-
-// A session bus of the test's own, stopped with the object.
-class PrivateSessionBus {
-public:
-    PrivateSessionBus()
-        : daemon_("/usr/bin/dbus-daemon", {"--session", "--nofork", "--print-address=1"}, EnvironmentWith({}), "/") {
-        if (const auto address = daemon_.WaitForFirstLine(kTimeout)) address_ = *address;
-    }
-    bool Started() const { return !address_.empty(); }
-    std::string Variable() const { return "DBUS_SESSION_BUS_ADDRESS=" + address_; }
-
-private:
-    ChildProcess daemon_;
-    std::string address_;
-};
 
 // The panel: its lines as the helper prints them.
 std::unique_ptr<ChildProcess> StartPanel(const PrivateSessionBus& bus) {
