@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/product.h"
 #include "core/texts.h"
 #include "ports/log.h"
 
@@ -24,7 +25,15 @@ std::vector<std::string> AppRulesEditor::SeenPrograms() const {
     return seen;
 }
 
-std::string AppRulesEditor::DesktopNote() const { return c_.followed ? std::string() : TextsOf(c_.language).appNoActiveWindow; }
+std::string AppRulesEditor::DesktopNote() const {
+    const Texts& texts = TextsOf(c_.language);
+    switch (c_.follow) {
+    case ActiveWindowFollow::Followed: return {};
+    case ActiveWindowFollow::NeedsShellExtension: return FormatText(texts.appEnableExtensionFormat, kGnomeExtensionUuid);
+    case ActiveWindowFollow::NotTold: break;
+    }
+    return texts.appNoActiveWindow;
+}
 
 Status AppRulesEditor::Add(const std::string& program, int profile) {
     if (!CheckProgramName(program)) return MakeError(TextsOf(c_.language).appBadName);

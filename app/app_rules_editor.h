@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "config/app_rules.h"
+#include "ports/active_window.h"
 #include "ports/app_rules_model.h"
 
 namespace zrv {
@@ -15,8 +16,8 @@ struct AppRulesEditorContext {
     Language language = Language::English;
     AppRules rules;                 // in effect when the dialog opens
     std::vector<std::string> seen;  // programs lately in front, newest first
-    bool followed = false;          // this desktop tells which window is in front
-    std::string path;               // the rules file, for the error text
+    ActiveWindowFollow follow = ActiveWindowFollow::NotTold;
+    std::string path;  // the rules file, for the error text
     // Writes the change to the rules file and puts the result in effect.
     std::function<Expected<AppRules>(const AppRulesChange&)> change;
 };

@@ -271,7 +271,7 @@ Expected<AppRules> MainWindow::ChangeAppRules(const AppRulesChange& change) {
 }
 
 void MainWindow::EditAppRules() {
-    AppRulesEditor editor({ui_.language, appSwitch_.Rules(), recentPrograms_.Names(), activeWindowFollowed_, paths_.appRulesPath,
+    AppRulesEditor editor({ui_.language, appSwitch_.Rules(), recentPrograms_.Names(), activeWindowFollow_, paths_.appRulesPath,
                            [this](const AppRulesChange& change) { return ChangeAppRules(change); }});
     desktop_.dialogs.EditAppRules(editor);
 }

@@ -75,7 +75,7 @@ public:
     void OnActiveProgram(const ActiveProgram& program);
     // Whether this desktop tells which window is in front (the source started); the rules'
     // dialog says so when it does not.
-    void SetActiveWindowFollowed(bool followed) { activeWindowFollowed_ = followed; }
+    void SetActiveWindowFollow(ActiveWindowFollow follow) { activeWindowFollow_ = follow; }
     // The mouse reported a new DPI level (from 0), on the window thread: a notice tells it.
     void OnDpiLevelReported(int level);
     // A command line's action, as the clicks that do the same would act; refused before
@@ -140,7 +140,7 @@ private:
     bool started_ = false;  // Start ran to its end
     bool exited_ = false;
     RecentPrograms recentPrograms_;
-    bool activeWindowFollowed_ = false;
+    ActiveWindowFollow activeWindowFollow_ = ActiveWindowFollow::NotTold;
     bool noticesShown_ = true;
     // The profile last reported in effect, and the rule's program that brought it (empty: the user's).
     int profileInEffect_ = 0;

@@ -68,6 +68,9 @@ constexpr Texts kChinese{
     .appNamePlaceholder = "程序名、窗口类或应用 ID",
     .appSeenLabel = "最近在前台的程序：",
     .appNoActiveWindow = "此桌面不告诉程序哪个窗口处于活动状态：规则会被保留，但在这里不起作用。",
+    .appEnableExtensionFormat =
+        "GNOME 只通过扩展告诉程序哪个窗口处于活动状态。请启用一次随本程序安装的扩展：gnome-extensions enable "
+        "%s，然后注销并重新登录。",
     .appBadName = "程序名不能为空，不能以 [ 或空格开头，也不能包含 = 或控制字符。",
     .appRulesUnwritableFormat = "无法写入规则文件 %s。",
 };
@@ -132,6 +135,9 @@ constexpr Texts kEnglish{
     .appNamePlaceholder = "Program name, window class or app id",
     .appSeenLabel = "Recently in front:",
     .appNoActiveWindow = "This desktop does not tell programs which window is active: the rules are kept but do nothing here.",
+    .appEnableExtensionFormat =
+        "GNOME tells programs which window is active only through an extension. Enable the one installed with this program once: "
+        "gnome-extensions enable %s, then log out and in again.",
     .appBadName = "A program name is not empty, does not start with [ or a blank, and holds no = or control characters.",
     .appRulesUnwritableFormat = "The rules file %s could not be written.",
 };

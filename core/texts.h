@@ -74,9 +74,10 @@ struct Texts {
     const char* appRemoveLabel;
     const char* appPauseLabel;
     const char* appCloseLabel;
-    const char* appNamePlaceholder;  // the field where a program's name is typed
-    const char* appSeenLabel;        // before the programs seen in front
-    const char* appNoActiveWindow;   // this desktop does not tell which window is active
+    const char* appNamePlaceholder;        // the field where a program's name is typed
+    const char* appSeenLabel;              // before the programs seen in front
+    const char* appNoActiveWindow;         // this desktop does not tell which window is active
+    const char* appEnableExtensionFormat;  // GNOME: how to enable our Shell extension (%s: its id)
     const char* appBadName;
     const char* appRulesUnwritableFormat;  // %s: the rules file
 };
@@ -138,6 +139,7 @@ inline constexpr auto kAllTexts = std::to_array<const char * Texts::*>({
     &Texts::appNamePlaceholder,
     &Texts::appSeenLabel,
     &Texts::appNoActiveWindow,
+    &Texts::appEnableExtensionFormat,
     &Texts::appBadName,
     &Texts::appRulesUnwritableFormat,
 });

@@ -12,11 +12,11 @@ namespace {
 class AppRulesEditorTest : public testing::Test {
 protected:
     AppRulesEditor Editor(Language language, std::vector<std::string> seen = {}) {
-        return AppRulesEditor(
-            {language, *ReadAppRules(path_), std::move(seen), true, path_, [this](const AppRulesChange& change) {
-                 ++changes_;
-                 return ChangeAppRulesFile(path_, change);
-             }});
+        return AppRulesEditor({language, *ReadAppRules(path_), std::move(seen), ActiveWindowFollow::Followed, path_,
+                               [this](const AppRulesChange& change) {
+                                   ++changes_;
+                                   return ChangeAppRulesFile(path_, change);
+                               }});
     }
 
     test::TempFolder folder_{"zrv_rules_editor"};

@@ -412,7 +412,14 @@ TEST_F(MainWindowTest, TheRulesDialogChangesTheFileAndTheRulesInEffect) {
     EXPECT_EQ(test::ReadFile(window_->Paths().appRulesPath), "[AppProfiles]\nPaused=1\nCS2=5\n");
     EXPECT_EQ(window_->AppProfiles().Rules(), (AppRules{{{"CS2", 5}}, true}));
 
-    window_->SetActiveWindowFollowed(true);
+    window_->SetActiveWindowFollow(ActiveWindowFollow::NeedsShellExtension);
+    host_.appRulesActs = [&](AppRulesModel& model) { note = model.DesktopNote(); };
+    window_->OnSystemCommand(SystemCommand::AppProfiles);
+    EXPECT_EQ(note,
+              "GNOME tells programs which window is active only through an extension. Enable the one installed with this "
+              "program once: gnome-extensions enable zrv-vantix@norvane.example, then log out and in again.");
+
+    window_->SetActiveWindowFollow(ActiveWindowFollow::Followed);
     host_.appRulesActs = [&](AppRulesModel& model) {
         note = model.DesktopNote();
         seen = model.SeenPrograms();

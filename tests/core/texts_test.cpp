@@ -17,7 +17,8 @@ bool IsFormat(const char* Texts::*text) {
            text == &Texts::macrosUnwritableFormat || text == &Texts::switchSaveFailedFormat ||
            text == &Texts::switchLayoutFailedFormat || text == &Texts::macroImportFailedFormat ||
            text == &Texts::dpiNoticeFormat || text == &Texts::dpiLevelNoticeFormat || text == &Texts::profileNoticeFormat ||
-           text == &Texts::ruleNoticeFormat || text == &Texts::appRulesUnwritableFormat;
+           text == &Texts::ruleNoticeFormat || text == &Texts::appRulesUnwritableFormat ||
+           text == &Texts::appEnableExtensionFormat;
 }
 
 TEST(Texts, EveryTextExistsInBothLanguages) {

@@ -16,12 +16,16 @@ namespace {
 
 QImage Picture(zrv::Language language) {
     zrv::AppRules rules{{{"steam_app_1172470", 2}, {"cs2", 3}, {"org.mozilla.firefox", 4}}, false};
-    zrv::AppRulesEditor editor(
-        {language, rules, {"gedit", "cs2", "org.kde.konsole"}, true, "", [&rules](const zrv::AppRulesChange& change) {
-             zrv::Expected<zrv::AppRules> changed = change(rules);
-             if (changed) rules = *changed;
-             return changed;
-         }});
+    zrv::AppRulesEditor editor({language,
+                                rules,
+                                {"gedit", "cs2", "org.kde.konsole"},
+                                zrv::ActiveWindowFollow::Followed,
+                                "",
+                                [&rules](const zrv::AppRulesChange& change) {
+                                    zrv::Expected<zrv::AppRules> changed = change(rules);
+                                    if (changed) rules = *changed;
+                                    return changed;
+                                }});
     zrv::QtAppRulesDialog dialog(editor);
     dialog.NameField().setText(QStringLiteral("gedit"));
     dialog.NewProfile().setCurrentIndex(4);

@@ -20,7 +20,8 @@ namespace {
 class QtAppRulesDialogTest : public testing::Test {
 protected:
     AppRulesEditor Editor(Language language, bool followed) {
-        return AppRulesEditor({language, rules_, {"gedit", "cs2"}, followed, "/rules.ini", [this](const AppRulesChange& change) {
+        const ActiveWindowFollow follow = followed ? ActiveWindowFollow::Followed : ActiveWindowFollow::NotTold;
+        return AppRulesEditor({language, rules_, {"gedit", "cs2"}, follow, "/rules.ini", [this](const AppRulesChange& change) {
                                    Expected<AppRules> changed = change(rules_);
                                    if (changed) rules_ = *changed;
                                    return changed;
