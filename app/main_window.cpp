@@ -13,6 +13,7 @@
 #include "device/discovery.h"
 #include "macro/macro_files.h"
 #include "ports/log.h"
+#include "skin/accessible_elements.h"
 #include "skin/page_painter.h"
 
 namespace zrv {
@@ -329,6 +330,10 @@ PaintInputs MainWindow::GatherPaintInputs() const {
     in.storedLanguage = ui_.storedLanguage;
     in.maskSize = skin_.maskSize;
     return in;
+}
+
+std::vector<AccessibleElement> MainWindow::AccessibleElements() const {
+    return AccessibleElementsOf(GatherPaintInputs(), skin_.layout);
 }
 
 void MainWindow::Paint(Canvas& backBuffer) const {

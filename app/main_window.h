@@ -4,6 +4,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "app/app_profile_switcher.h"
 #include "app/app_rules_editor.h"
@@ -32,6 +33,7 @@
 #include "ports/desktop.h"
 #include "ports/hid.h"
 #include "ports/system_settings.h"
+#include "skin/accessible_element.h"
 #include "skin/canvas.h"
 #include "skin/paint_inputs.h"
 #include "skin/skin_image.h"
@@ -89,6 +91,8 @@ public:
     void OnSystemCommand(SystemCommand command);
     // Recomposes the current page into the back buffer.
     void Paint(Canvas& backBuffer) const;
+    // The shown page's elements, named in the interface language, as assistive technologies see them.
+    std::vector<AccessibleElement> AccessibleElements() const;
 
     bool Exited() const { return exited_; }
     Language InterfaceLanguage() const { return ui_.language; }

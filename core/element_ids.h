@@ -32,6 +32,7 @@ inline constexpr int kCommonCount = kLastCommon + 1;
 
 inline constexpr int kFirstFunction = 25;  // UI buttons 0..5
 inline constexpr int kLastFunction = 30;
+inline constexpr int kFirstButtonName = 31;  // the mouse button's name beside each function element
 inline constexpr int kWheelOff = 41;
 inline constexpr int kWheelOn = 42;
 inline constexpr int kFirstLevelToggle = 46;  // DPI levels 0..3
@@ -47,6 +48,7 @@ inline constexpr int kFirstUnlabelled = 54;     // elements from here on carry n
 constexpr int ProfileOf(int element) { return element - kFirstProfile + 1; }
 constexpr int ButtonOf(int functionElement) { return functionElement - kFirstFunction; }
 constexpr bool IsFunction(int element) { return element >= kFirstFunction && element <= kLastFunction; }
+constexpr int ButtonNameOf(int functionElement) { return functionElement - kFirstFunction + kFirstButtonName; }
 constexpr int NoteOf(int functionElement) { return functionElement - kFirstFunction + kFirstFunctionNote; }
 }  // namespace main_button
 

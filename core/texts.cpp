@@ -73,6 +73,17 @@ constexpr Texts kChinese{
         "%s，然后注销并重新登录。",
     .appBadName = "程序名不能为空，不能以 [ 或空格开头，也不能包含 = 或控制字符。",
     .appRulesUnwritableFormat = "无法写入规则文件 %s。",
+    .minimizeName = "最小化",
+    .hideName = "隐藏到托盘",
+    .webSiteName = "厂商网站",
+    .levelFormat = "档位 %s",
+    .levelEnabledFormat = "启用档位 %s",
+    .pointerSpeedFormat = "指针速度 %s",
+    .scrollLinesFormat = "滚动行数 %s",
+    .fireIntervalName = "连发间隔",
+    .fireLongerName = "增加连发间隔",
+    .fireShorterName = "减少连发间隔",
+    .saveMacroName = "保存宏",
 };
 
 constexpr Texts kEnglish{
@@ -140,6 +151,17 @@ constexpr Texts kEnglish{
         "gnome-extensions enable %s, then log out and in again.",
     .appBadName = "A program name is not empty, does not start with [ or a blank, and holds no = or control characters.",
     .appRulesUnwritableFormat = "The rules file %s could not be written.",
+    .minimizeName = "Minimize",
+    .hideName = "Hide to tray",
+    .webSiteName = "Maker's web site",
+    .levelFormat = "Level %s",
+    .levelEnabledFormat = "Level %s on",
+    .pointerSpeedFormat = "Pointer speed %s",
+    .scrollLinesFormat = "Scroll lines %s",
+    .fireIntervalName = "Auto-fire interval",
+    .fireLongerName = "Longer auto-fire interval",
+    .fireShorterName = "Shorter auto-fire interval",
+    .saveMacroName = "Save macro",
 };
 
 }  // namespace

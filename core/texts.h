@@ -80,6 +80,18 @@ struct Texts {
     const char* appEnableExtensionFormat;  // GNOME: how to enable our Shell extension (%s: its id)
     const char* appBadName;
     const char* appRulesUnwritableFormat;  // %s: the rules file
+    // Names for assistive technologies of the elements that paint no label of their own.
+    const char* minimizeName;
+    const char* hideName;
+    const char* webSiteName;
+    const char* levelFormat;         // %s: the DPI level, from 1
+    const char* levelEnabledFormat;  // %s: the DPI level, from 1
+    const char* pointerSpeedFormat;  // %s: the step, from 1
+    const char* scrollLinesFormat;   // %s: the lines
+    const char* fireIntervalName;    // the slider, before its value
+    const char* fireLongerName;
+    const char* fireShorterName;
+    const char* saveMacroName;  // the macro editor's save, whose label is the profile's save's
 };
 
 // Every text of a catalogue, for walking over all of them.
@@ -142,6 +154,17 @@ inline constexpr auto kAllTexts = std::to_array<const char * Texts::*>({
     &Texts::appEnableExtensionFormat,
     &Texts::appBadName,
     &Texts::appRulesUnwritableFormat,
+    &Texts::minimizeName,
+    &Texts::hideName,
+    &Texts::webSiteName,
+    &Texts::levelFormat,
+    &Texts::levelEnabledFormat,
+    &Texts::pointerSpeedFormat,
+    &Texts::scrollLinesFormat,
+    &Texts::fireIntervalName,
+    &Texts::fireLongerName,
+    &Texts::fireShorterName,
+    &Texts::saveMacroName,
 });
 
 const Texts& TextsOf(Language language);

@@ -20,6 +20,7 @@ public:
     bool OpensSystemMenuAt(Point p) const override { return window_.OpensSystemMenuAt(p); }
     const Texts& WindowTexts() const override { return TextsOf(window_.InterfaceLanguage()); }
     void OnSystemCommand(SystemCommand command) override { window_.OnSystemCommand(command); }
+    std::vector<AccessibleElement> AccessibleElements() const override { return window_.AccessibleElements(); }
     void OnClose() override { window_.HideToTray(); }
 
 private:

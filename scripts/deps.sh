@@ -11,6 +11,7 @@ packages=(
   sway grim qt6-wayland libwayland-dev libwayland-bin
   fonts-wqy-microhei fonts-dejavu-core
   dpkg-dev file desktop-file-utils appstream
+  at-spi2-core python3-pyatspi
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -13,20 +13,20 @@ void DrawCentred(Canvas& backBuffer, const SkinButton& element, const std::strin
                         text, color);
 }
 
-// Name shown for a button's function code: the user macro's name for a user macro.
-std::string FunctionText(const PaintInputs& inputs, const SkinLayout& layout, int32_t code) {
-    if (IsUserMacroCode(code)) return inputs.userMacroNames[static_cast<size_t>(UserMacroSlotOf(code))];
-    if (code < 0 || code >= kFunctionNameCount) return {};
-    return layout.FunctionNames[static_cast<size_t>(code)];
-}
-
 std::string AppliedDpiText(const PaintInputs& inputs) {
     const int32_t level = inputs.profile.DPI_LEVEL;
     const uint8_t code = level >= 0 && level < kDpiLevelCount ? inputs.appliedDpiCodes[static_cast<size_t>(level)] : 0;
     return std::to_string(DpiValueOfCode(code));
 }
 
-// The advanced label as shown: four of them show state instead of the layout's text.
+}  // namespace
+
+std::string FunctionText(const PaintInputs& inputs, const SkinLayout& layout, int32_t code) {
+    if (IsUserMacroCode(code)) return inputs.userMacroNames[static_cast<size_t>(UserMacroSlotOf(code))];
+    if (code < 0 || code >= kFunctionNameCount) return {};
+    return layout.FunctionNames[static_cast<size_t>(code)];
+}
+
 std::string AdvancedLabel(const PaintInputs& inputs, int j, const std::string& layoutLabel) {
     const Texts& texts = TextsOf(inputs.language);
     switch (j) {
@@ -37,8 +37,6 @@ std::string AdvancedLabel(const PaintInputs& inputs, int j, const std::string& l
     default: return layoutLabel;
     }
 }
-
-}  // namespace
 
 void PaintLabels(Canvas& backBuffer, const PaintInputs& inputs, const SkinLayout& layout, int count) {
     const int page = inputs.currentPage == kAdvancedPage || inputs.currentPage == kColorPage ? inputs.currentPage : kMainPage;

@@ -15,6 +15,7 @@
 
 #include <array>
 #include <memory>
+#include <string>
 
 #include "skin/canvas.h"
 #include "skin/paint_inputs.h"
@@ -47,6 +48,11 @@ void PaintPageElements(const PageSurfaces& surfaces, Canvas& backBuffer, const P
 // The elements on every page: for each, the first rule that holds makes at most one copy.
 void PaintCommonElements(const PageSurfaces& surfaces, Canvas& backBuffer, const PaintInputs& inputs, const SkinLayout& layout,
                          int tabIndex);
+
+// Name shown for a button's function code: the user macro's name for a user macro.
+std::string FunctionText(const PaintInputs& inputs, const SkinLayout& layout, int32_t code);
+// The advanced label j as shown: four of them show state instead of the layout's text.
+std::string AdvancedLabel(const PaintInputs& inputs, int j, const std::string& layoutLabel);
 
 // Labels k = 0..count-1 in the control font of the language.
 void PaintLabels(Canvas& backBuffer, const PaintInputs& inputs, const SkinLayout& layout, int count);

@@ -1,5 +1,6 @@
 #include "adapters/qt/qt_window.h"
 
+#include <QAccessible>
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QMenu>
@@ -9,6 +10,7 @@
 
 #include <cmath>
 
+#include "adapters/qt/qt_accessible_window.h"
 #include "adapters/qt/qt_platform.h"
 #include "ports/window.h"
 
@@ -50,6 +52,27 @@ QtWindow::QtWindow() : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint) {
     setFocusPolicy(Qt::StrongFocus);
     resize(800, 600);
     move(0, 0);
+    InstallAccessibleWindowFactory();
+}
+
+std::vector<AccessibleElement> QtWindow::AccessibleElements() const {
+    if (!main_ || !main_->Active()) return {};
+    return main_->AccessibleElements();
+}
+
+void QtWindow::PressElement(const Rect& element) {
+    if (!main_ || !main_->Active()) return;
+    const Point centre{element.x + element.width / 2, element.y + element.height / 2};
+    main_->OnMouseMove(centre);
+    main_->OnButtonDown(centre);
+    // The press may have ended the program or opened a dialog that did.
+    if (main_ && main_->Active()) main_->OnButtonUp(centre);
+    AnnounceAccessibleChanges();
+}
+
+void QtWindow::AnnounceAccessibleChanges() {
+    if (!QAccessible::isActive()) return;
+    if (auto* window = dynamic_cast<QtAccessibleWindow*>(QAccessible::queryAccessibleInterface(this))) window->Refresh();
 }
 
 void QtWindow::SetShape(const Region& shape, Size size) {
@@ -86,6 +109,8 @@ void QtWindow::paintEvent(QPaintEvent*) {
     // The whole page went to the back buffer; it reaches the screen in one copy.
     ClipToMask(painter, *this);
     painter.drawImage(0, 0, canvas_.Image());
+    // Every change of page, language or profile repaints.
+    AnnounceAccessibleChanges();
 }
 
 void QtWindow::StartDrag(Point p) {

@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QRegion>
 #include <QWidget>
+#include <vector>
 
 #include "adapters/qt/qt_canvas.h"
 #include "adapters/qt/window_client.h"
@@ -26,6 +27,10 @@ public:
     void Invalidate(const QRegion& region);
     // Paints what was invalidated, at once.
     void PaintPending();
+    // The shown page's elements for assistive technologies; none without an active client.
+    std::vector<AccessibleElement> AccessibleElements() const;
+    // A click at the centre of an element's rectangle, through the same input as the pointer's.
+    void PressElement(const Rect& element);
     // The window follows the pointer until the button is released; p is the press in client pixels.
     void StartDrag(Point p);
 
@@ -41,6 +46,8 @@ private:
     // A frameless window has no system menu of its own: a right-click on empty skin or
     // Alt+Space opens this one.
     void ShowSystemMenu(const QPoint& globalPos);
+    // Tells a listening screen reader what the last input or paint changed.
+    void AnnounceAccessibleChanges();
 
     WindowClient* main_ = nullptr;
     QtCanvas canvas_;

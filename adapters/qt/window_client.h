@@ -2,9 +2,12 @@
 // the composition root. Kept here so the adapter needs nothing from the program's logic.
 #pragma once
 
+#include <vector>
+
 #include "core/geometry.h"
 #include "core/texts.h"
 #include "ports/window.h"
+#include "skin/accessible_element.h"
 #include "skin/canvas.h"
 
 namespace zrv {
@@ -26,6 +29,8 @@ public:
     // The texts of the current language: the system menu's items.
     virtual const Texts& WindowTexts() const = 0;
     virtual void OnSystemCommand(SystemCommand command) = 0;
+    // The shown page's elements for assistive technologies.
+    virtual std::vector<AccessibleElement> AccessibleElements() const = 0;
     // The window manager (or Alt+F4) asked the window to close.
     virtual void OnClose() = 0;
 };

@@ -2,6 +2,8 @@
 // mouse events at the layout's element rectangles.
 #include <gtest/gtest.h>
 
+#include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QKeyEvent>
@@ -384,6 +386,92 @@ TEST_F(QtWindowTest, WarningCancelOpensNoListAndConfirmDoes) {
         EXPECT_EQ(host_->FunctionMenu() != nullptr, c.menuOpen);
         EXPECT_EQ(window_->Profile().Get().K, FactoryProfile.K);
     }
+}
+
+// The painted elements as the accessibility layer sees them: the child of the given name.
+QAccessibleInterface* AccessibleChild(QAccessibleInterface* window, const std::string& name) {
+    for (int i = 0; i < window->childCount(); ++i) {
+        QAccessibleInterface* child = window->child(i);
+        if (child && child->text(QAccessible::Name) == QString::fromStdString(name)) return child;
+    }
+    return nullptr;
+}
+
+void PressAccessible(QAccessibleInterface* element) {
+    ASSERT_NE(element, nullptr);
+    ASSERT_NE(element->actionInterface(), nullptr);
+    ASSERT_TRUE(element->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
+    element->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    Spin();
+}
+
+TEST_F(QtWindowTest, TheAccessibleTreeHoldsTheShownPagesElementsWithTheirRolesAndStates) {
+    QAccessibleInterface* window = QAccessible::queryAccessibleInterface(&Window());
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->role(), QAccessible::Window);
+    ASSERT_EQ(window->childCount(), 19 + 6 + 4 * 14 + 2);  // no real control on the main page
+    for (int i = 0; i < window->childCount(); ++i) {
+        QAccessibleInterface* child = window->child(i);
+        ASSERT_NE(child, nullptr);
+        EXPECT_FALSE(child->text(QAccessible::Name).isEmpty()) << i;
+        EXPECT_EQ(child->parent(), window);
+        EXPECT_EQ(window->indexOfChild(child), i);
+        // Where a screen reader points is where the pointer hits it.
+        const QRect r = child->rect();
+        EXPECT_EQ(window->childAt(r.center().x(), r.center().y()), child) << i;
+    }
+    QAccessibleInterface* tab = window->child(0);
+    EXPECT_EQ(tab->role(), QAccessible::PageTab);
+    EXPECT_EQ(tab->text(QAccessible::Name).toStdString(), Main(main_button::kMainTab).label);
+    EXPECT_TRUE(tab->state().selected);
+
+    QAccessibleInterface* apply = AccessibleChild(window, Main(main_button::kApply).label);
+    ASSERT_NE(apply, nullptr);
+    EXPECT_EQ(apply->role(), QAccessible::Button);
+    const SkinButton& b = Main(main_button::kApply);
+    EXPECT_EQ(apply->rect(), QRect(Window().mapToGlobal(QPoint(b.x, b.y)), QSize(b.width, b.height)));
+
+    QAccessibleInterface* profile2 = AccessibleChild(window, Main(main_button::kFirstProfile + 1).label);
+    ASSERT_NE(profile2, nullptr);
+    EXPECT_EQ(profile2->role(), QAccessible::RadioButton);
+    EXPECT_FALSE(profile2->state().checked);
+    PressAccessible(profile2);
+    EXPECT_EQ(window_->Device().curConfig.load(), 2);
+    EXPECT_TRUE(profile2->state().checked);
+}
+
+TEST_F(QtWindowTest, TheAccessiblePressOfApplyGoesThroughTheClicksDispatch) {
+    Click(Centre(Main(main_button::kFirstDpiCell + 7)));
+    const size_t before = hid_.Reports().size();
+    QAccessibleInterface* window = QAccessible::queryAccessibleInterface(&Window());
+    PressAccessible(AccessibleChild(window, Main(main_button::kApply).label));
+    EXPECT_GT(hid_.Reports().size(), before);
+    EXPECT_EQ(window_->Device().applied.dpiCode[0], 0x09);  // step 7 is 2000 DPI
+}
+
+TEST_F(QtWindowTest, TheAccessibleTreeFollowsThePageAndTheLanguage) {
+    QAccessibleInterface* window = QAccessible::queryAccessibleInterface(&Window());
+    QAccessibleInterface* dpiCell =
+        AccessibleChild(window, FormatText(TextsOf(window_->InterfaceLanguage()).levelFormat, "1") + ": 200 DPI");
+    ASSERT_NE(dpiCell, nullptr);
+    const QAccessible::Id cellId = QAccessible::uniqueId(dpiCell);
+
+    // The advanced page: its own elements and the macro editor's four controls; the DPI grid is gone.
+    PressAccessible(AccessibleChild(window, Main(main_button::kAdvancedTab).label));
+    ASSERT_EQ(window_->Interface().currentPage, kAdvancedPage);
+    EXPECT_EQ(window->childCount(), 19 + 8 + 10 + 10 + 3 + 4);
+    EXPECT_EQ(QAccessible::accessibleInterface(cellId), nullptr);
+    EXPECT_NE(AccessibleChild(window, TextsOf(window_->InterfaceLanguage()).recordLabel), nullptr);
+
+    // A language switch renames every element in place.
+    const bool english = window_->InterfaceLanguage() == Language::English;
+    QAccessibleInterface* apply = AccessibleChild(window, Main(main_button::kApply).label);
+    ASSERT_NE(apply, nullptr);
+    PressAccessible(AccessibleChild(window, Main(english ? main_button::kChinese : main_button::kEnglish).label));
+    ASSERT_NE(window_->InterfaceLanguage() == Language::English, english);
+    EXPECT_EQ(window->childCount(), 19 + 8 + 10 + 10 + 3 + 4);
+    EXPECT_EQ(apply->text(QAccessible::Name).toStdString(), english ? "应用" : "Apply");
+    EXPECT_EQ(AccessibleChild(window, english ? "Apply" : "应用"), nullptr);
 }
 
 }  // namespace

@@ -1,0 +1,75 @@
+// What a screen reader is told when the page, the language or the profile changes.
+#include "skin/accessible_change.h"
+
+#include <gtest/gtest.h>
+
+namespace zrv {
+namespace {
+
+using C = AccessibleChange;
+using T = ElementTable;
+
+AccessibleElement Element(T table, int index, std::string name, bool checked = false) {
+    AccessibleElement e;
+    e.table = table;
+    e.index = index;
+    e.name = std::move(name);
+    e.checked = checked;
+    e.rect = {index, 0, 10, 10};
+    return e;
+}
+
+TEST(AccessibleChanges, TellWhatChangedBetweenTwoSnapshots) {
+    const std::vector<AccessibleElement> mainPage = {Element(T::Main, 9, "MAIN", true), Element(T::Main, 10, "ADVANCED"),
+                                                     Element(T::Main, 66, "Level 1: 200 DPI")};
+    struct Case {
+        const char* what;
+        std::vector<AccessibleElement> now;
+        std::vector<AccessibleChange> expected;
+    };
+    const Case cases[] = {
+        {"nothing", mainPage, {}},
+        {"language",
+         {Element(T::Main, 9, "主页", true), Element(T::Main, 10, "高级设置"), Element(T::Main, 66, "档位 1: 200 DPI")},
+         {{C::Renamed, T::Main, 9}, {C::Renamed, T::Main, 10}, {C::Renamed, T::Main, 66}}},
+        {"page",
+         {Element(T::Main, 9, "MAIN"), Element(T::Main, 10, "ADVANCED", true), Element(T::Advanced, 4, "Record")},
+         {{C::Destroyed, T::Main, 66},
+          {C::StateChanged, T::Main, 9},
+          {C::StateChanged, T::Main, 10},
+          {C::Created, T::Advanced, 4},
+          {C::Reordered, T::Main, 0}}},
+        // The same elements in another order is a reorder alone.
+        {"order",
+         {Element(T::Main, 10, "ADVANCED"), Element(T::Main, 9, "MAIN", true), Element(T::Main, 66, "Level 1: 200 DPI")},
+         {{C::Reordered, T::Main, 0}}},
+        // The same index in another table is another element.
+        {"table",
+         {Element(T::Main, 9, "MAIN", true), Element(T::Main, 10, "ADVANCED"), Element(T::Color, 66, "Level 1: 200 DPI")},
+         {{C::Destroyed, T::Main, 66}, {C::Created, T::Color, 66}, {C::Reordered, T::Main, 0}}},
+        {"empty",
+         {},
+         {{C::Destroyed, T::Main, 9}, {C::Destroyed, T::Main, 10}, {C::Destroyed, T::Main, 66}, {C::Reordered, T::Main, 0}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(AccessibleChanges(mainPage, c.now), c.expected);
+    }
+}
+
+TEST(AccessibleChanges, EachStateThatMattersIsAChange) {
+    const AccessibleElement before = Element(T::Main, 3, "Apply");
+    AccessibleElement pressed = before;
+    pressed.pressed = true;
+    AccessibleElement disabled = before;
+    disabled.disabled = true;
+    AccessibleElement moved = before;
+    moved.rect.y = 50;  // a place is no state: nothing to tell
+    const std::vector<AccessibleChange> stateChanged = {{C::StateChanged, T::Main, 3}};
+    EXPECT_EQ(AccessibleChanges({before}, {pressed}), stateChanged);
+    EXPECT_EQ(AccessibleChanges({before}, {disabled}), stateChanged);
+    EXPECT_EQ(AccessibleChanges({before}, {moved}), std::vector<AccessibleChange>{});
+}
+
+}  // namespace
+}  // namespace zrv
