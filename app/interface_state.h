@@ -23,6 +23,8 @@ struct InterfaceState {
     bool buttonPressed = false;
     // The element the keys act on; a click moves it to the clicked element.
     FocusId focus = kNoFocus;
+    // Whether the focus mark shows: after a key moved or used the focus, not after a click.
+    bool focusShown = false;
 };
 
 inline void SetStoredLanguage(InterfaceState& ui, int32_t stored) {
