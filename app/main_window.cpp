@@ -338,7 +338,14 @@ PaintInputs MainWindow::GatherPaintInputs() const {
 }
 
 std::vector<AccessibleElement> MainWindow::AccessibleElements() const {
-    return AccessibleElementsOf(GatherPaintInputs(), skin_.layout);
+    std::vector<AccessibleElement> elements = AccessibleElementsOf(GatherPaintInputs(), skin_.layout);
+    const ElementTable table = ui_.focus.table == FocusTable::Color      ? ElementTable::Color
+                               : ui_.focus.table == FocusTable::Advanced ? ElementTable::Advanced
+                                                                         : ElementTable::Main;
+    // The macro editor's controls are real ones and tell their own focus.
+    if (ui_.focus.table != FocusTable::MacroControl)
+        for (AccessibleElement& e : elements) e.focused = e.table == table && e.index == ui_.focus.index;
+    return elements;
 }
 
 void MainWindow::Paint(Canvas& backBuffer) const {

@@ -24,7 +24,7 @@ std::vector<AccessibleChange> AccessibleChanges(const std::vector<AccessibleElem
             continue;
         }
         if (was->name != e.name) changes.push_back({AccessibleChange::Renamed, e.table, e.index});
-        if (was->checked != e.checked || was->pressed != e.pressed || was->disabled != e.disabled)
+        if (was->checked != e.checked || was->pressed != e.pressed || was->disabled != e.disabled || was->focused != e.focused)
             changes.push_back({AccessibleChange::StateChanged, e.table, e.index});
     }
     const bool sameOrder = std::equal(before.begin(), before.end(), now.begin(), now.end(),

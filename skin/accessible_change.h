@@ -17,7 +17,7 @@ struct AccessibleChange {
 };
 
 // Elements gone first, then, in the new order, each new, renamed or changed one (checked,
-// pressed, disabled), and last one Reordered when the elements or their order changed.
+// pressed, disabled, focused), and last one Reordered when the elements or their order changed.
 std::vector<AccessibleChange> AccessibleChanges(const std::vector<AccessibleElement>& before,
                                                 const std::vector<AccessibleElement>& now);
 

@@ -20,6 +20,7 @@ struct AccessibleElement {
     bool checked = false;
     bool pressed = false;
     bool disabled = false;
+    bool focused = false;  // the keyboard focus is on it
     Rect rect;
 
     bool SameElement(const AccessibleElement& other) const { return table == other.table && index == other.index; }

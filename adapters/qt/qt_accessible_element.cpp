@@ -21,6 +21,7 @@ QAccessible::Role RoleOf(AccessibleRole role) {
 QAccessible::State StateOf(const AccessibleElement& element) {
     QAccessible::State state;
     state.focusable = true;
+    state.focused = element.focused;
     state.disabled = element.disabled;
     state.pressed = element.pressed;
     const bool choice = element.role == AccessibleRole::CheckBox || element.role == AccessibleRole::RadioButton ||

@@ -50,8 +50,17 @@ void QtAccessibleWindow::Refresh() const {
             QAccessible::updateAccessibility(&created);
             continue;
         }
+        if (change.kind == AccessibleChange::StateChanged) {
+            const AccessibleElement& element = *Find(change.table, change.index);
+            const auto old = std::find_if(before.begin(), before.end(), [&](const auto& e) { return e.SameElement(element); });
+            // A screen reader follows the keyboard focus, seen before or not.
+            if (element.focused && !old->focused) {
+                QAccessibleEvent focus(ChildOf(element), QAccessible::Focus);
+                QAccessible::updateAccessibility(&focus);
+            }
+        }
         const auto child = children_.find({change.table, change.index});
-        // An element nobody has asked for was never seen: nothing to tell.
+        // An element nobody has asked for was never seen: nothing more to tell.
         if (child == children_.end()) continue;
         QAccessibleInterface* iface = QAccessible::accessibleInterface(child->second);
         switch (change.kind) {
@@ -77,6 +86,7 @@ void QtAccessibleWindow::Refresh() const {
             changed.pressed = was.pressed != is.pressed;
             changed.disabled = was.disabled != is.disabled;
             changed.selected = was.selected != is.selected;
+            changed.focused = was.focused != is.focused;
             QAccessibleStateChangeEvent stateChanged(iface, changed);
             QAccessible::updateAccessibility(&stateChanged);
             break;

@@ -63,11 +63,14 @@ TEST(AccessibleChanges, EachStateThatMattersIsAChange) {
     pressed.pressed = true;
     AccessibleElement disabled = before;
     disabled.disabled = true;
+    AccessibleElement focused = before;
+    focused.focused = true;
     AccessibleElement moved = before;
     moved.rect.y = 50;  // a place is no state: nothing to tell
     const std::vector<AccessibleChange> stateChanged = {{C::StateChanged, T::Main, 3}};
     EXPECT_EQ(AccessibleChanges({before}, {pressed}), stateChanged);
     EXPECT_EQ(AccessibleChanges({before}, {disabled}), stateChanged);
+    EXPECT_EQ(AccessibleChanges({focused}, {before}), stateChanged);
     EXPECT_EQ(AccessibleChanges({before}, {moved}), std::vector<AccessibleChange>{});
 }
 

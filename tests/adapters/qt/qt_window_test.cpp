@@ -440,6 +440,22 @@ TEST_F(QtWindowTest, TheAccessibleTreeHoldsTheShownPagesElementsWithTheirRolesAn
     EXPECT_TRUE(profile2->state().checked);
 }
 
+TEST_F(QtWindowTest, TheAccessibleTreeTellsWhereTheKeyboardFocusIs) {
+    QAccessibleInterface* window = QAccessible::queryAccessibleInterface(&Window());
+    auto focusedNames = [&] {
+        std::vector<std::string> names;
+        for (int i = 0; i < window->childCount(); ++i)
+            if (window->child(i)->state().focused) names.push_back(window->child(i)->text(QAccessible::Name).toStdString());
+        return names;
+    };
+    EXPECT_TRUE(focusedNames().empty());
+    window_->Input().FilterKey(Key::Tab);
+    EXPECT_EQ(focusedNames(), std::vector<std::string>{Main(main_button::kMainTab).label});
+    // A click moves the focus to the clicked element.
+    Click(Centre(Main(main_button::kFirstProfile + 2)));
+    EXPECT_EQ(focusedNames(), std::vector<std::string>{Main(main_button::kFirstProfile + 2).label});
+}
+
 TEST_F(QtWindowTest, TheAccessiblePressOfApplyGoesThroughTheClicksDispatch) {
     Click(Centre(Main(main_button::kFirstDpiCell + 7)));
     const size_t before = hid_.Reports().size();
