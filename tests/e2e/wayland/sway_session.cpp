@@ -46,7 +46,8 @@ void CollectViews(const QJsonObject& node, std::vector<SwayView>& views) {
         views.push_back({node.value(QStringLiteral("app_id")).toString().toStdString(),
                          node.value(QStringLiteral("name")).toString().toStdString(), rect.value(QStringLiteral("x")).toInt(),
                          rect.value(QStringLiteral("y")).toInt(), rect.value(QStringLiteral("width")).toInt(),
-                         rect.value(QStringLiteral("height")).toInt()});
+                         rect.value(QStringLiteral("height")).toInt(), node.value(QStringLiteral("focused")).toBool(),
+                         node.value(QStringLiteral("urgent")).toBool(), node.value(QStringLiteral("visible")).toBool()});
     }
     for (const char* key : {"nodes", "floating_nodes"})
         for (const QJsonValue& child : node.value(QLatin1String(key)).toArray()) CollectViews(child.toObject(), views);
@@ -95,6 +96,15 @@ std::optional<SwayView> PrivateSway::View(const std::string& appId) const {
     for (const SwayView& view : Views())
         if (view.appId == appId) return view;
     return std::nullopt;
+}
+
+bool PrivateSway::Command(const std::string& command) const {
+    const std::string answer = Output("/usr/bin/swaymsg -r -s '" + ipc_ + "' -- '" + command + "' 2>/dev/null");
+    const QJsonArray results = QJsonDocument::fromJson(QByteArray::fromStdString(answer)).array();
+    if (results.isEmpty()) return false;
+    for (const QJsonValue& result : results)
+        if (!result.toObject().value(QStringLiteral("success")).toBool()) return false;
+    return true;
 }
 
 std::optional<Screen> PrivateSway::Grab() const {

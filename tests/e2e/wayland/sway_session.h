@@ -19,6 +19,9 @@ struct SwayView {
     std::string appId;
     std::string title;
     int x = 0, y = 0, width = 0, height = 0;  // in the layout's logical pixels
+    bool focused = false;
+    bool urgent = false;
+    bool visible = false;  // not behind another tab, not on a hidden workspace
 };
 
 // A screenshot, row by row, 0xRRGGBB.
@@ -45,6 +48,8 @@ public:
     // The mapped windows (not the popups: sway keeps them out of its tree).
     std::vector<SwayView> Views() const;
     std::optional<SwayView> View(const std::string& appId) const;
+    // A sway command (swaymsg's argument); false when sway refuses it.
+    bool Command(const std::string& command) const;
     // The whole output in its buffer's pixels (scale times the logical ones); nullopt when grim fails.
     std::optional<Screen> Grab() const;
     bool Screenshot(const std::string& pngFile) const;
