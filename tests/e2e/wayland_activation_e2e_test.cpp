@@ -101,7 +101,8 @@ TEST_F(WaylandActivationE2eTest, ALaterStartsTokenBringsTheCoveredWindowForwardA
         ASSERT_TRUE(token) << "sway issued no activation token";
         auto later = folder_.Start(c.args, Environment(*token));
         EXPECT_EQ(later->WaitForExit(kTimeout), 0);
-        ASSERT_TRUE(program->WaitForLine("SHOW", kTimeout));
+        // Printed just before the SHOW of the same start.
+        ASSERT_TRUE(program->WaitForLine("ACTIVATION " + *token, kTimeout));
         expected.push_back("ACTIVATION " + *token);
         expected.push_back("SHOW");
 
