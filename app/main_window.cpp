@@ -4,7 +4,9 @@
 #include <cstdlib>
 
 #include "app/autostart.h"
+#include "app/notice_texts.h"
 #include "config/file_io.h"
+#include "config/notice_switch.h"
 #include "config/settings.h"
 #include "core/texts.h"
 #include "device/apply.h"
@@ -54,10 +56,14 @@ MainWindow::MainWindow(ProgramPaths paths, HidSystem& hid, SystemSettings& os, D
                                     LoadProfile(paths_.configPath, rule.profile, false, ui_.storedLanguage, profile);
                                     applier_.SendInstead(profile);
                                     desktop_.window.InvalidateWindow();
+                                    ProfileInEffect(rule.profile, rule.program);
+                                    Notify(RuleProfileNotice(ui_.language, rule.profile, rule.program));
                                 },
                                 [this] {
                                     applier_.ResendLastApplied();
                                     desktop_.window.InvalidateWindow();
+                                    ProfileInEffect(device_.curConfig, {});
+                                    Notify(UsersProfileNotice(ui_.language, device_.curConfig));
                                 }}),
       profiles_(paths_, device_.curConfig, ui_, profile_, desktop.dialogs, desktop.window,
                 ProfileCommandHooks{[this] { return ApplyUsers(); }, [this] { ResetUserMacrosToFactory(); },
@@ -65,9 +71,16 @@ MainWindow::MainWindow(ProgramPaths paths, HidSystem& hid, SystemSettings& os, D
       functionMenu_(ui_, skin_, profile_, macros_.table, desktop.popups, desktop.window),
       systemMenu_(
           ui_, skin_, desktop.dialogs, desktop.window, [this] { HideToTray(); },
-          AutostartSwitch{
+          SettingSwitch{
               [] { return AutostartEnabled(AutostartPath()); },
-              [this](bool on) { return SetAutostart(AutostartPath(), paths_.programFolder + "/" + paths_.programName, on); }}),
+              [this](bool on) { return SetAutostart(AutostartPath(), paths_.programFolder + "/" + paths_.programName, on); }},
+          SettingSwitch{[this] { return noticesShown_; },
+                        [this](bool on) {
+                            const Status set = SetNoticesShown(paths_.noticesPath, on);
+                            if (set) noticesShown_ = on;
+                            return set;
+                        }},
+          [this] { EditAppRules(); }),
       commands_(profiles_, desktop.ui,
                 CommandRunnerHooks{[this] { return ApplyUsers(); }, [this] { HideToTray(); }, [this] { ShowFromTray(); },
                                    [this] { ExitSequence(); },
@@ -85,9 +98,10 @@ MainWindow::~MainWindow() {
 
 bool MainWindow::Start() {
     // The threads run before the settings are read and the mouse is opened.
-    threads_ = std::make_unique<DeviceThreads>(DeviceThreadContext{
-        device_.link, device_.applied, profile_, device_.handOver, clock_, desktop_.ui, desktop_.launcher, paths_.configPath,
-        device_.curConfig, &macros_.table, &device_.macroPlaying, [this] { appSwitch_.OnBusyEnded(); }});
+    threads_ = std::make_unique<DeviceThreads>(
+        DeviceThreadContext{device_.link, device_.applied, profile_, device_.handOver, clock_, desktop_.ui, desktop_.launcher,
+                            paths_.configPath, device_.curConfig, &macros_.table, &device_.macroPlaying,
+                            [this] { appSwitch_.OnBusyEnded(); }, [this](int level) { OnDpiLevelReported(level); }});
     recorder_.SetEndedSink([this] { appSwitch_.OnBusyEnded(); });
 
     // Replacements cut short by a kill leave their temporary file.
@@ -100,6 +114,7 @@ bool MainWindow::Start() {
         (void)WriteShippedProfiles(paths_.configPath);  // a failure is logged
     }
     device_.curConfig = ReadCurrentProfileNumber(paths_.configPath);
+    noticesShown_ = NoticesShown(paths_.noticesPath);
     SetStoredLanguage(ui_, ReadLanguage(paths_.configPath));
     ProfileSettings profile = FactoryProfile;
     if (usable) LoadProfile(paths_.configPath, device_.curConfig, false, ui_.storedLanguage, profile);
@@ -128,6 +143,7 @@ bool MainWindow::Start() {
 
     clock_.SleepFor(std::chrono::milliseconds(5));
     (void)applier_.Apply();  // the automatic apply only logs a failed write
+    profileInEffect_ = device_.curConfig;
     // Rules that cannot be read stay off; the file stays for the user to mend.
     if (Expected<AppRules> rules = ReadAppRules(paths_.appRulesPath)) appSwitch_.SetRules(std::move(*rules));
     else LogWarning(LogArea::App, rules.error().what + "; application profiles are off");
@@ -223,19 +239,52 @@ void MainWindow::ResetUserMacrosToFactory() {
 // Requests come through the channel at any time, also while a start-up box waits or the
 // exit runs: only --quit is taken before start-up has finished, and nothing after the exit.
 void MainWindow::OnActiveProgram(const ActiveProgram& program) {
-    if (!exited_) appSwitch_.OnActiveProgram(program);
+    if (exited_) return;
+    recentPrograms_.Saw(program);
+    appSwitch_.OnActiveProgram(program);
+}
+
+void MainWindow::OnDpiLevelReported(int level) {
+    if (exited_ || level < 0 || level >= kDpiLevelCount) return;
+    // The DPI the window shows for the level: what was last applied to it.
+    Notify(DpiLevelNotice(ui_.language, level, DpiValueOfCode(device_.applied.dpiCode[static_cast<size_t>(level)])));
 }
 
 Status MainWindow::ApplyUsers() {
     appSwitch_.OnUserApplied();
-    return applier_.Apply();
+    const Status applied = applier_.Apply();
+    ProfileInEffect(device_.curConfig, {});
+    return applied;
 }
 
 Status MainWindow::EditAppRule(const std::string& program, int profile) {
-    Expected<AppRules> rules = EditAppRulesFile(paths_.appRulesPath, program, profile);
-    if (!rules) return rules.error();
-    appSwitch_.SetRules(std::move(*rules));
+    const Expected<AppRules> changed =
+        ChangeAppRules([&program, profile](AppRules rules) { return WithRule(std::move(rules), program, profile); });
+    if (!changed) return changed.error();
     return {};
+}
+
+Expected<AppRules> MainWindow::ChangeAppRules(const AppRulesChange& change) {
+    Expected<AppRules> rules = ChangeAppRulesFile(paths_.appRulesPath, change);
+    if (rules) appSwitch_.SetRules(*rules);
+    return rules;
+}
+
+void MainWindow::EditAppRules() {
+    AppRulesEditor editor({ui_.language, appSwitch_.Rules(), recentPrograms_.Names(), activeWindowFollow_, paths_.appRulesPath,
+                           [this](const AppRulesChange& change) { return ChangeAppRules(change); }});
+    desktop_.dialogs.EditAppRules(editor);
+}
+
+void MainWindow::ProfileInEffect(int profile, const std::string& program) {
+    if (profile == profileInEffect_ && program == programInEffect_) return;
+    profileInEffect_ = profile;
+    programInEffect_ = program;
+    desktop_.notices.ProfileInEffect(profile, program);
+}
+
+void MainWindow::Notify(const Notice& notice) {
+    if (noticesShown_) desktop_.notices.ShowNotice(notice);
 }
 
 Status MainWindow::RunCommand(const CommandLine& command) {

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "app/app_profile_switcher.h"
+#include "app/app_rules_editor.h"
 #include "app/command_line.h"
 #include "app/command_runner.h"
 #include "app/device_state.h"
@@ -20,6 +21,7 @@
 #include "app/profile_applier.h"
 #include "app/profile_commands.h"
 #include "app/program_paths.h"
+#include "app/recent_programs.h"
 #include "app/system_menu.h"
 #include "app/tray_icon.h"
 #include "app/window_skin.h"
@@ -71,6 +73,11 @@ public:
     void ResetUserMacrosToFactory();
     // The active-window source's news, on the window thread.
     void OnActiveProgram(const ActiveProgram& program);
+    // Whether this desktop tells which window is in front (the source started); the rules'
+    // dialog says so when it does not.
+    void SetActiveWindowFollow(ActiveWindowFollow follow) { activeWindowFollow_ = follow; }
+    // The mouse reported a new DPI level (from 0), on the window thread: a notice tells it.
+    void OnDpiLevelReported(int level);
     // A command line's action, as the clicks that do the same would act; refused before
     // start-up has finished (but --quit) and once the exit has begun.
     Status RunCommand(const CommandLine& command);
@@ -108,6 +115,14 @@ private:
     Status ApplyUsers();
     // --app-profile in the running program: the file and the rules in effect.
     Status EditAppRule(const std::string& program, int profile);
+    // Writes a change of the rules and puts the result in effect.
+    Expected<AppRules> ChangeAppRules(const AppRulesChange& change);
+    // The system menu's dialog of the rules.
+    void EditAppRules();
+    // The profile the mouse has now: reported to the desktop when it or its cause changed.
+    void ProfileInEffect(int profile, const std::string& program);
+    // A desktop notice, unless the user turned them off.
+    void Notify(const Notice& notice);
 
     const ProgramPaths paths_;
     HidSystem& hid_;
@@ -124,6 +139,12 @@ private:
     std::unique_ptr<DeviceThreads> threads_;
     bool started_ = false;  // Start ran to its end
     bool exited_ = false;
+    RecentPrograms recentPrograms_;
+    ActiveWindowFollow activeWindowFollow_ = ActiveWindowFollow::NotTold;
+    bool noticesShown_ = true;
+    // The profile last reported in effect, and the rule's program that brought it (empty: the user's).
+    int profileInEffect_ = 0;
+    std::string programInEffect_;
 
     LedPreview preview_;
     MacroEditor editor_;

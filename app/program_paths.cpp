@@ -34,7 +34,8 @@ ProgramPaths PathsOf(const std::string& userFolder, const std::string& dataFolde
             dataFolder,
             userFolder + "/" + kSettingsFileName,
             dataFolder + "/skins",
-            userFolder + "/" + kAppRulesFileName};
+            userFolder + "/" + kAppRulesFileName,
+            userFolder + "/" + kNoticesFileName};
 }
 
 std::string ConfigHomeOf(const char* xdgConfigHome, const char* home) {

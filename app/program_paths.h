@@ -26,6 +26,7 @@ struct ProgramPaths {
     std::string configPath;
     std::string skinFolder;
     std::string appRulesPath;  // beside config.ini
+    std::string noticesPath;   // beside config.ini
 };
 // The portable layout: both folders are the program's folder.
 ProgramPaths PathsOf(const std::string& programFolder);

@@ -1,18 +1,23 @@
 #include "app/system_menu.h"
 
+#include <vector>
+
 #include "core/texts.h"
 #include "ports/log.h"
 
 namespace zrv {
 
 SystemMenu::SystemMenu(const InterfaceState& ui, const WindowSkin& skin, Dialogs& dialogs, Window& window,
-                       std::function<void()> hideToTray, AutostartSwitch autostart)
+                       std::function<void()> hideToTray, SettingSwitch autostart, SettingSwitch notices,
+                       std::function<void()> editAppRules)
     : ui_(ui),
       skin_(skin),
       dialogs_(dialogs),
       window_(window),
       hideToTray_(std::move(hideToTray)),
-      autostart_(std::move(autostart)) {}
+      autostart_(std::move(autostart)),
+      notices_(std::move(notices)),
+      editAppRules_(std::move(editAppRules)) {}
 
 bool SystemMenu::OpensAt(Point p) const {
     return ui_.currentPage != kAdvancedPage && HitTestAll(skin_.layout, ui_.currentPage, p) == HoverIndices{};
@@ -25,18 +30,34 @@ void SystemMenu::OnCommand(SystemCommand command) {
     case SystemCommand::Close:
         if (hideToTray_) hideToTray_();
         break;
+    case SystemCommand::AppProfiles:
+        if (editAppRules_) editAppRules_();
+        break;
     }
 }
 
 void SystemMenu::ShowAbout() {
     const Texts& texts = TextsOf(ui_.language);
-    if (!autostart_.enabled || !autostart_.set) return dialogs_.MessageBox(texts.aboutTitle, texts.aboutText);
-    const bool on = autostart_.enabled();
-    const bool wanted = dialogs_.AboutBox(texts.aboutTitle, texts.aboutText, texts.autostartLabel, on);
-    if (wanted == on) return;
-    if (const Status done = autostart_.set(wanted); !done) {
-        LogWarning(LogArea::App, done.error().what);
-        dialogs_.MessageBox(texts.aboutTitle, texts.autostartFailed);
+    struct Shown {
+        const SettingSwitch* setting;
+        const char* label;
+        const char* failed;
+    };
+    std::vector<Shown> shown;
+    for (const Shown& s : {Shown{&autostart_, texts.autostartLabel, texts.autostartFailed},
+                           Shown{&notices_, texts.noticesLabel, texts.noticesFailed}})
+        if (s.setting->enabled && s.setting->set) shown.push_back(s);
+    if (shown.empty()) return dialogs_.MessageBox(texts.aboutTitle, texts.aboutText);
+
+    std::vector<AboutSwitch> switches;
+    for (const Shown& s : shown) switches.push_back({s.label, s.setting->enabled()});
+    const std::vector<bool> wanted = dialogs_.AboutBox(texts.aboutTitle, texts.aboutText, switches);
+    for (size_t i = 0; i < shown.size() && i < wanted.size(); ++i) {
+        if (wanted[i] == switches[i].checked) continue;
+        if (const Status done = shown[i].setting->set(wanted[i]); !done) {
+            LogWarning(LogArea::App, done.error().what);
+            dialogs_.MessageBox(texts.aboutTitle, shown[i].failed);
+        }
     }
 }
 

@@ -11,8 +11,9 @@
 
 namespace zrv {
 
-// The autostart entry; without it the About box has no switch.
-struct AutostartSwitch {
+// A setting the About box switches (the autostart entry, the notices); one without both
+// functions has no check box.
+struct SettingSwitch {
     std::function<bool()> enabled;
     std::function<Status(bool on)> set;
 };
@@ -20,12 +21,14 @@ struct AutostartSwitch {
 class SystemMenu {
 public:
     SystemMenu(const InterfaceState& ui, const WindowSkin& skin, Dialogs& dialogs, Window& window,
-               std::function<void()> hideToTray, AutostartSwitch autostart = {});
+               std::function<void()> hideToTray, SettingSwitch autostart = {}, SettingSwitch notices = {},
+               std::function<void()> editAppRules = {});
 
     // A right-click on empty skin opens the menu; the advanced page's right button belongs
     // to its macro editor.
     bool OpensAt(Point p) const;
-    // About box (with the autostart switch), minimise, close (hides to the tray).
+    // About box (with its switches), minimise, close (hides to the tray), the application
+    // profiles' dialog.
     void OnCommand(SystemCommand command);
 
 private:
@@ -36,7 +39,9 @@ private:
     Dialogs& dialogs_;
     Window& window_;
     std::function<void()> hideToTray_;
-    AutostartSwitch autostart_;
+    SettingSwitch autostart_;
+    SettingSwitch notices_;
+    std::function<void()> editAppRules_;
 };
 
 }  // namespace zrv

@@ -51,6 +51,13 @@ std::optional<AppRule> RuleFor(const AppRules& rules, const ActiveProgram& progr
     return std::nullopt;
 }
 
+std::string RuleNameOf(const ActiveProgram& program) {
+    if (program.ours) return {};
+    for (const std::string* name : {&program.appId, &program.windowClass, &program.executable, &program.instance})
+        if (!name->empty()) return *name;
+    return {};
+}
+
 Expected<AppRules> WithRule(AppRules rules, std::string_view program, int profile) {
     if (const Status name = CheckProgramName(program); !name) return name.error();
     if (profile < 0 || profile > kAppRuleProfileCount) return MakeError("the profile is 1 to 5 (0 removes the rule)");
@@ -120,14 +127,18 @@ Expected<AppRules> ReadAppRules(const std::string& path) {
 
 Status WriteAppRules(const std::string& path, const AppRules& rules) { return ReplaceFileAtomically(path, AppRulesText(rules)); }
 
-Expected<AppRules> EditAppRulesFile(const std::string& path, std::string_view program, int profile) {
+Expected<AppRules> ChangeAppRulesFile(const std::string& path, const AppRulesChange& change) {
     Expected<AppRules> rules = ReadAppRules(path);
     if (!rules) return rules.error();
-    Expected<AppRules> edited = WithRule(std::move(*rules), program, profile);
+    Expected<AppRules> edited = change(std::move(*rules));
     if (!edited) return edited.error();
     if (const Status written = WriteAppRules(path, *edited); !written)
         return MakeError("cannot write " + path + ": " + written.error().what);
     return edited;
+}
+
+Expected<AppRules> EditAppRulesFile(const std::string& path, std::string_view program, int profile) {
+    return ChangeAppRulesFile(path, [program, profile](AppRules rules) { return WithRule(std::move(rules), program, profile); });
 }
 
 std::string AppRulesListing(const AppRules& rules) {

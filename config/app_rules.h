@@ -3,6 +3,7 @@
 // file keeps its format.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -36,6 +37,10 @@ bool SameProgramName(std::string_view a, std::string_view b);
 // The rule for the program in front: none for our own window, while paused, or without a match.
 std::optional<AppRule> RuleFor(const AppRules& rules, const ActiveProgram& program);
 
+// The name a new rule for this program takes: its app id, else its window class, else its
+// executable's name, else the first part of WM_CLASS; empty for our own window.
+std::string RuleNameOf(const ActiveProgram& program);
+
 // Adds the rule or changes the profile of the rule with that name (any case); profile 0
 // removes it. A wrong name or profile is an error and changes nothing.
 Expected<AppRules> WithRule(AppRules rules, std::string_view program, int profile);
@@ -46,7 +51,11 @@ Expected<AppRules> ParseAppRules(std::string_view text);
 // No file is no rule; a damaged file is an error (and stays as it is).
 Expected<AppRules> ReadAppRules(const std::string& path);
 Status WriteAppRules(const std::string& path, const AppRules& rules);
-// Reads the file, changes one rule (WithRule) and writes the file whole; the rules now in effect.
+// Reads the file, changes the rules and writes the file whole; the rules now in effect. A
+// refused change or a failed write leaves the file as it was.
+using AppRulesChange = std::function<Expected<AppRules>(AppRules)>;
+Expected<AppRules> ChangeAppRulesFile(const std::string& path, const AppRulesChange& change);
+// The same for one rule (WithRule).
 Expected<AppRules> EditAppRulesFile(const std::string& path, std::string_view program, int profile);
 // "cs2 → 3" lines, one per rule, and the pause; for --app-profiles.
 std::string AppRulesListing(const AppRules& rules);

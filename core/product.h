@@ -30,6 +30,8 @@ inline constexpr const char* kEnglishMacroFileName = "Macro_EN.dat";
 inline constexpr const char* kDesktopRestoreFileName = "desktop-restore.ini";
 // The application profiles: which program in front brings which profile, beside the settings file.
 inline constexpr const char* kAppRulesFileName = "app-profiles.ini";
+// Whether desktop notices are shown, beside the settings file (whose format stays as it is).
+inline constexpr const char* kNoticesFileName = "notices.ini";
 // Read only, from the data folder.
 inline constexpr const char* kPresetMacroFileName = "constMacro.dat";
 

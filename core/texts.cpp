@@ -50,6 +50,29 @@ constexpr Texts kChinese{
     .switchLayoutFailedFormat = "布局文件 %s 缺失或无法读取，语言未更改。",
     .macroFileFilter = "All Files(*.dat)",
     .macroImportFailedFormat = "无法读取宏文件 %s。",
+    .noticesLabel = "DPI 或配置改变时显示桌面通知",
+    .noticesFailed = "无法保存通知设置。",
+    .dpiNoticeFormat = "%s DPI",
+    .dpiLevelNoticeFormat = "DPI 档位 %s",
+    .profileNoticeFormat = "配置 %s",
+    .ruleNoticeFormat = "当前程序：%s",
+    .usersProfileNotice = "已恢复您选择的配置",
+    .appProfilesMenu = "应用程序配置…",
+    .appProfilesTitle = "应用程序配置",
+    .appProgramColumn = "程序",
+    .appProfileColumn = "配置",
+    .appAddLabel = "添加",
+    .appRemoveLabel = "删除",
+    .appPauseLabel = "暂停所有规则",
+    .appCloseLabel = "关闭",
+    .appNamePlaceholder = "程序名、窗口类或应用 ID",
+    .appSeenLabel = "最近在前台的程序：",
+    .appNoActiveWindow = "此桌面不告诉程序哪个窗口处于活动状态：规则会被保留，但在这里不起作用。",
+    .appEnableExtensionFormat =
+        "GNOME 只通过扩展告诉程序哪个窗口处于活动状态。请启用一次随本程序安装的扩展：gnome-extensions enable "
+        "%s，然后注销并重新登录。",
+    .appBadName = "程序名不能为空，不能以 [ 或空格开头，也不能包含 = 或控制字符。",
+    .appRulesUnwritableFormat = "无法写入规则文件 %s。",
 };
 
 constexpr Texts kEnglish{
@@ -94,6 +117,29 @@ constexpr Texts kEnglish{
     .switchLayoutFailedFormat = "The layout file %s is missing or cannot be read; the language was not changed.",
     .macroFileFilter = "All Files(*.dat)",
     .macroImportFailedFormat = "The macro file %s could not be read.",
+    .noticesLabel = "Show a desktop notice when the DPI or the profile changes",
+    .noticesFailed = "The notice setting could not be saved.",
+    .dpiNoticeFormat = "%s DPI",
+    .dpiLevelNoticeFormat = "DPI level %s",
+    .profileNoticeFormat = "Profile %s",
+    .ruleNoticeFormat = "For %s, in front",
+    .usersProfileNotice = "Your own profile again",
+    .appProfilesMenu = "Application profiles…",
+    .appProfilesTitle = "Application profiles",
+    .appProgramColumn = "Program",
+    .appProfileColumn = "Profile",
+    .appAddLabel = "Add",
+    .appRemoveLabel = "Remove",
+    .appPauseLabel = "Pause every rule",
+    .appCloseLabel = "Close",
+    .appNamePlaceholder = "Program name, window class or app id",
+    .appSeenLabel = "Recently in front:",
+    .appNoActiveWindow = "This desktop does not tell programs which window is active: the rules are kept but do nothing here.",
+    .appEnableExtensionFormat =
+        "GNOME tells programs which window is active only through an extension. Enable the one installed with this program once: "
+        "gnome-extensions enable %s, then log out and in again.",
+    .appBadName = "A program name is not empty, does not start with [ or a blank, and holds no = or control characters.",
+    .appRulesUnwritableFormat = "The rules file %s could not be written.",
 };
 
 }  // namespace

@@ -56,6 +56,30 @@ struct Texts {
     const char* switchLayoutFailedFormat;  // %s: the layout file
     const char* macroFileFilter;
     const char* macroImportFailedFormat;  // %s: the file
+    // The About box's switch of the desktop notices.
+    const char* noticesLabel;
+    const char* noticesFailed;
+    // Desktop notices of what the mouse has now.
+    const char* dpiNoticeFormat;       // summary; %s: the DPI
+    const char* dpiLevelNoticeFormat;  // body; %s: the level, from 1
+    const char* profileNoticeFormat;   // summary; %s: the profile, 1..5
+    const char* ruleNoticeFormat;      // body; %s: the program in front
+    const char* usersProfileNotice;    // body: the user's own profile is back
+    // The application profiles' dialog, opened from the system menu.
+    const char* appProfilesMenu;
+    const char* appProfilesTitle;
+    const char* appProgramColumn;
+    const char* appProfileColumn;
+    const char* appAddLabel;
+    const char* appRemoveLabel;
+    const char* appPauseLabel;
+    const char* appCloseLabel;
+    const char* appNamePlaceholder;        // the field where a program's name is typed
+    const char* appSeenLabel;              // before the programs seen in front
+    const char* appNoActiveWindow;         // this desktop does not tell which window is active
+    const char* appEnableExtensionFormat;  // GNOME: how to enable our Shell extension (%s: its id)
+    const char* appBadName;
+    const char* appRulesUnwritableFormat;  // %s: the rules file
 };
 
 // Every text of a catalogue, for walking over all of them.
@@ -97,6 +121,27 @@ inline constexpr auto kAllTexts = std::to_array<const char * Texts::*>({
     &Texts::switchLayoutFailedFormat,
     &Texts::macroFileFilter,
     &Texts::macroImportFailedFormat,
+    &Texts::noticesLabel,
+    &Texts::noticesFailed,
+    &Texts::dpiNoticeFormat,
+    &Texts::dpiLevelNoticeFormat,
+    &Texts::profileNoticeFormat,
+    &Texts::ruleNoticeFormat,
+    &Texts::usersProfileNotice,
+    &Texts::appProfilesMenu,
+    &Texts::appProfilesTitle,
+    &Texts::appProgramColumn,
+    &Texts::appProfileColumn,
+    &Texts::appAddLabel,
+    &Texts::appRemoveLabel,
+    &Texts::appPauseLabel,
+    &Texts::appCloseLabel,
+    &Texts::appNamePlaceholder,
+    &Texts::appSeenLabel,
+    &Texts::appNoActiveWindow,
+    &Texts::appEnableExtensionFormat,
+    &Texts::appBadName,
+    &Texts::appRulesUnwritableFormat,
 });
 
 const Texts& TextsOf(Language language);

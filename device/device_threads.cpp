@@ -117,6 +117,7 @@ void DeviceThreads::FollowMouse(int uiButton, uint8_t level) {
         });
         c_.ui.RequestRepaint();
         SaveDpiLevel(c_.configPath, c_.curConfig, profile);
+        if (c_.dpiLevelReported) c_.ui.PostToWindowThread([reported = c_.dpiLevelReported, level] { reported(level); });
     }
     if (c_.applied.cyclesReportRate[b]) {
         const auto profile = c_.profile.Update([](ProfileSettings& p) {

@@ -61,6 +61,8 @@ struct DeviceThreadContext {
     // True while a macro plays; at its end macroEnded runs on the window thread.
     std::atomic<bool>* macroPlaying = nullptr;
     std::function<void()> macroEnded = {};
+    // The mouse reported a DPI level (from 0) for a DPI button; runs on the window thread.
+    std::function<void(int level)> dpiLevelReported = {};
 };
 
 // Starts both threads. While idle they sleep: the reader in its read, or until a read

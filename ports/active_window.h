@@ -7,6 +7,13 @@
 
 namespace zrv {
 
+// Whether the program hears which window is in front.
+enum class ActiveWindowFollow {
+    Followed,
+    NotTold,              // this desktop tells no program
+    NeedsShellExtension,  // GNOME: once the user enables our Shell extension
+};
+
 class ActiveWindowSource {
 public:
     using Sink = std::function<void(const ActiveProgram&)>;
@@ -16,6 +23,8 @@ public:
     virtual bool Start(Sink sink) = 0;
     // The sink is not called after this returns.
     virtual void Stop() = 0;
+    // After a Start that failed: the desktop would tell once the user enables our extension.
+    virtual bool WaitsForShellExtension() const { return false; }
 };
 
 }  // namespace zrv

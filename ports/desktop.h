@@ -6,6 +6,7 @@
 #include "ports/keyboard_capture.h"
 #include "ports/launcher.h"
 #include "ports/macro_controls.h"
+#include "ports/notices.h"
 #include "ports/popups.h"
 #include "ports/tray.h"
 #include "ports/ui_thread.h"
@@ -22,6 +23,7 @@ struct Desktop {
     UiThread& ui;
     MacroControls& macroControls;
     KeyboardCapture& keyboard;
+    Notices& notices;
 };
 
 // One object serving every port (the Qt desktop, the simulated one, test doubles).
@@ -32,9 +34,10 @@ class DesktopServices : public Window,
                         public Launcher,
                         public UiThread,
                         public MacroControls,
-                        public KeyboardCapture {
+                        public KeyboardCapture,
+                        public Notices {
 public:
-    Desktop AsDesktop() { return {*this, *this, *this, *this, *this, *this, *this, *this}; }
+    Desktop AsDesktop() { return {*this, *this, *this, *this, *this, *this, *this, *this, *this}; }
 };
 
 }  // namespace zrv

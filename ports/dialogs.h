@@ -3,6 +3,9 @@
 
 #include <optional>
 #include <string>
+#include <vector>
+
+#include "ports/app_rules_model.h"
 
 namespace zrv {
 
@@ -24,16 +27,27 @@ struct UnsavedMacrosQuestion {
 };
 enum class UnsavedMacrosAnswer { Save, Discard, Cancel };
 
+// A check box of the About box.
+struct AboutSwitch {
+    std::string label;
+    bool checked = false;
+};
+
 class Dialogs {
 public:
     virtual ~Dialogs() = default;
     // Modal, OK button only.
     virtual void MessageBox(const std::string& /*caption*/, const std::string& /*text*/) {}
-    // The About box with one check box; the box's state when it was closed.
-    virtual bool AboutBox(const std::string& caption, const std::string& text, const std::string& /*checkLabel*/, bool checked) {
+    // The About box with its check boxes; their states when it was closed, in their order.
+    virtual std::vector<bool> AboutBox(const std::string& caption, const std::string& text,
+                                       const std::vector<AboutSwitch>& switches) {
         MessageBox(caption, text);
+        std::vector<bool> checked;
+        for (const AboutSwitch& s : switches) checked.push_back(s.checked);
         return checked;
     }
+    // Modal: the application profiles' dialog, acting on the model until it is closed.
+    virtual void EditAppRules(AppRulesModel& /*model*/) {}
     // nullopt when cancelled.
     virtual std::optional<std::string> ChooseFile(const FileDialogRequest& /*request*/) { return std::nullopt; }
     // Modal, three buttons; closing the box is Cancel, which loses nothing.

@@ -14,7 +14,7 @@ namespace zrv {
 enum class Key { Escape, Enter, F10, Other };
 
 // The commands of the window's system menu.
-enum class SystemCommand { About, Minimize, Close };
+enum class SystemCommand { About, Minimize, Close, AppProfiles };
 
 class Window {
 public:

@@ -170,10 +170,14 @@ int RunDesktopProgram(int argc, char** argv, HidSystem& hid, SystemSettings& os,
 
         if (window.Start() && !qtHost.WindowDestroyed()) {
             QtPowerEvents power([&window] { window.OnResume(); });
-            if (activeWindow)
-                activeWindow->Start([gate, &host, &window](const ActiveProgram& program) {
+            if (activeWindow) {
+                const bool started = activeWindow->Start([gate, &host, &window](const ActiveProgram& program) {
                     gate->Post(host, [&window, program] { window.OnActiveProgram(program); });
                 });
+                window.SetActiveWindowFollow(started                                  ? ActiveWindowFollow::Followed
+                                             : activeWindow->WaitsForShellExtension() ? ActiveWindowFollow::NeedsShellExtension
+                                                                                      : ActiveWindowFollow::NotTold);
+            }
             if (hooks.started) hooks.started(window);
             const bool acts = command.action == Action::Profile || command.action == Action::Import;
             if (const Status done = acts ? window.RunCommand(command) : Status(); !done) {

@@ -58,10 +58,14 @@ public:
         out_.Line("MESSAGE " + text);
         if (showMessages_) Host::MessageBox(caption, text);
     }
-    // The same line as the plain box; unanswered, the switch stays as it is.
-    bool AboutBox(const std::string& caption, const std::string& text, const std::string& checkLabel, bool checked) override {
+    // The same line as the plain box; unanswered, the switches stay as they are.
+    std::vector<bool> AboutBox(const std::string& caption, const std::string& text,
+                               const std::vector<AboutSwitch>& switches) override {
         out_.Line("MESSAGE " + text);
-        return showMessages_ ? Host::AboutBox(caption, text, checkLabel, checked) : checked;
+        if (showMessages_) return Host::AboutBox(caption, text, switches);
+        std::vector<bool> checked;
+        for (const AboutSwitch& s : switches) checked.push_back(s.checked);
+        return checked;
     }
     // ASK with the question; unshown, the edits are given up, as they would be without the question.
     UnsavedMacrosAnswer AskUnsavedMacros(const UnsavedMacrosQuestion& question) override {
@@ -122,6 +126,17 @@ public:
         // The choice is made from within the menu's own loop, once it is open.
         this->PostToWindowThread([this, id] { this->ChooseTrayMenuItem(id); });
         traySink_(TrayNotify::ContextMenu);
+    }
+
+    // NOTICE summary | body, and the desktop's notice too.
+    void ShowNotice(const Notice& notice) override {
+        out_.Line("NOTICE " + notice.summary + " | " + notice.body);
+        Host::ShowNotice(notice);
+    }
+    // PROFILE n app <program>, or PROFILE n user.
+    void ProfileInEffect(int profile, const std::string& program) override {
+        out_.Line("PROFILE " + std::to_string(profile) + (program.empty() ? " user" : " app " + program));
+        Host::ProfileInEffect(profile, program);
     }
 
     // The simulation starts nothing: a test machine has no use for a calculator.

@@ -36,8 +36,10 @@ bool QtGnomeActiveWindow::Start(Sink sink) {
     const QVariantList args = reply.arguments();
     if (reply.type() != QDBusMessage::ReplyMessage || args.size() != 4) {
         LogDebug(LogArea::App, std::string("the GNOME Shell extension ") + kGnomeExtensionUuid + " does not answer");
+        answered_ = false;
         return false;
     }
+    answered_ = true;
     OnFocusChanged(args[0].toString(), args[1].toString(), args[2].toString(), args[3].toUInt());
     return true;
 }

@@ -23,6 +23,7 @@ public:
     // The sink is called on the window thread.
     bool Start(Sink sink) override;
     void Stop() override;
+    bool WaitsForShellExtension() const override { return listening_ && !answered_; }
 
 private Q_SLOTS:
     void OnFocusChanged(const QString& appId, const QString& wmClass, const QString& wmClassInstance, uint pid);
@@ -34,6 +35,7 @@ private:
     QString shell_;
     Sink sink_;
     bool listening_ = false;
+    bool answered_ = false;  // the extension answered Get
 };
 
 }  // namespace zrv

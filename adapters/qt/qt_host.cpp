@@ -5,10 +5,12 @@
 #include <QCursor>
 #include <QDesktopServices>
 #include <QDialog>
+#include <QDialogButtonBox>
 #include <QEventLoop>
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QIcon>
+#include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPixmap>
@@ -18,9 +20,11 @@
 #include <QSystemTrayIcon>
 #include <QTimer>
 #include <QUrl>
+#include <QVBoxLayout>
 #include <utility>
 
 #include "adapters/qt/qt_activation.h"
+#include "adapters/qt/qt_app_rules_dialog.h"
 #include "adapters/qt/qt_canvas.h"
 #include "adapters/qt/qt_icon.h"
 #include "adapters/qt/qt_menus.h"
@@ -85,14 +89,33 @@ void QtHost::MessageBox(const std::string& caption, const std::string& text) {
     box.exec();
 }
 
-bool QtHost::AboutBox(const std::string& caption, const std::string& text, const std::string& checkLabel, bool checked) {
-    QMessageBox box(QMessageBox::NoIcon, Q(caption), Q(text), QMessageBox::Ok);
-    auto* check = new QCheckBox(Q(checkLabel));  // owned by the box
-    check->setChecked(checked);
-    box.setCheckBox(check);
+std::vector<bool> QtHost::AboutBox(const std::string& caption, const std::string& text,
+                                   const std::vector<AboutSwitch>& switches) {
+    QDialog box;
+    box.setWindowTitle(Q(caption));
+    auto* layout = new QVBoxLayout(&box);  // it and the widgets are owned by the box
+    layout->addWidget(new QLabel(Q(text)));
+    std::vector<QCheckBox*> checks;
+    for (const AboutSwitch& s : switches) {
+        checks.push_back(new QCheckBox(Q(s.label)));
+        checks.back()->setChecked(s.checked);
+        layout->addWidget(checks.back());
+    }
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &box, &QDialog::accept);
+    layout->addWidget(buttons);
     box.exec();
-    return check->isChecked();
+    std::vector<bool> checked;
+    for (const QCheckBox* check : checks) checked.push_back(check->isChecked());
+    return checked;
 }
+
+void QtHost::EditAppRules(AppRulesModel& model) {
+    QtAppRulesDialog dialog(model);
+    dialog.exec();
+}
+
+void QtHost::ShowNotice(const Notice& notice) { notices_.Show(notice); }
 
 // Adding while the icon is there changes nothing. Without a tray yet (an autostart can beat
 // the panel) the icon comes with the first tray that appears.

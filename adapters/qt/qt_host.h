@@ -14,6 +14,7 @@
 
 #include "adapters/qt/qt_keyboard_capture.h"
 #include "adapters/qt/qt_macro_controls.h"
+#include "adapters/qt/qt_notices.h"
 #include "adapters/qt/qt_popups.h"
 #include "ports/desktop.h"
 
@@ -34,7 +35,10 @@ public:
 
     void SetWindowTitle(const std::string& title) override;
     void MessageBox(const std::string& caption, const std::string& text) override;
-    bool AboutBox(const std::string& caption, const std::string& text, const std::string& checkLabel, bool checked) override;
+    std::vector<bool> AboutBox(const std::string& caption, const std::string& text,
+                               const std::vector<AboutSwitch>& switches) override;
+    void EditAppRules(AppRulesModel& model) override;
+    void ShowNotice(const Notice& notice) override;
     void AddTrayIcon(const std::string& tip) override;
     void DeleteTrayIcon() override;
     void SetTrayNotifySink(std::function<void(TrayNotify)> sink) override { traySink_ = std::move(sink); }
@@ -133,6 +137,7 @@ private:
     QFont controlFont_;
     // Its destructor releases a grab a recording still holds when the program ends.
     QtKeyboardCapture keyboard_;
+    QtNotices notices_;
 };
 
 // The first of the usual calculators found on PATH; empty when there is none.

@@ -142,12 +142,14 @@ void QtWindow::ShowSystemMenu(const QPoint& globalPos) {
     QAction* minimize = menu.addAction(QString::fromUtf8(texts.systemMenuMinimize));
     menu.addAction(QString::fromUtf8(texts.systemMenuClose));
     menu.addSeparator();
+    QAction* appProfiles = menu.addAction(QString::fromUtf8(texts.appProfilesMenu));
     QAction* about = menu.addAction(QString::fromUtf8(texts.aboutMenu));
     QAction* chosen = menu.exec(globalPos);
     if (!chosen || !main_) return;
-    const SystemCommand command = chosen == about      ? SystemCommand::About
-                                  : chosen == minimize ? SystemCommand::Minimize
-                                                       : SystemCommand::Close;
+    const SystemCommand command = chosen == about         ? SystemCommand::About
+                                  : chosen == appProfiles ? SystemCommand::AppProfiles
+                                  : chosen == minimize    ? SystemCommand::Minimize
+                                                          : SystemCommand::Close;
     main_->OnSystemCommand(command);
 }
 

@@ -79,12 +79,12 @@ protected:
 };
 
 TEST_F(AboutBoxTest, TheCheckBoxSwitchesTheEntry) {
-    desktop_.aboutChecked = true;
+    desktop_.aboutChecked = {true};
     About();
     EXPECT_TRUE(fs::exists(path_));
     About();  // shown checked; left so
     EXPECT_TRUE(fs::exists(path_));
-    desktop_.aboutChecked = false;
+    desktop_.aboutChecked = {false};
     About();
     EXPECT_FALSE(fs::exists(path_));
     const std::string box = "ABOUT About ZRV_Vantix | ZRV_Vantix Version 1.0 | ";
@@ -101,7 +101,7 @@ TEST_F(AboutBoxTest, ClosedUnchangedTheFolderIsNotTouched) {
 TEST_F(AboutBoxTest, AFailedSwitchIsShownInTheInterfaceLanguage) {
     std::ofstream(home_.Path() / "autostart") << "";
     ui_.language = Language::Chinese;
-    desktop_.aboutChecked = true;
+    desktop_.aboutChecked = {true};
     About();
     EXPECT_EQ(desktop_.Take(),
               (std::vector<std::string>{"ABOUT About ZRV_Vantix | ZRV_Vantix Version 1.0 | [ ] 登录桌面时在托盘中启动",

@@ -280,6 +280,155 @@ TEST_F(MainWindowTest, TheProgramInFrontBringsItsRulesProfileAndWritesNothing) {
     EXPECT_EQ(test::ReadFile(window_->Paths().appRulesPath), "[AppProfiles]\nPaused=0\ncs2=3\n");
 }
 
+// Only the lines of the notices and of the profile in effect.
+std::vector<std::string> NoticeLines(const std::vector<std::string>& lines) {
+    std::vector<std::string> out;
+    for (const std::string& line : lines)
+        if (line.starts_with("NOTICE ") || line.starts_with("PROFILE ")) out.push_back(line);
+    return out;
+}
+
+// A rule's switch and the way back each tell the desktop the profile in effect and show a
+// notice; the user's own apply reports its profile but shows none (it came from the window),
+// and a second program with the same profile changes nothing.
+TEST_F(MainWindowTest, RuleSwitchesShowANoticeAndReportTheProfileInEffect) {
+    WriteConfig(1, 1, FactoryProfile);
+    ASSERT_TRUE(Start(RecordingHidSystem::MouseInterfaces()));
+    ASSERT_TRUE(window_->RunCommand({CommandLine::Action::AppProfile, 3, "", "cs2"}));
+    ASSERT_TRUE(window_->RunCommand({CommandLine::Action::AppProfile, 3, "", "Steam_App_1"}));
+    EXPECT_TRUE(NoticeLines(log_.Take()).empty());
+
+    window_->AppProfiles().OnActiveProgram({"", "cs2", "CS2", "", false});
+    window_->AppProfiles().OnActiveProgram({"", "steam_app_1", "", "", false});
+    window_->AppProfiles().OnActiveProgram({"xterm", "xterm", "XTerm", "", false});
+    ASSERT_TRUE(window_->RunCommand({CommandLine::Action::Profile, 2, "", ""}));
+    ASSERT_TRUE(window_->RunCommand({CommandLine::Action::Profile, 2, "", ""}));  // the same again: no line
+    EXPECT_EQ(NoticeLines(log_.Take()),
+              (std::vector<std::string>{"PROFILE 3 app cs2", "NOTICE Profile 3 | For cs2, in front", "PROFILE 1 user",
+                                        "NOTICE Profile 1 | Your own profile again", "PROFILE 2 user"}));
+}
+
+// Waits until the log holds a line that starts with prefix; every line taken meanwhile is kept.
+std::optional<std::string> WaitForLineStarting(EventLog& log, std::vector<std::string>& taken, const std::string& prefix) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (std::chrono::steady_clock::now() < end) {
+        for (std::string& line : log.Take()) {
+            taken.push_back(line);
+            if (line.starts_with(prefix)) return line;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return std::nullopt;
+}
+
+// A DPI button's report brings a notice of the level and its applied DPI, in the interface
+// language; the About box's switch turns notices off in a file of their own, and
+// config.ini stays as it was.
+TEST_F(MainWindowTest, TheMousesDpiLevelShowsANoticeUntilTheAboutBoxTurnsThemOff) {
+    struct Case {
+        int language;
+        const char* notice;
+        const char* about;  // the end of the box's line: its notices switch
+    };
+    const Case cases[] = {
+        {1, "NOTICE 2400 DPI | DPI level 3", " | [x] Show a desktop notice when the DPI or the profile changes"},
+        {0, "NOTICE 2400 DPI | DPI 档位 3", " | [x] DPI 或配置改变时显示桌面通知"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.notice);
+        fs::remove(folder_.Path() / "notices.ini");
+        WriteConfig(1, c.language, FactoryProfile);  // button 6 (0xF6) switches the DPI level
+        ASSERT_TRUE(Start(RecordingHidSystem::MouseInterfaces()));
+        log_.Take();
+        std::vector<std::string> taken;
+        hid_->PushInput({0x06, 0xF6, 0x02, 0, 0, 0, 0, 0});
+        EXPECT_EQ(WaitForLineStarting(log_, taken, "NOTICE"), std::optional<std::string>(c.notice));
+
+        host_.aboutChecked = {std::nullopt, false};
+        window_->OnSystemCommand(SystemCommand::About);
+        host_.aboutChecked.clear();
+        const auto about = log_.Take();
+        ASSERT_FALSE(about.empty());
+        EXPECT_TRUE(about.front().ends_with(c.about)) << about.front();
+        EXPECT_EQ(test::ReadFile(folder_.Path() / "notices.ini"), "[Notices]\nShow=0\n");
+        const std::string config = test::ReadFile(ConfigPath());
+
+        // Off: the level is followed (and saved), no notice. The save is the last step before
+        // the notice would be posted.
+        hid_->PushInput({0x06, 0xF6, 0x01, 0, 0, 0, 0, 0});
+        ASSERT_TRUE(WaitForLineStarting(log_, taken, "REPAINT"));
+        for (int i = 0; i < 200 && ReadIniString(ConfigPath(), "Config1", "DPI_LEVEL", 5) != "1"; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        EXPECT_TRUE(NoticeLines(log_.Take()).empty());
+        EXPECT_EQ(window_->Profile().Get().DPI_LEVEL, 1);
+        EXPECT_NE(test::ReadFile(ConfigPath()), config);  // only the level
+
+        // A new start keeps them off, and the switch reads so.
+        ASSERT_TRUE(Start(RecordingHidSystem::MouseInterfaces()));
+        log_.Take();
+        window_->OnSystemCommand(SystemCommand::About);
+        const auto again = log_.Take();
+        ASSERT_FALSE(again.empty());
+        std::string off = c.about;
+        off.replace(off.find("[x]"), 3, "[ ]");
+        EXPECT_TRUE(again.front().ends_with(off)) << again.front();
+        window_.reset();
+    }
+}
+
+// The system menu's dialog lists the rules and the programs lately in front; each change is
+// written and in effect at once, and a wrong name is refused in the interface language.
+TEST_F(MainWindowTest, TheRulesDialogChangesTheFileAndTheRulesInEffect) {
+    WriteConfig(1, 1, FactoryProfile);
+    ASSERT_TRUE(Start(RecordingHidSystem::MouseInterfaces()));
+    window_->OnActiveProgram({"cs2", "cs2", "CS2", "", false});
+    window_->OnActiveProgram({"", "", "", "", true});  // our own window: never offered
+    window_->OnActiveProgram({"firefox-esr", "Navigator", "firefox", "", false});
+    log_.Take();
+
+    std::vector<std::string> seen;
+    std::string note;
+    std::vector<std::string> refusals;
+    host_.appRulesActs = [&](AppRulesModel& model) {
+        seen = model.SeenPrograms();
+        note = model.DesktopNote();
+        ASSERT_TRUE(model.Add("CS2", 4));
+        const Status bad = model.Add("a=b", 2);
+        refusals.push_back(bad ? "" : bad.error().what);
+        ASSERT_TRUE(model.Add("firefox", 2));
+        ASSERT_TRUE(model.SetProfile(0, 5));
+        ASSERT_TRUE(model.Remove(1));
+        ASSERT_TRUE(model.SetPaused(true));
+        EXPECT_EQ(model.Rows(), (std::vector<AppRuleRow>{{"CS2", 5}}));
+    };
+    window_->OnSystemCommand(SystemCommand::AppProfiles);
+    EXPECT_EQ(log_.Take().front(), "APP RULES");
+    EXPECT_EQ(seen, (std::vector<std::string>{"firefox", "CS2"}));
+    EXPECT_EQ(note, "This desktop does not tell programs which window is active: the rules are kept but do nothing here.");
+    EXPECT_EQ(refusals,
+              (std::vector<std::string>{
+                  "A program name is not empty, does not start with [ or a blank, and holds no = or control characters."}));
+    EXPECT_EQ(test::ReadFile(window_->Paths().appRulesPath), "[AppProfiles]\nPaused=1\nCS2=5\n");
+    EXPECT_EQ(window_->AppProfiles().Rules(), (AppRules{{{"CS2", 5}}, true}));
+
+    window_->SetActiveWindowFollow(ActiveWindowFollow::NeedsShellExtension);
+    host_.appRulesActs = [&](AppRulesModel& model) { note = model.DesktopNote(); };
+    window_->OnSystemCommand(SystemCommand::AppProfiles);
+    EXPECT_EQ(note,
+              "GNOME tells programs which window is active only through an extension. Enable the one installed with this "
+              "program once: gnome-extensions enable zrv-vantix@norvane.example, then log out and in again.");
+
+    window_->SetActiveWindowFollow(ActiveWindowFollow::Followed);
+    host_.appRulesActs = [&](AppRulesModel& model) {
+        note = model.DesktopNote();
+        seen = model.SeenPrograms();
+    };
+    window_->OnSystemCommand(SystemCommand::AppProfiles);
+    EXPECT_EQ(note, "");
+    EXPECT_EQ(seen, (std::vector<std::string>{"firefox"}));  // cs2 has its rule now
+}
+
 TEST_F(MainWindowTest, MouseThatCannotBeOpenedNamesTheUdevRule) {
     WriteConfig(1, 1, FactoryProfile);
     EXPECT_FALSE(Start(Unopenable(RecordingHidSystem::MouseInterfaces())));

@@ -89,5 +89,45 @@ TEST(AppRulesTest, TheFileReadsBackAsWrittenAndADamagedOneIsRefused) {
     EXPECT_FALSE(ReadAppRules(path));
 }
 
+TEST(AppRulesTest, ANewRuleIsNamedByTheProgramsMostSpecificName) {
+    struct Case {
+        ActiveProgram program;
+        const char* name;
+    };
+    const Case cases[] = {
+        {{"firefox-esr", "Navigator", "firefox", "org.mozilla.firefox", false}, "org.mozilla.firefox"},
+        {{"firefox-esr", "Navigator", "firefox", "", false}, "firefox"},
+        {{"cs2", "", "", "", false}, "cs2"},
+        {{"", "steam_app_1172470", "", "", false}, "steam_app_1172470"},
+        {{"cs2", "cs2", "cs2", "", true}, ""},
+        {{}, ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(RuleNameOf(c.program), c.name) << c.name;
+}
+
+// A change starts from the file as it is now (another start may have edited it) and a
+// refused change or a damaged file leaves it as it is.
+TEST(AppRulesTest, AChangeOfTheFileStartsFromItAndARefusalWritesNothing) {
+    test::TempFolder folder{"zrv_rules"};
+    const std::string path = (folder.Path() / "app-profiles.ini").string();
+    test::WriteFile(path, "[AppProfiles]\nPaused=0\ncs2=3\n");
+    const auto pause = [](AppRules rules) -> Expected<AppRules> {
+        rules.paused = true;
+        return rules;
+    };
+    Expected<AppRules> paused = ChangeAppRulesFile(path, pause);
+    ASSERT_TRUE(paused);
+    EXPECT_EQ(*paused, (AppRules{{{"cs2", 3}}, true}));
+    EXPECT_EQ(test::ReadFile(path), "[AppProfiles]\nPaused=1\ncs2=3\n");
+
+    EXPECT_FALSE(ChangeAppRulesFile(path, [](AppRules) -> Expected<AppRules> { return MakeError("no"); }));
+    EXPECT_FALSE(EditAppRulesFile(path, "a=b", 1));
+    EXPECT_EQ(test::ReadFile(path), "[AppProfiles]\nPaused=1\ncs2=3\n");
+
+    test::WriteFile(path, "cs2=3\n");
+    EXPECT_FALSE(ChangeAppRulesFile(path, pause));
+    EXPECT_EQ(test::ReadFile(path), "cs2=3\n");
+}
+
 }  // namespace
 }  // namespace zrv

@@ -15,7 +15,10 @@ bool IsFormat(const char* Texts::*text) {
            text == &Texts::importFailedFormat || text == &Texts::importNoProfileFormat || text == &Texts::importNoPrimaryFormat ||
            text == &Texts::settingsUnwritableFormat || text == &Texts::settingsUnreadableFormat ||
            text == &Texts::macrosUnwritableFormat || text == &Texts::switchSaveFailedFormat ||
-           text == &Texts::switchLayoutFailedFormat || text == &Texts::macroImportFailedFormat;
+           text == &Texts::switchLayoutFailedFormat || text == &Texts::macroImportFailedFormat ||
+           text == &Texts::dpiNoticeFormat || text == &Texts::dpiLevelNoticeFormat || text == &Texts::profileNoticeFormat ||
+           text == &Texts::ruleNoticeFormat || text == &Texts::appRulesUnwritableFormat ||
+           text == &Texts::appEnableExtensionFormat;
 }
 
 TEST(Texts, EveryTextExistsInBothLanguages) {
@@ -81,7 +84,7 @@ TEST(Texts, OneFormTextsAreTheSameInBothLanguages) {
         for (const char* Texts::*same :
              {&Texts::systemMenuMinimize, &Texts::systemMenuClose, &Texts::aboutMenu, &Texts::aboutTitle, &Texts::aboutText,
               &Texts::missingFile, &Texts::badLayoutValue, &Texts::macroOverflow, &Texts::profileFileFilter, &Texts::fireTimeUnit,
-              &Texts::downCountPrefix, &Texts::upCountPrefix, &Texts::macroFileFilter})
+              &Texts::downCountPrefix, &Texts::upCountPrefix, &Texts::macroFileFilter, &Texts::dpiNoticeFormat})
             if (text == same) return true;
         return false;
     };

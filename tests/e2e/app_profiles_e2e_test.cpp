@@ -1,5 +1,6 @@
-// Application profiles through the simulated mouse on a private X server whose window
-// manager keeps _NET_ACTIVE_WINDOW: the program in front brings its rule's profile.
+// Application profiles through the simulated mouse: the program in front brings its rule's
+// profile, on a private X server whose window manager keeps _NET_ACTIVE_WINDOW and on a
+// private headless sway.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -10,6 +11,7 @@
 #include "child_process.h"
 #include "program_folder.h"
 #include "tests/support/test_paths.h"
+#include "wayland/sway_session.h"
 #include "x_session.h"
 
 namespace zrv::e2e {
@@ -41,6 +43,23 @@ std::vector<std::string> ApplyOf(int n) {
     return features;
 }
 
+// Starts the simulated program on profile 1 with a rule that gives Steam's game profile 3.
+std::unique_ptr<ChildProcess> StartWithARule(const ProgramFolder& folder, const std::vector<std::string>& env) {
+    folder.WriteConfig(ShippedConfigOn(1));
+    std::ofstream(folder.Bin() / "app-profiles.ini") << "[AppProfiles]\nPaused=0\nSTEAM_APP_1172470=3\n";
+    auto program = folder.Start({}, env);
+    EXPECT_TRUE(program->WaitForLine("TRAY ADD Halvex Gaming Mouse", kTimeout));
+    return program;
+}
+
+// Each switch sends one profile whole, the rule's or the user's applied one.
+void ExpectSwitchTo(ChildProcess& program, const std::vector<std::string>& expected) {
+    const size_t from = program.Lines().size();
+    EXPECT_TRUE(
+        program.WaitForLines([&](const auto& lines) { return Features(lines, from).size() >= expected.size(); }, kTimeout));
+    EXPECT_EQ(Features(program.Lines(), from), expected);
+}
+
 TEST(AppProfilesE2eTest, TheWindowInFrontSwitchesTheMouseAndNothingIsWritten) {
     if (const auto missing = MissingDesktopTool({"/usr/bin/Xvfb", "/usr/bin/xdotool", "/usr/bin/openbox"}))
         GTEST_SKIP() << *missing;
@@ -63,25 +82,58 @@ TEST(AppProfilesE2eTest, TheWindowInFrontSwitchesTheMouseAndNothingIsWritten) {
     activate("editor");
 
     ProgramFolder folder("ZRV_Vantix-sim", true);
-    folder.WriteConfig(ShippedConfigOn(1));
-    std::ofstream(folder.Bin() / "app-profiles.ini") << "[AppProfiles]\nPaused=0\nSTEAM_APP_1172470=3\n";
-    auto program = folder.Start({}, {x.DisplayVariable()});
-    ASSERT_TRUE(program->WaitForLine("TRAY ADD Halvex Gaming Mouse", kTimeout));
+    auto program = StartWithARule(folder, {x.DisplayVariable()});
     const std::string config = ReadFile(folder.Config());
-
-    // Each switch sends one profile whole, the rule's or the user's applied one.
-    const auto switchesTo = [&program](const std::vector<std::string>& expected) {
-        const size_t from = program->Lines().size();
-        EXPECT_TRUE(
-            program->WaitForLines([&](const auto& lines) { return Features(lines, from).size() >= expected.size(); }, kTimeout));
-        EXPECT_EQ(Features(program->Lines(), from), expected);
-    };
+    const auto switchesTo = [&program](const std::vector<std::string>& expected) { ExpectSwitchTo(*program, expected); };
     activate("game");
     switchesTo(rules);
     activate("editor");
     switchesTo(users);
     activate("game");
     switchesTo(rules);
+
+    program->CloseInput();
+    EXPECT_EQ(program->WaitForExit(kTimeout), 0);
+    EXPECT_EQ(ReadFile(folder.Config()), config);
+
+    // Each switch is printed with its cause, and shown as a notice in the interface language.
+    std::vector<std::string> told;
+    for (const std::string& line : program->Lines())
+        if (line.starts_with("PROFILE ") || line.starts_with("NOTICE ")) told.push_back(line);
+    const std::vector<std::string> toRule = {"PROFILE 3 app STEAM_APP_1172470",
+                                             "NOTICE Profile 3 | For STEAM_APP_1172470, in front"};
+    const std::vector<std::string> toUser = {"PROFILE 1 user", "NOTICE Profile 1 | Your own profile again"};
+    std::vector<std::string> expected = toRule;
+    expected.insert(expected.end(), toUser.begin(), toUser.end());
+    expected.insert(expected.end(), toRule.begin(), toRule.end());
+    EXPECT_EQ(told, expected);
+}
+
+TEST(AppProfilesE2eTest, OnSwayTheFocusedWindowSwitchesTheMouse) {
+    if (const auto missing = MissingWaylandTool()) GTEST_SKIP() << *missing;
+    const std::vector<std::string> users = ApplyOf(1), rules = ApplyOf(3);
+    PrivateSway sway;
+    ASSERT_TRUE(sway.Started()) << "sway did not start";
+    const auto window = [&sway](const std::string& appId) {
+        auto client =
+            std::make_unique<ChildProcess>(test::BinDir() + "/zrv_click_target", std::vector<std::string>{"--app-id", appId},
+                                           EnvironmentWith(sway.ClientEnvironment()), "/");
+        EXPECT_TRUE(client->WaitForLine("SHOWN", kTimeout));
+        EXPECT_TRUE(WaitUntil([&] { return sway.View(appId).has_value(); }));
+        return client;
+    };
+    auto game = window("steam_app_1172470");
+    auto editor = window("org.gnome.gedit");  // mapped last, it has the focus
+
+    ProgramFolder folder("ZRV_Vantix-sim", true);
+    auto program =
+        StartWithARule(folder, {"XDG_SESSION_TYPE=wayland", "WAYLAND_DISPLAY=" + sway.Socket(), "SWAYSOCK=" + sway.IpcSocket()});
+    const std::string config = ReadFile(folder.Config());
+    const auto focus = [&sway](const std::string& appId) { EXPECT_TRUE(sway.Command("[app_id=\"" + appId + "\"] focus")); };
+    focus("steam_app_1172470");
+    ExpectSwitchTo(*program, rules);
+    focus("org.gnome.gedit");
+    ExpectSwitchTo(*program, users);
 
     program->CloseInput();
     EXPECT_EQ(program->WaitForExit(kTimeout), 0);

@@ -75,8 +75,10 @@ TEST(RealProgramTest, ThePlugInPromptEndsOnSignalsAndQuitAndRefusesWhatNeedsTheM
     ProgramFolder folder("ZRV_Vantix", true);
     const std::string config = "[Init]\nCurConfig=2\nVER_SEL=1\n";
     folder.WriteConfig(config);
-    ChildProcess xvfb("/usr/bin/Xvfb", {"-displayfd", "1", "-nolisten", "tcp", "-screen", "0", "640x480x24"}, EnvironmentWith({}),
-                      "/");
+    // One program after another: without -noreset the server resets when the last client
+    // leaves, and the next start may come while it cannot be reached.
+    ChildProcess xvfb("/usr/bin/Xvfb", {"-displayfd", "1", "-noreset", "-nolisten", "tcp", "-screen", "0", "640x480x24"},
+                      EnvironmentWith({}), "/");
     const auto display = xvfb.WaitForFirstLine(kTimeout);
     ASSERT_TRUE(display) << "Xvfb did not start";
     const std::string displayVar = "DISPLAY=:" + *display;

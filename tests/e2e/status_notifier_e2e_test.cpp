@@ -10,6 +10,7 @@
 #include "child_process.h"
 #include "program_folder.h"
 #include "session_bus.h"
+#include "status_notifier_panel.h"
 #include "tests/support/factory_trace.h"
 #include "x_session.h"
 

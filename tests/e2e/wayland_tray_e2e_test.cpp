@@ -16,6 +16,7 @@
 #include "core/product.h"
 #include "program_folder.h"
 #include "session_bus.h"
+#include "status_notifier_panel.h"
 #include "tests/support/factory_trace.h"
 #include "wayland/sway_session.h"
 #include "x_session.h"

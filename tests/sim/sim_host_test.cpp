@@ -135,7 +135,9 @@ TEST_F(SimHost, EveryPortCallReachesTheRealDesktopAndOnlySomeArePrinted) {
          {"MESSAGE Saved"},
          {"MESSAGE ZRV_Vantix | Saved"}},
         {"Dialogs::AboutBox",
-         [](Desktop& d) { d.dialogs.AboutBox("About", "Version 1", "Start with the desktop", true); },
+         [](Desktop& d) {
+             d.dialogs.AboutBox("About", "Version 1", {{"Start with the desktop", true}});
+         },
          {"MESSAGE Version 1"},
          {"ABOUT About | Version 1 | [x] Start with the desktop"}},
         {"Dialogs::AskUnsavedMacros",
@@ -166,6 +168,20 @@ TEST_F(SimHost, EveryPortCallReachesTheRealDesktopAndOnlySomeArePrinted) {
          {"CONTEXT MENU 4,5"}},
         {"KeyboardCapture::Start", [](Desktop& d) { d.keyboard.Start([](CapturedKey) {}); }, {}, {"CAPTURE START"}},
         {"KeyboardCapture::Stop", [](Desktop& d) { d.keyboard.Stop(); }, {}, {"CAPTURE STOP"}},
+        {"Notices::ShowNotice",
+         [](Desktop& d) {
+             d.notices.ShowNotice({"Profile 3", "For cs2, in front"});
+         },
+         {"NOTICE Profile 3 | For cs2, in front"},
+         {"NOTICE Profile 3 | For cs2, in front"}},
+        {"Notices::ProfileInEffect app",
+         [](Desktop& d) { d.notices.ProfileInEffect(3, "cs2"); },
+         {"PROFILE 3 app cs2"},
+         {"PROFILE 3 app cs2"}},
+        {"Notices::ProfileInEffect user",
+         [](Desktop& d) { d.notices.ProfileInEffect(1, ""); },
+         {"PROFILE 1 user"},
+         {"PROFILE 1 user"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.call);
@@ -180,14 +196,14 @@ TEST_F(SimHost, EveryPortCallReachesTheRealDesktopAndOnlySomeArePrinted) {
 // The answers of the real desktop's dialogs come back through the printing one.
 TEST_F(SimHost, ShownDialogsAnswerAsTheRealDesktop) {
     PrintingHost<test::RecordingDesktop> host(out_, true);
-    host.aboutChecked = false;
+    host.aboutChecked = {false};
     host.unsavedAnswer = UnsavedMacrosAnswer::Save;
     host.chosenFile = "/real.dat";
     host.warningAnswer = kWarningCancel;
     host.trayMenuAnswer = 32800;
     host.windowOrigin = {12, 34};
     Desktop desktop = host.AsDesktop();
-    EXPECT_FALSE(desktop.dialogs.AboutBox("About", "Version 1", "Start with the desktop", true));
+    EXPECT_EQ(desktop.dialogs.AboutBox("About", "Version 1", {{"Start with the desktop", true}}), std::vector<bool>{false});
     EXPECT_EQ(desktop.dialogs.AskUnsavedMacros({}), UnsavedMacrosAnswer::Save);
     EXPECT_EQ(desktop.dialogs.ChooseFile({}), std::optional<std::string>("/real.dat"));
     EXPECT_EQ(desktop.popups.ShowWarning({}), kWarningCancel);
@@ -198,11 +214,11 @@ TEST_F(SimHost, ShownDialogsAnswerAsTheRealDesktop) {
 // Unshown, the boxes are answered at once and never reach the real desktop.
 TEST_F(SimHost, UnshownBoxesArePrintedAndAnsweredAtOnce) {
     PrintingHost<test::RecordingDesktop> host(out_, false);
-    host.aboutChecked = false;
+    host.aboutChecked = {false};
     host.unsavedAnswer = UnsavedMacrosAnswer::Save;
     Desktop desktop = host.AsDesktop();
     desktop.dialogs.MessageBox("ZRV_Vantix", "Saved");
-    EXPECT_TRUE(desktop.dialogs.AboutBox("About", "Version 1", "Start with the desktop", true));
+    EXPECT_EQ(desktop.dialogs.AboutBox("About", "Version 1", {{"Start with the desktop", true}}), std::vector<bool>{true});
     EXPECT_EQ(desktop.dialogs.AskUnsavedMacros({"ZRV_Vantix", "Save them?", "Save", "Discard", "Cancel"}),
               UnsavedMacrosAnswer::Discard);
     EXPECT_EQ(Printed(), (Lines{"MESSAGE Saved", "MESSAGE Version 1", "ASK Save them?"}));

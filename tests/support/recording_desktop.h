@@ -36,7 +36,10 @@ public:
     // Answers, set by the test.
     std::optional<std::string> chosenFile;  // ChooseFile; nullopt is "cancelled"
     UnsavedMacrosAnswer unsavedAnswer = UnsavedMacrosAnswer::Cancel;
-    std::optional<bool> aboutChecked;  // AboutBox's check box when closed; nullopt: untouched
+    // AboutBox's check boxes when closed, in order; nullopt or missing: untouched.
+    std::vector<std::optional<bool>> aboutChecked;
+    // Runs inside EditAppRules, as the user's acts in the dialog.
+    std::function<void(AppRulesModel&)> appRulesActs;
     int warningAnswer = kWarningConfirm;
     Point windowOrigin{};
     // What happens while a message box waits: a request or a signal arriving in its loop.
@@ -88,10 +91,27 @@ public:
     std::optional<std::string> ChooseFile(const FileDialogRequest& request) override;
     // "ASK UNSAVED caption | text | save / discard / cancel".
     UnsavedMacrosAnswer AskUnsavedMacros(const UnsavedMacrosQuestion& question) override;
-    // "ABOUT caption | text | [x] label" ("[ ]" when unchecked).
-    bool AboutBox(const std::string& caption, const std::string& text, const std::string& checkLabel, bool checked) override {
-        Add("ABOUT " + caption + " | " + text + " | " + (checked ? "[x] " : "[ ] ") + checkLabel);
-        return aboutChecked.value_or(checked);
+    // "ABOUT caption | text | [x] label | [ ] label" ("[ ]" when unchecked).
+    std::vector<bool> AboutBox(const std::string& caption, const std::string& text,
+                               const std::vector<AboutSwitch>& switches) override {
+        std::string line = "ABOUT " + caption + " | " + text;
+        std::vector<bool> answer;
+        for (size_t i = 0; i < switches.size(); ++i) {
+            line += std::string(" | ") + (switches[i].checked ? "[x] " : "[ ] ") + switches[i].label;
+            answer.push_back(i < aboutChecked.size() ? aboutChecked[i].value_or(switches[i].checked) : switches[i].checked);
+        }
+        Add(line);
+        return answer;
+    }
+    // "APP RULES"; the test's acts run in it.
+    void EditAppRules(AppRulesModel& model) override {
+        Add("APP RULES");
+        if (appRulesActs) appRulesActs(model);
+    }
+    // Notices: "NOTICE summary | body", "PROFILE n app <program>" or "PROFILE n user".
+    void ShowNotice(const Notice& notice) override { Add("NOTICE " + notice.summary + " | " + notice.body); }
+    void ProfileInEffect(int profile, const std::string& program) override {
+        Add("PROFILE " + std::to_string(profile) + (program.empty() ? " user" : " app " + program));
     }
     // Popups
     int ShowWarning(const WarningRequest& request) override;

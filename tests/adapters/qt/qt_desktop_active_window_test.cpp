@@ -114,8 +114,10 @@ TEST_F(DesktopActiveWindowTest, KwinLoadsOurScriptAndItsCallsNameTheWindow) {
 TEST_F(DesktopActiveWindowTest, TheGnomeExtensionIsHeardOnceItIsThere) {
     QtGnomeActiveWindow source(address_);
     EXPECT_FALSE(source.Start(Sink()));  // not enabled yet
+    EXPECT_TRUE(source.WaitsForShellExtension());
     auto shell = Fake("gnome");
     ASSERT_TRUE(source.Start(Sink()));
+    EXPECT_FALSE(source.WaitsForShellExtension());
     EXPECT_EQ(Next(), ActiveProgram{});  // nothing has the focus yet
     shell->WriteLine("FOCUS org.mozilla.firefox firefox Navigator 0");
     EXPECT_EQ(Next(), (ActiveProgram{"", "Navigator", "firefox", "org.mozilla.firefox", false}));

@@ -1,5 +1,6 @@
 // Another program's window to lie under the program's: filled with one colour, it prints
 // "PRESS x y" (in its own pixels) for every button press it gets, and "SHOWN" once mapped.
+// "--app-id NAME" gives it that Wayland app id instead of its executable's name.
 #include <QApplication>
 #include <QMouseEvent>
 #include <QPainter>
@@ -23,6 +24,8 @@ protected:
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    if (argc == 3 && QString::fromLatin1(argv[1]) == QLatin1String("--app-id"))
+        QGuiApplication::setDesktopFileName(QString::fromLocal8Bit(argv[2]));
     Target target;
     target.setWindowTitle(QStringLiteral("click target"));
     target.show();

@@ -92,19 +92,14 @@ std::vector<SwayView> PrivateSway::Views() const {
     return views;
 }
 
+bool PrivateSway::Command(const std::string& command) const {
+    return std::system(("/usr/bin/swaymsg -q -s '" + ipc_ + "' '" + command + "' >/dev/null 2>&1").c_str()) == 0;
+}
+
 std::optional<SwayView> PrivateSway::View(const std::string& appId) const {
     for (const SwayView& view : Views())
         if (view.appId == appId) return view;
     return std::nullopt;
-}
-
-bool PrivateSway::Command(const std::string& command) const {
-    const std::string answer = Output("/usr/bin/swaymsg -r -s '" + ipc_ + "' -- '" + command + "' 2>/dev/null");
-    const QJsonArray results = QJsonDocument::fromJson(QByteArray::fromStdString(answer)).array();
-    if (results.isEmpty()) return false;
-    for (const QJsonValue& result : results)
-        if (!result.toObject().value(QStringLiteral("success")).toBool()) return false;
-    return true;
 }
 
 std::optional<Screen> PrivateSway::Grab() const {

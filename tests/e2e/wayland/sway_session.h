@@ -42,14 +42,16 @@ public:
     const std::string& Socket() const { return socket_; }
     // The variables a client needs; its own XDG_RUNTIME_DIR stays as it is.
     std::vector<std::string> ClientEnvironment() const { return {"QT_QPA_PLATFORM=wayland", "WAYLAND_DISPLAY=" + socket_}; }
+    // Its IPC socket, for SWAYSOCK.
+    const std::string& IpcSocket() const { return ipc_; }
+    // Runs a sway command (swaymsg); true when sway carried it out.
+    bool Command(const std::string& command) const;
     int Width() const { return width_; }
     int Height() const { return height_; }
 
     // The mapped windows (not the popups: sway keeps them out of its tree).
     std::vector<SwayView> Views() const;
     std::optional<SwayView> View(const std::string& appId) const;
-    // A sway command (swaymsg's argument); false when sway refuses it.
-    bool Command(const std::string& command) const;
     // The whole output in its buffer's pixels (scale times the logical ones); nullopt when grim fails.
     std::optional<Screen> Grab() const;
     bool Screenshot(const std::string& pngFile) const;

@@ -1,0 +1,91 @@
+#include "adapters/qt/qt_app_rules_dialog.h"
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+
+#include "app/app_rules_editor.h"
+#include "test_app.h"
+
+namespace zrv {
+namespace {
+
+// The rules live in memory here: the dialog is tested, not the file.
+class QtAppRulesDialogTest : public testing::Test {
+protected:
+    AppRulesEditor Editor(Language language, bool followed) {
+        const ActiveWindowFollow follow = followed ? ActiveWindowFollow::Followed : ActiveWindowFollow::NotTold;
+        return AppRulesEditor({language, rules_, {"gedit", "cs2"}, follow, "/rules.ini", [this](const AppRulesChange& change) {
+                                   Expected<AppRules> changed = change(rules_);
+                                   if (changed) rules_ = *changed;
+                                   return changed;
+                               }});
+    }
+    static std::vector<std::string> Shown(const QtAppRulesDialog& dialog) {
+        std::vector<std::string> rows;
+        for (int row = 0; row < dialog.Table().rowCount(); ++row)
+            rows.push_back(dialog.Table().item(row, 0)->text().toStdString() + " " +
+                           dialog.ProfileOfRow(row).currentText().toStdString());
+        return rows;
+    }
+
+    QApplication& app_ = TestApp();
+    AppRules rules_{{{"cs2", 3}}, false};
+};
+
+TEST_F(QtAppRulesDialogTest, TheUsersActsChangeTheRulesAndTheTableFollows) {
+    AppRulesEditor editor = Editor(Language::English, true);
+    QtAppRulesDialog dialog(editor);
+    EXPECT_EQ(dialog.windowTitle(), "Application profiles");
+    EXPECT_TRUE(dialog.DesktopNote().isHidden());
+    EXPECT_EQ(Shown(dialog), std::vector<std::string>{"cs2 Profile 3"});
+
+    // A program seen in front is picked into the name field, then added with profile 4.
+    ASSERT_EQ(dialog.Seen().count(), 2);  // the empty choice and gedit (cs2 has its rule)
+    dialog.Seen().setCurrentIndex(1);
+    Q_EMIT dialog.Seen().activated(1);
+    EXPECT_EQ(dialog.NameField().text(), "gedit");
+    dialog.NewProfile().setCurrentIndex(3);
+    dialog.AddButton().click();
+    EXPECT_EQ(rules_.rules, (std::vector<AppRule>{{"cs2", 3}, {"gedit", 4}}));
+    EXPECT_EQ(Shown(dialog), (std::vector<std::string>{"cs2 Profile 3", "gedit Profile 4"}));
+    EXPECT_TRUE(dialog.NameField().text().isEmpty());
+
+    // A row's profile, the removal of the selected row, the pause.
+    dialog.ProfileOfRow(0).setCurrentIndex(4);
+    Q_EMIT dialog.ProfileOfRow(0).activated(4);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(rules_.rules.front(), (AppRule{"cs2", 5}));
+    dialog.Table().setCurrentCell(1, 0);
+    dialog.RemoveButton().click();
+    EXPECT_EQ(rules_.rules, (std::vector<AppRule>{{"cs2", 5}}));
+    EXPECT_EQ(Shown(dialog), std::vector<std::string>{"cs2 Profile 5"});
+    dialog.PauseBox().click();
+    EXPECT_TRUE(rules_.paused);
+    EXPECT_TRUE(dialog.Refusal().isHidden());
+}
+
+TEST_F(QtAppRulesDialogTest, ARefusalAndTheDesktopsLimitAreSaidInTheInterfaceLanguage) {
+    AppRulesEditor editor = Editor(Language::Chinese, false);
+    QtAppRulesDialog dialog(editor);
+    EXPECT_EQ(dialog.windowTitle(), "应用程序配置");
+    EXPECT_FALSE(dialog.DesktopNote().isHidden());
+    EXPECT_EQ(dialog.DesktopNote().text(), "此桌面不告诉程序哪个窗口处于活动状态：规则会被保留，但在这里不起作用。");
+    EXPECT_EQ(Shown(dialog), std::vector<std::string>{"cs2 配置 3"});
+
+    dialog.NameField().setText("a=b");
+    dialog.AddButton().click();
+    EXPECT_FALSE(dialog.Refusal().isHidden());
+    EXPECT_EQ(dialog.Refusal().text(), "程序名不能为空，不能以 [ 或空格开头，也不能包含 = 或控制字符。");
+    EXPECT_EQ(dialog.NameField().text(), "a=b");  // kept for mending
+    EXPECT_EQ(rules_.rules, (std::vector<AppRule>{{"cs2", 3}}));
+}
+
+}  // namespace
+}  // namespace zrv

@@ -1,0 +1,102 @@
+#include "app/app_rules_editor.h"
+
+#include <gtest/gtest.h>
+
+#include "app/recent_programs.h"
+#include "tests/support/files.h"
+#include "tests/support/temp_folder.h"
+
+namespace zrv {
+namespace {
+
+class AppRulesEditorTest : public testing::Test {
+protected:
+    AppRulesEditor Editor(Language language, std::vector<std::string> seen = {}) {
+        return AppRulesEditor({language, *ReadAppRules(path_), std::move(seen), ActiveWindowFollow::Followed, path_,
+                               [this](const AppRulesChange& change) {
+                                   ++changes_;
+                                   return ChangeAppRulesFile(path_, change);
+                               }});
+    }
+
+    test::TempFolder folder_{"zrv_rules_editor"};
+    std::string path_ = (folder_.Path() / "app-profiles.ini").string();
+    int changes_ = 0;
+};
+
+TEST_F(AppRulesEditorTest, EveryChangeIsWrittenAndTheRowsFollowIt) {
+    test::WriteFile(path_, "[AppProfiles]\nPaused=0\ncs2=3\n");
+    AppRulesEditor editor = Editor(Language::English, {"gedit", "CS2", "firefox"});
+    EXPECT_EQ(editor.Rows(), (std::vector<AppRuleRow>{{"cs2", 3}}));
+    EXPECT_EQ(editor.SeenPrograms(), (std::vector<std::string>{"gedit", "firefox"}));  // cs2 has a rule
+
+    ASSERT_TRUE(editor.Add("gedit", 2));
+    ASSERT_TRUE(editor.SetProfile(0, 1));
+    ASSERT_TRUE(editor.SetPaused(true));
+    EXPECT_EQ(test::ReadFile(path_), "[AppProfiles]\nPaused=1\ncs2=1\ngedit=2\n");
+    EXPECT_EQ(editor.SeenPrograms(), std::vector<std::string>{"firefox"});
+
+    // Nothing to change writes nothing.
+    ASSERT_TRUE(editor.SetProfile(1, 2));
+    ASSERT_TRUE(editor.SetPaused(true));
+    EXPECT_EQ(changes_, 3);
+
+    ASSERT_TRUE(editor.Remove(0));
+    EXPECT_EQ(editor.Rows(), (std::vector<AppRuleRow>{{"gedit", 2}}));
+    EXPECT_EQ(test::ReadFile(path_), "[AppProfiles]\nPaused=1\ngedit=2\n");
+    EXPECT_FALSE(editor.Remove(1));
+    EXPECT_FALSE(editor.SetProfile(1, 3));
+    EXPECT_FALSE(editor.SetProfile(0, 6));
+    EXPECT_FALSE(editor.Add("firefox", 0));
+    EXPECT_EQ(test::ReadFile(path_), "[AppProfiles]\nPaused=1\ngedit=2\n");
+}
+
+// A wrong name and a file that cannot be written are said in the interface language, and the
+// rows stay as they were.
+TEST_F(AppRulesEditorTest, RefusalsAreInTheInterfaceLanguageAndChangeNothing) {
+    struct Case {
+        Language language;
+        const char* badName;
+        const char* unwritableBefore;  // the file's path goes between
+        const char* unwritableAfter;
+    };
+    const Case cases[] = {
+        {Language::English,
+         "A program name is not empty, does not start with [ or a blank, and holds no = or control characters.",
+         "The rules file ", " could not be written."},
+        {Language::Chinese, "程序名不能为空，不能以 [ 或空格开头，也不能包含 = 或控制字符。", "无法写入规则文件 ", "。"},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove_all(path_);
+        AppRulesEditor editor = Editor(c.language);
+        for (const char* name : {"", " cs2", "[x]", "a=b"}) {
+            const Status refused = editor.Add(name, 1);
+            ASSERT_FALSE(refused) << name;
+            EXPECT_EQ(refused.error().what, c.badName);
+        }
+        std::filesystem::create_directory(path_);  // a folder where the file belongs
+        const Status unwritable = editor.Add("cs2", 1);
+        ASSERT_FALSE(unwritable);
+        EXPECT_EQ(unwritable.error().what, c.unwritableBefore + path_ + c.unwritableAfter);
+        EXPECT_TRUE(editor.Rows().empty());
+        EXPECT_EQ(changes_, 1);
+        changes_ = 0;
+    }
+}
+
+TEST(RecentProgramsTest, NewestFirstEachNameOnceAndOnlyAFew) {
+    RecentPrograms recent;
+    recent.Saw({"cs2", "", "", "", false});
+    recent.Saw({"", "Navigator", "firefox", "", false});
+    recent.Saw({"", "", "", "", true});  // our own window
+    recent.Saw({});                      // a window without a name
+    recent.Saw({"CS2", "", "", "", false});
+    EXPECT_EQ(recent.Names(), (std::vector<std::string>{"CS2", "firefox"}));
+    for (int i = 0; i < 20; ++i) recent.Saw({"p" + std::to_string(i), "", "", "", false});
+    ASSERT_EQ(recent.Names().size(), RecentPrograms::kKept);
+    EXPECT_EQ(recent.Names().front(), "p19");
+    EXPECT_EQ(recent.Names().back(), "p10");
+}
+
+}  // namespace
+}  // namespace zrv

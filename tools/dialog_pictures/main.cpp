@@ -1,0 +1,56 @@
+// Pictures of the application profiles' dialog as the program shows it, in both languages:
+// three rules, a program seen in front, on a desktop that tells which window is active.
+// zrv_dialog_pictures <folder>  writes app_profiles_en.png and app_profiles_cn.png there.
+#include <QApplication>
+#include <QComboBox>
+#include <QImage>
+#include <QLineEdit>
+#include <QTableWidget>
+#include <cstdio>
+#include <utility>
+
+#include "adapters/qt/qt_app_rules_dialog.h"
+#include "app/app_rules_editor.h"
+
+namespace {
+
+QImage Picture(zrv::Language language) {
+    zrv::AppRules rules{{{"steam_app_1172470", 2}, {"cs2", 3}, {"org.mozilla.firefox", 4}}, false};
+    zrv::AppRulesEditor editor({language,
+                                rules,
+                                {"gedit", "cs2", "org.kde.konsole"},
+                                zrv::ActiveWindowFollow::Followed,
+                                "",
+                                [&rules](const zrv::AppRulesChange& change) {
+                                    zrv::Expected<zrv::AppRules> changed = change(rules);
+                                    if (changed) rules = *changed;
+                                    return changed;
+                                }});
+    zrv::QtAppRulesDialog dialog(editor);
+    dialog.NameField().setText(QStringLiteral("gedit"));
+    dialog.NewProfile().setCurrentIndex(4);
+    dialog.Table().setCurrentCell(1, 0);
+    dialog.show();
+    QApplication::processEvents();
+    return dialog.grab().toImage();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s <folder>\n", argv[0]);
+        return 2;
+    }
+    QApplication app(argc, argv);
+    const QString folder = QString::fromLocal8Bit(argv[1]);
+    for (const auto& [language, name] :
+         {std::pair{zrv::Language::English, "app_profiles_en.png"}, std::pair{zrv::Language::Chinese, "app_profiles_cn.png"}}) {
+        const QString path = folder + QLatin1Char('/') + QLatin1String(name);
+        if (!Picture(language).save(path, "PNG")) {
+            std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+            return 1;
+        }
+    }
+    return 0;
+}
