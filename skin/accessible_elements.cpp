@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <string_view>
 
 #include "config/profile_rules.h"
 #include "core/texts.h"
@@ -16,6 +17,9 @@ namespace cb = color_button;
 
 // DPI of step `step` of the grid; steps past the table read as its last, as the bars paint.
 int DpiOfStep(int step) { return DpiTable[static_cast<size_t>(std::min(step, kDpiGridColumns - 1))].dpi; }
+
+// "what: value", as a name says an element without a label of its own.
+std::string WithValue(std::string what, std::string_view value) { return what.append(": ").append(value); }
 
 class Builder {
 public:
@@ -80,7 +84,7 @@ private:
             // The function's name beside the name of the mouse button it is on.
             const std::string function = FunctionText(inputs_, layout_, p.K[static_cast<size_t>(button)]);
             const std::string& buttonName = MainLabel(mb::ButtonNameOf(i));
-            AddMain(i, AccessibleRole::PushButton, function.empty() ? buttonName : buttonName + ": " + function);
+            AddMain(i, AccessibleRole::PushButton, function.empty() ? buttonName : WithValue(buttonName, function));
         }
         for (int level = 0; level < kDpiLevelCount; ++level) {
             const bool enabled = p.DPI_SET_EN[static_cast<size_t>(level)] == 1;
@@ -92,7 +96,7 @@ private:
                 .checked = enabled;
             for (int step = 0; step < kDpiGridColumns; ++step) {
                 AddMain(mb::kFirstDpiCell + kDpiGridColumns * level + step, AccessibleRole::RadioButton,
-                        Level(level) + ": " + std::to_string(DpiOfStep(step)) + " DPI")
+                        WithValue(Level(level), std::to_string(DpiOfStep(step)).append(" DPI")))
                     .checked = std::min<int>(p.DPI_SET[static_cast<size_t>(level)], kDpiGridColumns - 1) == step;
             }
         }
@@ -121,7 +125,7 @@ private:
             add(j, AccessibleRole::RadioButton, FormatText(texts_.scrollLinesFormat, label(j))).checked =
                 p.WHEEL_SPEED == j - ab::kFirstWheelSpeed;
         add(ab::kFireDown, AccessibleRole::PushButton, texts_.fireShorterName);
-        add(ab::kFireSlider, AccessibleRole::Slider, std::string(texts_.fireIntervalName) + ": " + label(ab::kFireTime));
+        add(ab::kFireSlider, AccessibleRole::Slider, WithValue(texts_.fireIntervalName, label(ab::kFireTime)));
         add(ab::kFireUp, AccessibleRole::PushButton, texts_.fireLongerName);
     }
 
