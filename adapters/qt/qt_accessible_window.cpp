@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "adapters/qt/qt_accessible_element.h"
+#include "adapters/qt/qt_accessible_popup.h"
 #include "adapters/qt/qt_window.h"
 #include "skin/accessible_change.h"
 
@@ -21,6 +22,7 @@ QAccessibleInterface* WindowFactory(const QString&, QObject* object) {
 void InstallAccessibleWindowFactory() {
     static const bool installed = [] {
         QAccessible::installFactory(WindowFactory);
+        QAccessible::installFactory(PopupFactory);
         return true;
     }();
     (void)installed;

@@ -41,7 +41,7 @@ private:
     mutable std::map<Key, QAccessible::Id> children_;
 };
 
-// Installed once: gives every QtWindow its QtAccessibleWindow.
+// Installed once: gives every QtWindow its QtAccessibleWindow, and the skinned lists theirs.
 void InstallAccessibleWindowFactory();
 
 }  // namespace zrv

@@ -25,6 +25,7 @@ public:
     const PopupGeometry& Geometry() const { return geometry_; }
     int HoverRow() const { return hover_; }
     QtSubMenu* SubMenu() const { return sub_; }
+    const FunctionMenuRequest& Request() const { return request_; }
     // After a choice in the second-level list: both lists go.
     void CloseAfterChoice();
 
@@ -55,6 +56,8 @@ public:
 
     const PopupGeometry& Geometry() const { return geometry_; }
     int RowCount() const { return rows_; }
+    int ParentRow() const { return parentRow_; }
+    const FunctionMenuRequest& Request() const { return request_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -456,6 +456,38 @@ TEST_F(QtWindowTest, TheAccessibleTreeTellsWhereTheKeyboardFocusIs) {
     EXPECT_EQ(focusedNames(), std::vector<std::string>{Main(main_button::kFirstProfile + 2).label});
 }
 
+TEST_F(QtWindowTest, TheFunctionListsAreMenusWhoseItemsChooseAsAClickDoes) {
+    QAccessibleInterface* window = QAccessible::queryAccessibleInterface(&Window());
+    // The third function element (after the 19 common ones) opens its list.
+    QAccessibleInterface* function = window->child(19 + 2);
+    ASSERT_EQ(function->rect().topLeft(), Window().mapToGlobal(QPoint(Main(27).x, Main(27).y)));
+    PressAccessible(function);
+    QtFunctionMenu* menu = host_->FunctionMenu();
+    ASSERT_NE(menu, nullptr);
+    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(menu);
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->role(), QAccessible::PopupMenu);
+    ASSERT_EQ(list->childCount(), kMenuRows);
+    for (int i = 0; i < kMenuRows; ++i) {
+        EXPECT_EQ(list->child(i)->role(), QAccessible::MenuItem);
+        EXPECT_EQ(list->child(i)->text(QAccessible::Name).toStdString(), MenuRowText(menu->Request().texts, i + 1));
+        EXPECT_EQ(list->indexOfChild(list->child(i)), i);
+    }
+    const PopupGeometry g = menu->Geometry();
+    EXPECT_EQ(list->child(7)->rect(), QRect(menu->mapToGlobal(QPoint(0, 7 * g.rowHeight)), QSize(g.itemWidth, g.rowHeight)));
+
+    // Row 8 opens its second-level list, itself a menu; its second row stores code 22.
+    PressAccessible(list->child(7));
+    QtSubMenu* sub = menu->SubMenu();
+    ASSERT_NE(sub, nullptr);
+    QAccessibleInterface* subList = QAccessible::queryAccessibleInterface(sub);
+    ASSERT_EQ(subList->childCount(), 10);
+    EXPECT_EQ(subList->child(1)->text(QAccessible::Name).toStdString(), SubMenuRowText(menu->Request().texts, 8, 2));
+    PressAccessible(subList->child(1));
+    EXPECT_EQ(window_->Profile().Get().K[2], 22);
+    EXPECT_EQ(host_->FunctionMenu(), nullptr);
+}
+
 TEST_F(QtWindowTest, TheAccessiblePressOfApplyGoesThroughTheClicksDispatch) {
     Click(Centre(Main(main_button::kFirstDpiCell + 7)));
     const size_t before = hid_.Reports().size();

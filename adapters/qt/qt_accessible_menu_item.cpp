@@ -1,0 +1,31 @@
+#include "adapters/qt/qt_accessible_menu_item.h"
+
+#include "adapters/qt/qt_accessible_popup.h"
+
+namespace zrv {
+
+QWindow* QtAccessibleMenuItem::window() const { return menu_->window(); }
+
+QAccessibleInterface* QtAccessibleMenuItem::parent() const { return menu_; }
+
+QString QtAccessibleMenuItem::text(QAccessible::Text t) const {
+    return t == QAccessible::Name ? QString::fromStdString(menu_->RowName(row_)) : QString();
+}
+
+QRect QtAccessibleMenuItem::rect() const { return menu_->RowRect(row_); }
+
+QAccessible::State QtAccessibleMenuItem::state() const {
+    QAccessible::State state;
+    state.focusable = true;
+    return state;
+}
+
+void* QtAccessibleMenuItem::interface_cast(QAccessible::InterfaceType type) {
+    return type == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface*>(this) : nullptr;
+}
+
+void QtAccessibleMenuItem::doAction(const QString& actionName) {
+    if (actionName == pressAction()) menu_->Press(row_);
+}
+
+}  // namespace zrv
