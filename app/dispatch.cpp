@@ -224,6 +224,8 @@ void Dispatcher::ClickFocused(FocusId id) {
 }
 
 bool Dispatcher::FilterKey(Key key) {
+    // An open function list has the keys first, as it has the pointer's clicks.
+    if (desktop_.popups.FunctionMenuKey(key)) return true;
     const int page = ui_.currentPage;
     const FocusMove* move = nullptr;
     static constexpr std::pair<Key, FocusMove> kMoves[] = {{Key::Tab, FocusMove::Next},  {Key::BackTab, FocusMove::Previous},

@@ -90,6 +90,7 @@ public:
     int ShowWarning(const WarningRequest& request) override;
     void OpenFunctionMenu(const FunctionMenuRequest& request) override;
     void CloseFunctionMenu() override;
+    bool FunctionMenuKey(Key key) override;
     bool Start(std::function<void(CapturedKey)> sink) override { return keyboard_.Start(std::move(sink)); }
     void Stop() override { keyboard_.Stop(); }
 

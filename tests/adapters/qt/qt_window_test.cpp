@@ -394,6 +394,54 @@ TEST_F(QtWindowTest, SecondLevelListOfRowEightStoresItsCode) {
     EXPECT_EQ(host_->FunctionMenu(), nullptr);
 }
 
+TEST_F(QtWindowTest, TheFunctionListAndItsSecondLevelByKeys) {
+    // Tab to the second function element, Space opens its list, Down to row 3, Enter: code 3.
+    for (int i = 0; i < 11; ++i) SendKey(Window(), Qt::Key_Tab);
+    ASSERT_EQ(window_->Interface().focus, (FocusId{FocusTable::Main, main_button::kFirstFunction + 1}));
+    SendKey(Window(), Qt::Key_Space);
+    ASSERT_NE(host_->FunctionMenu(), nullptr);
+    for (int i = 0; i < 3; ++i) SendKey(Window(), Qt::Key_Down);
+    EXPECT_EQ(host_->FunctionMenu()->HoverRow(), 3);
+    SendKey(Window(), Qt::Key_Return);
+    Spin();
+    EXPECT_EQ(window_->Profile().Get().K[1], 3);
+    EXPECT_EQ(host_->FunctionMenu(), nullptr);
+
+    // Row 8's second level: Right enters it at its first row, Down to the second, Enter: 22.
+    Click(Centre(Main(27)));
+    QtFunctionMenu* menu = host_->FunctionMenu();
+    ASSERT_NE(menu, nullptr);
+    for (int i = 0; i < 8; ++i) SendKey(Window(), Qt::Key_Down);
+    SendKey(Window(), Qt::Key_Up);
+    SendKey(Window(), Qt::Key_Down);
+    EXPECT_EQ(menu->HoverRow(), 8);
+    ASSERT_NE(menu->SubMenu(), nullptr);
+    SendKey(Window(), Qt::Key_Right);
+    SendKey(Window(), Qt::Key_Down);
+    EXPECT_EQ(menu->SubMenu()->HoverRow(), 2);
+    // The main window's focus does not move while the list has the keys.
+    const FocusId focus = window_->Interface().focus;
+    SendKey(Window(), Qt::Key_Tab);
+    EXPECT_EQ(window_->Interface().focus, focus);
+    SendKey(Window(), Qt::Key_Return);
+    Spin();
+    EXPECT_EQ(window_->Profile().Get().K[2], 22);
+    EXPECT_EQ(host_->FunctionMenu(), nullptr);
+
+    // Escape leaves the second level first, then closes the list without a choice.
+    Click(Centre(Main(27)));
+    menu = host_->FunctionMenu();
+    ASSERT_NE(menu, nullptr);
+    for (int i = 0; i < 8; ++i) SendKey(Window(), Qt::Key_Down);
+    SendKey(Window(), Qt::Key_Right);
+    SendKey(Window(), Qt::Key_Escape);
+    EXPECT_EQ(menu->SubMenu()->HoverRow(), kNoRow);
+    SendKey(Window(), Qt::Key_Escape);
+    Spin();
+    EXPECT_EQ(host_->FunctionMenu(), nullptr);
+    EXPECT_EQ(window_->Profile().Get().K[2], 22);
+}
+
 TEST_F(QtWindowTest, ANewListOpensTheSecondLevelOfTheRowThePreviousListEndedOn) {
     for (int round = 0; round < 2; ++round) {
         Click(Centre(Main(27)));
