@@ -224,6 +224,8 @@ void Dispatcher::ClickFocused(FocusId id) {
 }
 
 bool Dispatcher::FilterKey(Key key) {
+    // The recorder has the keyboard: a key that still comes here neither moves nor clicks.
+    if (parts_.recorder.RecordingActive()) return key != Key::Other;
     // An open function list has the keys first, as it has the pointer's clicks.
     if (desktop_.popups.FunctionMenuKey(key)) return true;
     const int page = ui_.currentPage;
