@@ -1,7 +1,5 @@
 #include "adapters/x11/x11_active_window.h"
 
-#include <poll.h>
-#include <sys/eventfd.h>
 #include <unistd.h>
 #include <xcb/xcb.h>
 
@@ -24,6 +22,7 @@ struct X11ActiveWindow::Connection {
     xcb_atom_t activeAtom = 0;
     xcb_atom_t pidAtom = 0;
     xcb_window_t lastActive = 0;
+    xcb_window_t wakeWindow = 0;  // unmapped, ours: Stop's message goes to it
     bool reported = false;
 
     ~Connection() {
@@ -81,49 +80,49 @@ bool X11ActiveWindow::Start(Sink sink) {
     if (x->activeAtom == XCB_ATOM_NONE) return false;
     const uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
     xcb_change_window_attributes(x->c, x->root, XCB_CW_EVENT_MASK, &mask);
+    x->wakeWindow = xcb_generate_id(x->c);
+    xcb_create_window(x->c, XCB_COPY_FROM_PARENT, x->wakeWindow, x->root, 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
+                      XCB_COPY_FROM_PARENT, 0, nullptr);
     xcb_flush(x->c);
-    wake_.Reset(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK));
-    if (wake_.Get() < 0) return false;
     x_ = std::move(x);
     sink_ = std::move(sink);
     Report(true);
-    thread_ = std::jthread([this](const std::stop_token& stop) { Run(stop); });
+    thread_ = std::thread([this] { Run(); });
     return true;
 }
 
 void X11ActiveWindow::Stop() {
     if (!thread_.joinable()) return;
-    thread_.request_stop();
-    const uint64_t one = 1;
-    (void)!write(wake_.Get(), &one, sizeof one);
+    // xcb serves several threads at once; with no event mask the message goes to the window's creator.
+    xcb_client_message_event_t wake{};
+    wake.response_type = XCB_CLIENT_MESSAGE;
+    wake.format = 32;
+    wake.window = x_->wakeWindow;
+    wake.type = XCB_ATOM_NONE;
+    xcb_send_event(x_->c, 0, x_->wakeWindow, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&wake));
+    xcb_flush(x_->c);
     thread_.join();
     x_.reset();
     sink_ = nullptr;
 }
 
-void X11ActiveWindow::Run(const std::stop_token& stop) {
-    pollfd fds[2] = {{xcb_get_file_descriptor(x_->c), POLLIN, 0}, {wake_.Get(), POLLIN, 0}};
-    while (!stop.stop_requested()) {
-        bool changed = false;
-        while (xcb_generic_event_t* event = xcb_poll_for_event(x_->c)) {
-            if ((event->response_type & 0x7F) == XCB_PROPERTY_NOTIFY) {
-                const auto* property = reinterpret_cast<const xcb_property_notify_event_t*>(event);
-                changed |= property->window == x_->root && property->atom == x_->activeAtom;
-            }
-            std::free(event);
+void X11ActiveWindow::Run() {
+    // Blocks in xcb until an event comes; Stop's client message to our own window ends it.
+    // Replies read while a report waits leave their events queued for the next wait.
+    while (xcb_generic_event_t* event = xcb_wait_for_event(x_->c)) {
+        const uint8_t type = event->response_type & 0x7F;
+        bool stop = false, changed = false;
+        if (type == XCB_CLIENT_MESSAGE) {
+            stop = reinterpret_cast<const xcb_client_message_event_t*>(event)->window == x_->wakeWindow;
+        } else if (type == XCB_PROPERTY_NOTIFY) {
+            const auto* property = reinterpret_cast<const xcb_property_notify_event_t*>(event);
+            changed = property->window == x_->root && property->atom == x_->activeAtom;
         }
-        if (xcb_connection_has_error(x_->c)) {
-            LogWarning(LogArea::App, "the X connection ended: the window in front is no longer followed");
-            break;
-        }
-        if (changed) {
-            // The report's replies may have queued events that the socket no longer shows.
-            Report(false);
-            continue;
-        }
-        if (poll(fds, 2, -1) < 0 && errno != EINTR) break;
-        if (fds[1].revents) break;
+        std::free(event);
+        if (stop) return;
+        if (changed) Report(false);
     }
+    LogWarning(LogArea::App, "the X connection ended: the window in front is no longer followed");
 }
 
 void X11ActiveWindow::Report(bool always) {

@@ -7,7 +7,6 @@
 #include <string>
 #include <thread>
 
-#include "core/unique_fd.h"
 #include "ports/active_window.h"
 
 namespace zrv {
@@ -26,14 +25,13 @@ public:
 
 private:
     struct Connection;
-    void Run(const std::stop_token& stop);
+    void Run();
     void Report(bool always);
 
     std::string display_;
     std::unique_ptr<Connection> x_;
-    UniqueFd wake_;
     Sink sink_;
-    std::jthread thread_;
+    std::thread thread_;
 };
 
 }  // namespace zrv

@@ -76,8 +76,16 @@ TEST(AppProfilesE2eTest, TheWindowInFrontSwitchesTheMouseAndNothingIsWritten) {
     ASSERT_TRUE(game.WaitForLine("READY", kTimeout));
     ChildProcess editor(client, {"gedit", "Gedit", "editor"}, EnvironmentWith({x.DisplayVariable()}), "/");
     ASSERT_TRUE(editor.WaitForLine("READY", kTimeout));
+    // openbox names its check window before it takes activation requests, and xdotool's
+    // --sync gives up silently: each activation is checked and repeated until it holds.
     const auto activate = [&x](const std::string& title) {
-        x.Xdotool({"search", "--sync", "--name", "^" + title + "$", "windowactivate", "--sync"});
+        const std::vector<std::string> found = x.Xdotool({"search", "--sync", "--name", "^" + title + "$"});
+        ASSERT_FALSE(found.empty());
+        EXPECT_TRUE(WaitUntil([&] {
+            x.Xdotool({"windowactivate", found.front()});
+            const std::vector<std::string> active = x.Xdotool({"getactivewindow"});
+            return !active.empty() && active.front() == found.front();
+        }));
     };
     activate("editor");
 

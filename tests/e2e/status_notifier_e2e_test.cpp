@@ -3,39 +3,25 @@
 // server. The menu is read and chosen over DBusMenu as the panel does.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
 #include "child_process.h"
 #include "program_folder.h"
 #include "session_bus.h"
+#include "status_notifier_panel.h"
 #include "tests/support/factory_trace.h"
-#include "tests/support/test_paths.h"
 #include "x_session.h"
 
 namespace zrv::e2e {
 namespace {
 
-// The panel: its lines as the helper prints them.
-std::unique_ptr<ChildProcess> StartPanel(const PrivateSessionBus& bus) {
-    auto panel = std::make_unique<ChildProcess>(zrv::test::BinDir() + "/zrv_status_notifier_host", std::vector<std::string>{},
-                                                EnvironmentWith({bus.Variable()}), "/");
-    EXPECT_TRUE(panel->WaitForLine("READY", kTimeout));
-    return panel;
-}
-
-std::optional<std::string> MissingTool() {
-    if (!std::filesystem::exists(zrv::test::BinDir() + "/zrv_status_notifier_host")) return "built without QtDBus";
-    return MissingDesktopTool({"/usr/bin/Xvfb", "/usr/bin/dbus-daemon"});
-}
-
 class StatusNotifierE2eTest : public testing::Test {
 protected:
     void SetUp() override {
-        if (const auto missing = MissingTool()) GTEST_SKIP() << *missing;
+        if (const auto missing = MissingPanel()) GTEST_SKIP() << *missing;
+        if (const auto missing = MissingDesktopTool({"/usr/bin/Xvfb"})) GTEST_SKIP() << *missing;
         ASSERT_TRUE(server_.Started()) << "Xvfb did not start";
         ASSERT_TRUE(bus_.Started()) << "dbus-daemon did not start";
     }

@@ -31,14 +31,21 @@ public:
         changed_.notify_all();
     }
     // Waits for a report of a window with this class.
-    bool WaitFor(const std::string& windowClass) {
+    bool WaitFor(const std::string& windowClass, std::chrono::milliseconds timeout = kTimeout) {
         std::unique_lock lock(mutex_);
-        return changed_.wait_for(lock, kTimeout,
+        return changed_.wait_for(lock, timeout,
                                  [&] { return !programs_.empty() && programs_.back().windowClass == windowClass; });
     }
     ActiveProgram Last() {
         std::lock_guard lock(mutex_);
         return programs_.back();
+    }
+    // The classes told so far, for a failure's message.
+    std::string Told() {
+        std::lock_guard lock(mutex_);
+        std::string told;
+        for (const ActiveProgram& p : programs_) told += "[" + p.instance + "/" + p.windowClass + "] ";
+        return told;
     }
 
 private:
@@ -71,19 +78,21 @@ TEST(X11ActiveWindowTest, FollowsTheWindowManagersActiveWindow) {
     ChildProcess editor(client, {"gedit", "Gedit", "editor"}, env, "/");
     ASSERT_TRUE(editor.WaitForLine("READY", kTimeout));
 
-    const auto activate = [&env](const std::string& title) {
-        ChildProcess tool("/usr/bin/xdotool", {"search", "--sync", "--name", "^" + title + "$", "windowactivate", "--sync"}, env,
-                          "/");
-        return tool.WaitForExit(kTimeout) == 0;
+    // openbox names its check window before it takes activation requests, and xdotool's
+    // --sync gives up silently: the request is repeated until the source tells the window.
+    const auto activate = [&](const std::string& title, const std::string& windowClass) {
+        for (auto end = std::chrono::steady_clock::now() + kTimeout; std::chrono::steady_clock::now() < end;) {
+            ChildProcess tool("/usr/bin/xdotool", {"search", "--sync", "--name", "^" + title + "$", "windowactivate"}, env, "/");
+            tool.WaitForExit(kTimeout);
+            if (heard.WaitFor(windowClass, std::chrono::seconds(1))) return true;
+        }
+        return false;
     };
-    ASSERT_TRUE(activate("game"));
-    ASSERT_TRUE(heard.WaitFor("Steam_App_1172470"));
+    ASSERT_TRUE(activate("game", "Steam_App_1172470")) << heard.Told();
     EXPECT_EQ(heard.Last(), (ActiveProgram{"zrv_x_client", "steam_app_1172470", "Steam_App_1172470", "", false}));
-    ASSERT_TRUE(activate("editor"));
-    ASSERT_TRUE(heard.WaitFor("Gedit"));
+    ASSERT_TRUE(activate("editor", "Gedit")) << heard.Told();
     EXPECT_EQ(heard.Last().instance, "gedit");
-    ASSERT_TRUE(activate("game"));
-    EXPECT_TRUE(heard.WaitFor("Steam_App_1172470"));
+    EXPECT_TRUE(activate("game", "Steam_App_1172470")) << heard.Told();
 
     source.Stop();
     source.Stop();  // twice is once

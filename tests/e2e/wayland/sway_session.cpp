@@ -46,7 +46,8 @@ void CollectViews(const QJsonObject& node, std::vector<SwayView>& views) {
         views.push_back({node.value(QStringLiteral("app_id")).toString().toStdString(),
                          node.value(QStringLiteral("name")).toString().toStdString(), rect.value(QStringLiteral("x")).toInt(),
                          rect.value(QStringLiteral("y")).toInt(), rect.value(QStringLiteral("width")).toInt(),
-                         rect.value(QStringLiteral("height")).toInt()});
+                         rect.value(QStringLiteral("height")).toInt(), node.value(QStringLiteral("focused")).toBool(),
+                         node.value(QStringLiteral("urgent")).toBool(), node.value(QStringLiteral("visible")).toBool()});
     }
     for (const char* key : {"nodes", "floating_nodes"})
         for (const QJsonValue& child : node.value(QLatin1String(key)).toArray()) CollectViews(child.toObject(), views);

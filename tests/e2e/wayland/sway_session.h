@@ -19,6 +19,9 @@ struct SwayView {
     std::string appId;
     std::string title;
     int x = 0, y = 0, width = 0, height = 0;  // in the layout's logical pixels
+    bool focused = false;
+    bool urgent = false;
+    bool visible = false;  // not behind another tab, not on a hidden workspace
 };
 
 // A screenshot, row by row, 0xRRGGBB.
