@@ -208,6 +208,8 @@ void Dispatcher::SetFocus(FocusId id, bool shown) {
     // A click on a window without the mark repaints nothing more than before.
     const bool markChanges = ui_.focusShown || shown;
     InvalidateFocusMark();
+    if (id.table == FocusTable::MacroControl) desktop_.macroControls.FocusMacroControl(id.index);
+    else if (ui_.focus.table == FocusTable::MacroControl) desktop_.macroControls.FocusMacroControl(-1);
     ui_.focus = id;
     ui_.focusShown = shown;
     InvalidateFocusMark();
@@ -222,6 +224,10 @@ void Dispatcher::ClickFocused(FocusId id) {
 }
 
 bool Dispatcher::FilterKey(Key key) {
+    // The recorder has the keyboard: a key that still comes here neither moves nor clicks.
+    if (parts_.recorder.RecordingActive()) return key != Key::Other;
+    // An open function list has the keys first, as it has the pointer's clicks.
+    if (desktop_.popups.FunctionMenuKey(key)) return true;
     const int page = ui_.currentPage;
     const FocusMove* move = nullptr;
     static constexpr std::pair<Key, FocusMove> kMoves[] = {{Key::Tab, FocusMove::Next},  {Key::BackTab, FocusMove::Previous},
@@ -230,6 +236,9 @@ bool Dispatcher::FilterKey(Key key) {
     for (const auto& [k, m] : kMoves)
         if (k == key) move = &m;
     if (move) {
+        // A macro control the user clicked into holds the focus: Tab goes on from there.
+        if (const int32_t control = desktop_.macroControls.FocusedMacroControl(); page == kAdvancedPage && control >= 0)
+            ui_.focus = {FocusTable::MacroControl, control};
         // The slider's arrows step the interval as its minus and plus elements do.
         const FocusId slider{FocusTable::Advanced, ab::kFireSlider};
         const bool onSlider = page == kAdvancedPage && ui_.focus == slider && key != Key::Tab && key != Key::BackTab;

@@ -8,6 +8,7 @@
 #include <QWidget>
 
 #include "adapters/qt/qt_canvas.h"
+#include "ports/window.h"
 #include "skin/popup.h"
 #include "skin/skin_image.h"
 
@@ -28,6 +29,8 @@ public:
     const FunctionMenuRequest& Request() const { return request_; }
     // After a choice in the second-level list: both lists go.
     void CloseAfterChoice();
+    // The keyboard's row moves, choice and close; false for a key the list does not use.
+    bool OnKey(Key key);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -37,6 +40,7 @@ protected:
 
 private:
     void RebuildSubMenu();
+    void HoverRow(int row);
 
     const ImageSource& images_;
     FunctionMenuRequest request_;
@@ -44,6 +48,8 @@ private:
     PopupGeometry geometry_;
     int hover_ = kNoRow;
     bool pressed_ = false;
+    // The keys move in the second-level list.
+    bool inSubMenu_ = false;
     QPointer<QtSubMenu> sub_;
     QtCanvas canvas_;
 };
@@ -58,6 +64,10 @@ public:
     int RowCount() const { return rows_; }
     int ParentRow() const { return parentRow_; }
     const FunctionMenuRequest& Request() const { return request_; }
+    int HoverRow() const { return hover_; }
+    void SetHoverRow(int row);
+    // The hovered row's choice, as its click; both lists close.
+    void ChooseHovered();
 
 protected:
     void paintEvent(QPaintEvent* event) override;

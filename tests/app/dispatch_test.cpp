@@ -839,6 +839,25 @@ TEST_F(DispatchTest, KeysMoveTheFocusAndShowItsMark) {
     EXPECT_FALSE(dispatch_.FilterKey(Key::Other));
 }
 
+TEST_F(DispatchTest, NoKeyMovesOrClicksWhileARecordingRuns) {
+    EditMacro(macros_.table, 0, [](Macro& m) { SetMacroName(m, "recorded"); });
+    macros_.table.userCount = 1;
+    Click(Center(Main(main_button::kAdvancedTab)));
+    Click(Center(Advanced(advanced_button::kRecord)));
+    ASSERT_TRUE(recorder_.RecordingActive());
+    const FocusId record{FocusTable::Advanced, advanced_button::kRecord};
+    ASSERT_EQ(ui_.focus, record);
+    host_.Take();
+    for (Key key : {Key::Tab, Key::Right, Key::Space, Key::Enter}) EXPECT_TRUE(dispatch_.FilterKey(key));
+    // Space on Record would have stopped it.
+    EXPECT_TRUE(recorder_.RecordingActive());
+    EXPECT_EQ(ui_.focus, record);
+    EXPECT_EQ(host_.Effects(), std::vector<std::string>{});
+    recorder_.StopRecording();
+    EXPECT_TRUE(dispatch_.FilterKey(Key::Tab));
+    EXPECT_NE(ui_.focus, record);
+}
+
 TEST_F(DispatchTest, ArrowsOnTheFireSliderStepTheIntervalAndKeepTheFocus) {
     Click(Center(Main(main_button::kAdvancedTab)));
     const FocusId slider{FocusTable::Advanced, advanced_button::kFireSlider};
