@@ -128,6 +128,21 @@ TEST_F(AccessibilityE2eTest, EveryPageOfBothLanguagesIsNamedAndApplyPressesThrou
     ASSERT_TRUE(program_->WaitForLines([&](const auto& lines) { return lines.size() >= expected.size(); }, kTimeout));
     EXPECT_EQ(program_->Lines(), expected);
 
+    // Tab follows the focus to the same element, as the tree tells, and Space sends the same.
+    const auto window = x_.WaitForWindow("Halvex Gaming Mouse");
+    ASSERT_TRUE(window);
+    x_.Xdotool({"windowfocus", "--sync", *window});
+    bool onApply = false;
+    for (int tabs = 0; tabs < 40 && !onApply; ++tabs) {
+        x_.Xdotool({"key", "Tab"});
+        onApply = WaitUntil([&] { return Has(Elements(), "button", "Apply", "focused"); }, std::chrono::seconds(1));
+    }
+    ASSERT_TRUE(onApply) << "Tab never reached Apply";
+    x_.Xdotool({"key", "space"});
+    expected.insert(expected.end(), test::kFactoryApply.begin(), test::kFactoryApply.end());
+    ASSERT_TRUE(program_->WaitForLines([&](const auto& lines) { return lines.size() >= expected.size(); }, kTimeout));
+    EXPECT_EQ(program_->Lines(), expected);
+
     struct Page {
         std::string tab;
         size_t count;

@@ -17,7 +17,12 @@ ROLES = {
     pyatspi.ROLE_RADIO_BUTTON: "radio",
     pyatspi.ROLE_SLIDER: "slider",
 }
-STATES = {pyatspi.STATE_CHECKED: "checked", pyatspi.STATE_PRESSED: "pressed", pyatspi.STATE_SELECTED: "selected"}
+STATES = {
+    pyatspi.STATE_CHECKED: "checked",
+    pyatspi.STATE_PRESSED: "pressed",
+    pyatspi.STATE_SELECTED: "selected",
+    pyatspi.STATE_FOCUSED: "focused",
+}
 
 
 def application(name):
