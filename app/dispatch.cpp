@@ -1,7 +1,12 @@
 #include "app/dispatch.h"
 
+#include <algorithm>
+#include <utility>
+#include <vector>
+
 #include "app/dispatch_table.h"
 #include "config/profile_rules.h"
+#include "skin/page_painter.h"
 
 namespace zrv {
 namespace {
@@ -136,6 +141,7 @@ void Dispatcher::OnMouseMove(Point p) { UpdateHover(p); }
 void Dispatcher::OnButtonDown(Point p) {
     // The pointer's element is the one under the press, as the move before it would have set.
     UpdateHover(p);
+    if (const FocusId clicked = FocusableAt(skin_.layout, ui_.currentPage, p); clicked != kNoFocus) SetFocus(clicked, false);
     const HoverIndices& h = ui_.hover;
     if (h.main != kNoElement || h.color != kNoElement || h.advanced != kNoElement) {
         ui_.buttonPressed = true;
@@ -187,7 +193,75 @@ void Dispatcher::OnButtonUp(Point p) {
     }
 }
 
-bool Dispatcher::FilterKey(Key key) const { return key == Key::Escape || key == Key::Enter || key == Key::F10; }
+void Dispatcher::InvalidateFocusMark() {
+    if (!ui_.focusShown || ui_.focus == kNoFocus || ui_.focus.table == FocusTable::MacroControl) return;
+    const Rect r = FocusRect(skin_.layout, ui_.focus);
+    // The mark is drawn around the element, up to its outer ring.
+    const Rect around{r.x - kFocusMarkOutset, r.y - kFocusMarkOutset, r.width + 2 * kFocusMarkOutset,
+                      r.height + 2 * kFocusMarkOutset};
+    const Region region = ui_.currentPage == kAdvancedPage ? skin_.repaintRegion.Intersected(around) : Region::FromRect(around);
+    if (!region.Empty()) desktop_.window.InvalidateRegion(region);
+}
+
+void Dispatcher::SetFocus(FocusId id, bool shown) {
+    if (id == ui_.focus && shown == ui_.focusShown) return;
+    // A click on a window without the mark repaints nothing more than before.
+    const bool markChanges = ui_.focusShown || shown;
+    InvalidateFocusMark();
+    if (id.table == FocusTable::MacroControl) desktop_.macroControls.FocusMacroControl(id.index);
+    else if (ui_.focus.table == FocusTable::MacroControl) desktop_.macroControls.FocusMacroControl(-1);
+    ui_.focus = id;
+    ui_.focusShown = shown;
+    InvalidateFocusMark();
+    if (markChanges) desktop_.window.UpdateWindow();
+}
+
+void Dispatcher::ClickFocused(FocusId id) {
+    const Rect r = FocusRect(skin_.layout, id);
+    const Point center{r.x + r.width / 2, r.y + r.height / 2};
+    OnButtonDown(center);
+    OnButtonUp(center);
+}
+
+bool Dispatcher::FilterKey(Key key) {
+    // The recorder has the keyboard: a key that still comes here neither moves nor clicks.
+    if (parts_.recorder.RecordingActive()) return key != Key::Other;
+    // An open function list has the keys first, as it has the pointer's clicks.
+    if (desktop_.popups.FunctionMenuKey(key)) return true;
+    const int page = ui_.currentPage;
+    const FocusMove* move = nullptr;
+    static constexpr std::pair<Key, FocusMove> kMoves[] = {{Key::Tab, FocusMove::Next},  {Key::BackTab, FocusMove::Previous},
+                                                           {Key::Left, FocusMove::Left}, {Key::Right, FocusMove::Right},
+                                                           {Key::Up, FocusMove::Up},     {Key::Down, FocusMove::Down}};
+    for (const auto& [k, m] : kMoves)
+        if (k == key) move = &m;
+    if (move) {
+        // A macro control the user clicked into holds the focus: Tab goes on from there.
+        if (const int32_t control = desktop_.macroControls.FocusedMacroControl(); page == kAdvancedPage && control >= 0)
+            ui_.focus = {FocusTable::MacroControl, control};
+        // The slider's arrows step the interval as its minus and plus elements do.
+        const FocusId slider{FocusTable::Advanced, ab::kFireSlider};
+        const bool onSlider = page == kAdvancedPage && ui_.focus == slider && key != Key::Tab && key != Key::BackTab;
+        if (onSlider) {
+            const bool down = key == Key::Left || key == Key::Down;
+            ClickFocused({FocusTable::Advanced, down ? ab::kFireDown : ab::kFireUp});
+            SetFocus(slider, true);
+        } else {
+            SetFocus(MoveFocus(skin_.layout, page, ui_.focus, *move), true);
+        }
+        return true;
+    }
+    if (key == Key::Space || key == Key::Enter) {
+        const std::vector<FocusId> order = FocusOrder(skin_.layout, page);
+        const FocusId focused = ui_.focus;
+        if (focused.table != FocusTable::MacroControl && std::find(order.begin(), order.end(), focused) != order.end()) {
+            ClickFocused(focused);
+            SetFocus(ui_.focus, true);
+        }
+        return true;
+    }
+    return key == Key::Escape || key == Key::F10;
+}
 
 void Dispatcher::PressMain(Point p) {
     parts_.functionMenu.CloseIfOpen();

@@ -46,8 +46,10 @@ public:
     void OnMouseMove(Point p);
     void OnButtonDown(Point p);
     void OnButtonUp(Point p);
-    // True when the key is swallowed: Escape, Enter and F10 never reach the window.
-    bool FilterKey(Key key) const;
+    // Tab, Shift+Tab and the arrows move the keyboard focus; Space and Enter click the
+    // focused element. True when the key is swallowed: these, Escape and F10 never reach
+    // the window.
+    bool FilterKey(Key key);
 
 private:
     void UpdateHover(Point p);
@@ -64,6 +66,10 @@ private:
     void ShowMainPage();
     void LeaveAdvancedPage();
     void Repaint();
+    // Moves the focus; `shown` tells whether the mark shows (keys show it, clicks hide it).
+    void SetFocus(FocusId id, bool shown);
+    void InvalidateFocusMark();
+    void ClickFocused(FocusId id);
 
     InterfaceState& ui_;
     const WindowSkin& skin_;

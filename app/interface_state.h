@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "app/hit_test.h"
+#include "app/keyboard_focus.h"
 #include "core/language.h"
 #include "skin/paint_inputs.h"
 
@@ -20,6 +21,10 @@ struct InterfaceState {
     int32_t storedLanguage = 0;
     HoverIndices hover;
     bool buttonPressed = false;
+    // The element the keys act on; a click moves it to the clicked element.
+    FocusId focus = kNoFocus;
+    // Whether the focus mark shows: after a key moved or used the focus, not after a click.
+    bool focusShown = false;
 };
 
 inline void SetStoredLanguage(InterfaceState& ui, int32_t stored) {

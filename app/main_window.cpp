@@ -216,6 +216,9 @@ void MainWindow::HideToTray() {
     if (exited_) return;
     // A hidden window takes no Stop click; the keyboard is released now.
     recorder_.StopRecording();
+    // The first Tab after the next show starts at the first tab again.
+    ui_.focus = kNoFocus;
+    ui_.focusShown = false;
     tray_.HideWindow();
 }
 
@@ -328,6 +331,8 @@ PaintInputs MainWindow::GatherPaintInputs() const {
     in.language = ui_.language;
     in.storedLanguage = ui_.storedLanguage;
     in.maskSize = skin_.maskSize;
+    // The macro editor's controls draw their own focus.
+    if (ui_.focusShown && ui_.focus.table != FocusTable::MacroControl) in.focusMark = FocusRect(skin_.layout, ui_.focus);
     return in;
 }
 

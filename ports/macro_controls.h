@@ -65,6 +65,11 @@ public:
     // Never reported as the user's change.
     virtual void SelectListRow(MacroList /*list*/, int32_t /*row*/) {}
     virtual void FocusList(MacroList /*list*/) {}
+    // The keyboard focus on control `index` (MacroControlRects order); -1 gives it back to
+    // the window.
+    virtual void FocusMacroControl(int32_t /*index*/) {}
+    // The control that has the keyboard focus, -1 for none.
+    virtual int32_t FocusedMacroControl() const { return -1; }
 
     virtual EventListGeometry EventListGeometryNow() const { return {}; }
     // Opens the editor over the row (enlarged by 2 pixels up and down), all its text

@@ -10,6 +10,7 @@
 #include "core/elements.h"
 #include "core/geometry.h"
 #include "core/language.h"
+#include "ports/window.h"
 
 namespace zrv {
 
@@ -46,6 +47,10 @@ public:
     // The function list, modeless; closing one that is not open does nothing.
     virtual void OpenFunctionMenu(const FunctionMenuRequest& /*request*/) {}
     virtual void CloseFunctionMenu() {}
+    // The open function list takes the key: Up and Down move its row, Right enters a
+    // second-level list and Left leaves it, Enter or Space choose, Escape closes. False when
+    // no list is open or the list has no use for the key.
+    virtual bool FunctionMenuKey(Key /*key*/) { return false; }
 };
 
 }  // namespace zrv

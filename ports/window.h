@@ -11,7 +11,8 @@
 namespace zrv {
 
 // The keys the window's key filter knows; the adapters give every other key as Other.
-enum class Key { Escape, Enter, F10, Other };
+// BackTab is Shift+Tab.
+enum class Key { Escape, Enter, F10, Tab, BackTab, Left, Right, Up, Down, Space, Other };
 
 // The commands of the window's system menu.
 enum class SystemCommand { About, Minimize, Close, AppProfiles };

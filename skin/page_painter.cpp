@@ -17,6 +17,18 @@ const SkinButton* Hovered(const std::array<SkinButton, N>& table, int hover) {
 
 }  // namespace
 
+void PaintFocusMark(Canvas& backBuffer, Rect element) {
+    if (element.width <= 0 || element.height <= 0) return;
+    for (int32_t ring = -kFocusMarkOutset; ring <= 0; ++ring) {
+        const Rect r{element.x + ring, element.y + ring, element.width - 2 * ring, element.height - 2 * ring};
+        if (r.width <= 0 || r.height <= 0) continue;
+        backBuffer.FillRect({r.x, r.y, r.width, 1}, kFocusMarkColor);
+        backBuffer.FillRect({r.x, r.y + r.height - 1, r.width, 1}, kFocusMarkColor);
+        backBuffer.FillRect({r.x, r.y, 1, r.height}, kFocusMarkColor);
+        backBuffer.FillRect({r.x + r.width - 1, r.y, 1, r.height}, kFocusMarkColor);
+    }
+}
+
 int LabelCount(int page) {
     switch (page) {
     case kAdvancedPage: return kAdvancedLabelCount;
@@ -45,6 +57,7 @@ void PaintPage(const ImageSource& images, Canvas& backBuffer, const PaintInputs&
     PaintPageElements(surfaces, backBuffer, inputs, layout, images);
     PaintCommonElements(surfaces, backBuffer, inputs, layout, TabIndex(page));
     PaintLabels(backBuffer, inputs, layout, LabelCount(page));
+    PaintFocusMark(backBuffer, inputs.focusMark);
     backBuffer.End();
 }
 

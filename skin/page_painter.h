@@ -27,6 +27,10 @@ namespace zrv {
 inline constexpr std::array<Rgb, 4> DpiLevelColors{{{0, 0, 255}, {255, 0, 255}, {255, 0, 0}, {128, 0, 255}}};
 inline constexpr Rgb kLabelColor{255, 255, 255};
 inline constexpr Rgb kHoverLabelColor{255, 0, 0};
+// The keyboard focus mark: the skin's highlight cyan, a ring just outside the element and
+// one on its edge, clear of the label.
+inline constexpr Rgb kFocusMarkColor{0, 255, 255};
+inline constexpr int32_t kFocusMarkOutset = 1;
 
 // The page's three state images; a missing one is null and its layer is left out.
 struct PageSurfaces {
@@ -56,6 +60,9 @@ inline Rect ElementRect(const SkinButton& b) { return {b.x, b.y, b.width, b.heig
 inline void CopyElement(Canvas& backBuffer, const std::shared_ptr<const SkinImage>& from, const SkinButton& element) {
     if (from) backBuffer.CopyElementState(*from, ElementRect(element));
 }
+
+// Two one-pixel rings: just outside the element and on its edge; nothing for an empty rectangle.
+void PaintFocusMark(Canvas& backBuffer, Rect element);
 
 // Label counts per page: 54 main, 72 advanced, 33 color.
 int LabelCount(int page);

@@ -38,6 +38,7 @@ struct PaintInputs {
     Language language = Language::Chinese;
     int32_t storedLanguage = 0;  // VER_SEL: 0 and 1 show their language element down
     Size maskSize;               // MaskSize: the painted area
+    Rect focusMark;              // the element the keyboard focus marks; empty for none
 };
 
 }  // namespace zrv

@@ -346,6 +346,8 @@ void QtHost::OpenFunctionMenu(const FunctionMenuRequest& request) {
     menu_->show();
 }
 
+bool QtHost::FunctionMenuKey(Key key) { return menu_ && menu_->isVisible() && menu_->OnKey(key); }
+
 void QtHost::CloseFunctionMenu() {
     if (!menu_) return;
     menu_->hide();

@@ -80,6 +80,8 @@ public:
     int32_t SelectedListRow(MacroList list) const override { return controls_->SelectedListRow(list); }
     void SelectListRow(MacroList list, int32_t row) override { controls_->SelectListRow(list, row); }
     void FocusList(MacroList list) override { controls_->FocusList(list); }
+    void FocusMacroControl(int32_t index) override { controls_->FocusMacroControl(index); }
+    int32_t FocusedMacroControl() const override { return controls_->FocusedMacroControl(); }
     EventListGeometry EventListGeometryNow() const override { return controls_->EventListGeometryNow(); }
     void BeginDelayEdit(int32_t row) override { controls_->BeginDelayEdit(row); }
     std::optional<int32_t> TrackContextMenu(const std::vector<MenuEntry>& popup, Point screen) override {
@@ -88,6 +90,7 @@ public:
     int ShowWarning(const WarningRequest& request) override;
     void OpenFunctionMenu(const FunctionMenuRequest& request) override;
     void CloseFunctionMenu() override;
+    bool FunctionMenuKey(Key key) override;
     bool Start(std::function<void(CapturedKey)> sink) override { return keyboard_.Start(std::move(sink)); }
     void Stop() override { keyboard_.Stop(); }
 

@@ -213,6 +213,25 @@ void QtMacroControls::FocusList(MacroList list) {
     if (QListWidget* w = List(list)) w->setFocus(Qt::OtherFocusReason);
 }
 
+void QtMacroControls::FocusMacroControl(int32_t index) {
+    if (index >= 0 && static_cast<size_t>(index) < widgets_.size() && widgets_[static_cast<size_t>(index)]) {
+        widgets_[static_cast<size_t>(index)]->setFocus(Qt::TabFocusReason);
+    } else if (window_) {
+        window_->setFocus(Qt::TabFocusReason);
+    }
+}
+
+int32_t QtMacroControls::FocusedMacroControl() const {
+    // The window's focus child, which stays while another program is active.
+    const QWidget* focused = window_ ? window_->focusWidget() : nullptr;
+    for (size_t i = 0; i < widgets_.size(); ++i) {
+        const QWidget* control = widgets_[i];
+        // The control itself, or the delay editor inside the event list.
+        if (control && control->isAncestorOf(focused)) return static_cast<int32_t>(i);
+    }
+    return -1;
+}
+
 EventListGeometry QtMacroControls::EventListGeometryNow() const {
     const QListWidget* list = List(MacroList::Events);
     if (!list) return {};

@@ -46,6 +46,8 @@ public:
     int32_t SelectedListRow(MacroList list) const override;
     void SelectListRow(MacroList list, int32_t row) override;
     void FocusList(MacroList list) override;
+    void FocusMacroControl(int32_t index) override;
+    int32_t FocusedMacroControl() const override;
 
     EventListGeometry EventListGeometryNow() const override;
     void BeginDelayEdit(int32_t row) override;

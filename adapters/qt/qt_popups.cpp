@@ -4,6 +4,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTimer>
+#include <algorithm>
 
 #include "adapters/qt/qt_platform.h"
 #include "adapters/qt/qt_window.h"
@@ -108,6 +109,65 @@ void QtFunctionMenu::mouseReleaseEvent(QMouseEvent* event) {
     deleteLater();
 }
 
+void QtFunctionMenu::HoverRow(int row) {
+    if (row == hover_) return;
+    hover_ = row;
+    update();
+    RebuildSubMenu();
+}
+
+bool QtFunctionMenu::OnKey(Key key) {
+    if (inSubMenu_ && sub_) {
+        const int row = sub_->HoverRow();
+        switch (key) {
+        case Key::Up: sub_->SetHoverRow(row == kNoRow ? 1 : std::max(1, row - 1)); return true;
+        case Key::Down: sub_->SetHoverRow(row == kNoRow ? 1 : std::min(sub_->RowCount(), row + 1)); return true;
+        case Key::Left:
+        case Key::Escape:
+            sub_->SetHoverRow(kNoRow);
+            inSubMenu_ = false;
+            return true;
+        case Key::Enter:
+        case Key::Space:
+            if (row != kNoRow) sub_->ChooseHovered();
+            return true;
+        default: return key != Key::Other && key != Key::F10;
+        }
+    }
+    inSubMenu_ = false;
+    const bool canEnter = sub_ && sub_->RowCount() > 0;
+    switch (key) {
+    case Key::Up: HoverRow(hover_ >= 1 && hover_ <= kMenuRows ? std::max(1, hover_ - 1) : 1); return true;
+    case Key::Down: HoverRow(hover_ >= 1 && hover_ <= kMenuRows ? std::min(kMenuRows, hover_ + 1) : 1); return true;
+    case Key::Right:
+        if (canEnter) {
+            inSubMenu_ = true;
+            sub_->SetHoverRow(1);
+        }
+        return true;
+    case Key::Escape:
+        hide();
+        deleteLater();
+        return true;
+    case Key::Enter:
+    case Key::Space: {
+        if (canEnter) {
+            inSubMenu_ = true;
+            sub_->SetHoverRow(1);
+            return true;
+        }
+        const int32_t code = MenuRowCode(hover_);
+        if (code == 0) return true;
+        if (request_.choose) request_.choose(code);
+        hide();
+        deleteLater();
+        return true;
+    }
+    // Tab and Left leave the list open and the keys to it; nothing else moves meanwhile.
+    default: return key != Key::Other && key != Key::F10;
+    }
+}
+
 void QtFunctionMenu::CloseAfterChoice() {
     hide();
     deleteLater();
@@ -137,6 +197,21 @@ void QtSubMenu::paintEvent(QPaintEvent*) {
     canvas_.SetDensity(devicePixelRatioF());
     PaintList(images_, kSubMenuImages, canvas_, list);
     ShowCanvas(*this, canvas_);
+}
+
+void QtSubMenu::SetHoverRow(int row) {
+    if (row == hover_) return;
+    hover_ = row;
+    update();
+}
+
+void QtSubMenu::ChooseHovered() {
+    if (hover_ == kNoRow) return;
+    const int32_t code = SubMenuCode(parentRow_, hover_, memory_.lastSubMenuCode);
+    memory_.lastSubMenuCode = code;
+    if (request_.choose) request_.choose(code);
+    hide();
+    menu_.CloseAfterChoice();
 }
 
 void QtSubMenu::mouseMoveEvent(QMouseEvent* event) {

@@ -8,6 +8,7 @@
 #include <QWidget>
 
 #include "adapters/qt/qt_canvas.h"
+#include "ports/window.h"
 #include "skin/popup.h"
 #include "skin/skin_image.h"
 
@@ -27,6 +28,8 @@ public:
     QtSubMenu* SubMenu() const { return sub_; }
     // After a choice in the second-level list: both lists go.
     void CloseAfterChoice();
+    // The keyboard's row moves, choice and close; false for a key the list does not use.
+    bool OnKey(Key key);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -36,6 +39,7 @@ protected:
 
 private:
     void RebuildSubMenu();
+    void HoverRow(int row);
 
     const ImageSource& images_;
     FunctionMenuRequest request_;
@@ -43,6 +47,8 @@ private:
     PopupGeometry geometry_;
     int hover_ = kNoRow;
     bool pressed_ = false;
+    // The keys move in the second-level list.
+    bool inSubMenu_ = false;
     QPointer<QtSubMenu> sub_;
     QtCanvas canvas_;
 };
@@ -55,6 +61,10 @@ public:
 
     const PopupGeometry& Geometry() const { return geometry_; }
     int RowCount() const { return rows_; }
+    int HoverRow() const { return hover_; }
+    void SetHoverRow(int row);
+    // The hovered row's choice, as its click; both lists close.
+    void ChooseHovered();
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -37,6 +37,13 @@ Key KeyOf(int qtKey) {
     case Qt::Key_Return:
     case Qt::Key_Enter: return Key::Enter;
     case Qt::Key_F10: return Key::F10;
+    case Qt::Key_Tab: return Key::Tab;
+    case Qt::Key_Backtab: return Key::BackTab;
+    case Qt::Key_Left: return Key::Left;
+    case Qt::Key_Right: return Key::Right;
+    case Qt::Key_Up: return Key::Up;
+    case Qt::Key_Down: return Key::Down;
+    case Qt::Key_Space: return Key::Space;
     default: return Key::Other;
     }
 }
@@ -133,6 +140,14 @@ void QtWindow::keyPressEvent(QKeyEvent* event) {
         return;
     }
     QWidget::keyPressEvent(event);
+}
+
+// Tab and Shift+Tab, in the window or in a macro control, go to the program's focus order
+// instead of Qt's chain of child widgets.
+bool QtWindow::focusNextPrevChild(bool next) {
+    if (!main_ || !main_->Active()) return QWidget::focusNextPrevChild(next);
+    main_->FilterKey(next ? Key::Tab : Key::BackTab);
+    return true;
 }
 
 void QtWindow::ShowSystemMenu(const QPoint& globalPos) {

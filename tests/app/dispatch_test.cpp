@@ -724,7 +724,9 @@ TEST_F(DispatchTest, AnImportWithoutAProfileOrAPrimaryClickIsRefused) {
 }
 
 TEST_F(DispatchTest, KeysAndSystemCommands) {
-    for (Key key : {Key::Escape, Key::Enter, Key::F10}) EXPECT_TRUE(dispatch_.FilterKey(key));
+    for (Key key :
+         {Key::Escape, Key::Enter, Key::F10, Key::Space, Key::Tab, Key::BackTab, Key::Left, Key::Right, Key::Up, Key::Down})
+        EXPECT_TRUE(dispatch_.FilterKey(key));
     EXPECT_FALSE(dispatch_.FilterKey(Key::Other));
     SystemMenu menu(ui_, skin_, host_, host_, [this] { host_.Add("HIDE TO TRAY"); });
     menu.OnCommand(SystemCommand::About);
@@ -732,6 +734,149 @@ TEST_F(DispatchTest, KeysAndSystemCommands) {
     menu.OnCommand(SystemCommand::Close);
     EXPECT_EQ(host_.Effects(),
               (std::vector<std::string>{"MESSAGE About ZRV_Vantix | ZRV_Vantix Version 1.0", "MINIMIZE", "HIDE TO TRAY"}));
+}
+
+struct Outcome {
+    std::vector<std::string> effects;
+    ProfileSettings profile;
+    int page = kMainPage;
+};
+
+std::string Describe(FocusId id) { return std::to_string(static_cast<int>(id.table)) + ":" + std::to_string(id.index); }
+
+// A fresh window per run, so a click and its key start from the same state.
+class DispatchHarness : public DispatchTest {
+public:
+    DispatchHarness() { SetUp(); }
+    ~DispatchHarness() override { TearDown(); }
+    void TestBody() override {}
+
+    // On `page`, a click at the element's centre, or the key with the focus on it.
+    Outcome Run(int page, FocusId id, bool byKey, Key key = Key::Space) {
+        const int tab = page == kAdvancedPage ? main_button::kAdvancedTab
+                        : page == kColorPage  ? main_button::kColorTab
+                                              : main_button::kMainTab;
+        Click(Center(Main(tab)));
+        host_.Take();
+        if (byKey) {
+            ui_.focus = id;
+            EXPECT_TRUE(dispatch_.FilterKey(key));
+        } else {
+            const Rect r = FocusRect(skin_.layout, id);
+            Click({r.x + r.width / 2, r.y + r.height / 2});
+        }
+        return {host_.Effects(), profile_.Get(), ui_.currentPage};
+    }
+};
+
+void ExpectSame(const Outcome& key, const Outcome& click) {
+    EXPECT_EQ(key.effects, click.effects);
+    EXPECT_TRUE(key.profile == click.profile);
+    EXPECT_EQ(key.page, click.page);
+}
+
+TEST(DispatchKeysTest, SpaceOnEveryFocusableElementDoesWhatAClickDoes) {
+    SkinLayout layout;
+    const SkinLoadActions fail{[](std::string_view m) { FAIL() << m; }, [] { FAIL() << "exit"; }};
+    ASSERT_TRUE(LoadSkinLayout(test::SourceDir() + "/data/skins", Language::English, layout, fail));
+    int acting = 0;
+    for (int page : {kMainPage, kAdvancedPage, kColorPage}) {
+        for (FocusId id : FocusOrder(layout, page)) {
+            if (id.table == FocusTable::MacroControl) continue;
+            SCOPED_TRACE("page " + std::to_string(page) + " element " + Describe(id));
+            const Outcome clicked = DispatchHarness().Run(page, id, false);
+            ExpectSame(DispatchHarness().Run(page, id, true), clicked);
+            if (!clicked.effects.empty() || !(clicked.profile == FactoryProfile) || clicked.page != page) ++acting;
+        }
+    }
+    // Most elements change something a test can see; a comparison of nothing with nothing proves little.
+    EXPECT_GT(acting, 60);
+}
+
+TEST(DispatchKeysTest, EnterActsAsSpace) {
+    const FocusId cases[] = {{FocusTable::Main, main_button::kApply},
+                             {FocusTable::Main, main_button::kFirstDpiCell + 5},
+                             {FocusTable::Main, main_button::kColorTab}};
+    for (FocusId id : cases) {
+        SCOPED_TRACE(Describe(id));
+        ExpectSame(DispatchHarness().Run(kMainPage, id, true, Key::Enter), DispatchHarness().Run(kMainPage, id, false));
+    }
+    EXPECT_EQ(DispatchHarness().Run(kMainPage, {FocusTable::Main, main_button::kApply}, true, Key::Enter).effects,
+              std::vector<std::string>{"APPLY"});
+}
+
+TEST_F(DispatchTest, KeysMoveTheFocusAndShowItsMark) {
+    EXPECT_EQ(ui_.focus, kNoFocus);
+    // Without a focus Space and Enter do nothing, and are still swallowed.
+    EXPECT_TRUE(dispatch_.FilterKey(Key::Space));
+    EXPECT_TRUE(dispatch_.FilterKey(Key::Enter));
+    EXPECT_EQ(host_.Take(), std::vector<std::string>{});
+
+    EXPECT_TRUE(dispatch_.FilterKey(Key::Tab));
+    EXPECT_EQ(ui_.focus, (FocusId{FocusTable::Main, main_button::kMainTab}));
+    EXPECT_TRUE(ui_.focusShown);
+    EXPECT_EQ(host_.invalidatedRegions.back(),
+              Region::FromRect({Main(9).x - 1, Main(9).y - 1, Main(9).width + 2, Main(9).height + 2}));
+    EXPECT_EQ(host_.Take(), (std::vector<std::string>{"INVALIDATE REGION", "UPDATE"}));
+    EXPECT_TRUE(dispatch_.FilterKey(Key::BackTab));
+    EXPECT_EQ(ui_.focus, (FocusId{FocusTable::Main, main_button::kApply}));
+    // The old mark and the new one.
+    EXPECT_EQ(host_.Take(), (std::vector<std::string>{"INVALIDATE REGION", "INVALIDATE REGION", "UPDATE"}));
+
+    // A click moves the focus to its element and hides the mark; the next key shows it there.
+    Click(Center(Main(main_button::kFirstDpiCell + 3)));
+    EXPECT_EQ(ui_.focus, (FocusId{FocusTable::Main, main_button::kFirstDpiCell + 3}));
+    EXPECT_FALSE(ui_.focusShown);
+    EXPECT_TRUE(dispatch_.FilterKey(Key::Right));
+    EXPECT_EQ(ui_.focus, (FocusId{FocusTable::Main, main_button::kFirstDpiCell + 4}));
+    EXPECT_TRUE(ui_.focusShown);
+    EXPECT_TRUE(dispatch_.FilterKey(Key::Space));
+    EXPECT_EQ(Profile().DPI_SET[0], 4);
+
+    // A click on no element leaves the focus where it was.
+    Click(EmptySkin());
+    EXPECT_EQ(ui_.focus, (FocusId{FocusTable::Main, main_button::kFirstDpiCell + 4}));
+    EXPECT_FALSE(dispatch_.FilterKey(Key::Other));
+}
+
+TEST_F(DispatchTest, NoKeyMovesOrClicksWhileARecordingRuns) {
+    EditMacro(macros_.table, 0, [](Macro& m) { SetMacroName(m, "recorded"); });
+    macros_.table.userCount = 1;
+    Click(Center(Main(main_button::kAdvancedTab)));
+    Click(Center(Advanced(advanced_button::kRecord)));
+    ASSERT_TRUE(recorder_.RecordingActive());
+    const FocusId record{FocusTable::Advanced, advanced_button::kRecord};
+    ASSERT_EQ(ui_.focus, record);
+    host_.Take();
+    for (Key key : {Key::Tab, Key::Right, Key::Space, Key::Enter}) EXPECT_TRUE(dispatch_.FilterKey(key));
+    // Space on Record would have stopped it.
+    EXPECT_TRUE(recorder_.RecordingActive());
+    EXPECT_EQ(ui_.focus, record);
+    EXPECT_EQ(host_.Effects(), std::vector<std::string>{});
+    recorder_.StopRecording();
+    EXPECT_TRUE(dispatch_.FilterKey(Key::Tab));
+    EXPECT_NE(ui_.focus, record);
+}
+
+TEST_F(DispatchTest, ArrowsOnTheFireSliderStepTheIntervalAndKeepTheFocus) {
+    Click(Center(Main(main_button::kAdvancedTab)));
+    const FocusId slider{FocusTable::Advanced, advanced_button::kFireSlider};
+    ui_.focus = slider;
+    // From 50 ms one step either way; at the ends it stays within 0..300.
+    const struct {
+        int32_t before;
+        Key key;
+        int32_t after;
+    } cases[] = {{50, Key::Right, 51}, {50, Key::Up, 51}, {50, Key::Left, 49},
+                 {50, Key::Down, 49},  {0, Key::Left, 0}, {300, Key::Up, 300}};
+    for (const auto& c : cases) {
+        profile_.Update([&](ProfileSettings& p) { p.FIRE_TIME = c.before; });
+        EXPECT_TRUE(dispatch_.FilterKey(c.key));
+        EXPECT_EQ(Profile().FIRE_TIME, c.after);
+        EXPECT_EQ(ui_.focus, slider);
+    }
+    EXPECT_TRUE(dispatch_.FilterKey(Key::Tab));
+    EXPECT_NE(ui_.focus, slider);
 }
 
 }  // namespace

@@ -128,9 +128,75 @@ TEST(QtWindowKeysTest, QtKeysReachTheFilterByTheirNames) {
         int qtKey;
         Key key;
     };
-    const Case cases[] = {{Qt::Key_Escape, Key::Escape}, {Qt::Key_Return, Key::Enter}, {Qt::Key_Enter, Key::Enter},
-                          {Qt::Key_F10, Key::F10},       {Qt::Key_F1, Key::Other},     {Qt::Key_A, Key::Other}};
+    const Case cases[] = {{Qt::Key_Escape, Key::Escape}, {Qt::Key_Return, Key::Enter},    {Qt::Key_Enter, Key::Enter},
+                          {Qt::Key_F10, Key::F10},       {Qt::Key_F1, Key::Other},        {Qt::Key_A, Key::Other},
+                          {Qt::Key_Tab, Key::Tab},       {Qt::Key_Backtab, Key::BackTab}, {Qt::Key_Left, Key::Left},
+                          {Qt::Key_Right, Key::Right},   {Qt::Key_Up, Key::Up},           {Qt::Key_Down, Key::Down},
+                          {Qt::Key_Space, Key::Space},   {Qt::Key_PageUp, Key::Other}};
     for (const Case& c : cases) EXPECT_EQ(KeyOf(c.qtKey), c.key) << c.qtKey;
+}
+
+void SendKey(QWidget& widget, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QKeyEvent press(QEvent::KeyPress, key, modifiers);
+    QApplication::sendEvent(&widget, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, modifiers);
+    QApplication::sendEvent(&widget, &release);
+}
+
+TEST_F(QtWindowTest, TabAndSpaceReachTheFocusAndTheMouse) {
+    const InterfaceState& ui = window_->Interface();
+    // Qt's own focus chain would take Tab before the window's key handler sees it.
+    SendKey(Window(), Qt::Key_Tab);
+    EXPECT_EQ(ui.focus, (FocusId{FocusTable::Main, main_button::kMainTab}));
+    SendKey(Window(), Qt::Key_Tab, Qt::ShiftModifier);
+    SendKey(Window(), Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(ui.focus, (FocusId{FocusTable::Main, main_button::kHideReverting}));
+
+    // A click moves the focus; an arrow and Space choose the next DPI step; Tab on to Apply.
+    Click(Centre(Main(main_button::kFirstDpiCell + 7)));
+    SendKey(Window(), Qt::Key_Right);
+    SendKey(Window(), Qt::Key_Space);
+    EXPECT_EQ(window_->Profile().Get().DPI_SET[0], 8);
+    for (int i = 0; i < 20 && ui.focus != FocusId{FocusTable::Main, main_button::kApply}; ++i) SendKey(Window(), Qt::Key_Tab);
+    ASSERT_EQ(ui.focus, (FocusId{FocusTable::Main, main_button::kApply}));
+    const size_t before = hid_.Reports().size();
+    SendKey(Window(), Qt::Key_Space);
+    Spin();
+    EXPECT_GT(hid_.Reports().size(), before);
+    EXPECT_EQ(int{window_->Device().applied.dpiCode[0]}, 0x0b);  // step 8 is 2400 DPI
+
+    // The mark: the skin's cyan just outside the element and on its edge, the label's middle untouched.
+    const SkinButton& apply = Main(main_button::kApply);
+    const QImage shown = Window().grab().toImage().convertToFormat(QImage::Format_RGB32);
+    EXPECT_EQ(shown.pixel(apply.x - 1, apply.y + apply.height / 2), qRgb(0, 255, 255));
+    EXPECT_EQ(shown.pixel(apply.x + apply.width / 2, apply.y), qRgb(0, 255, 255));
+    EXPECT_NE(shown.pixel(apply.x + 2, apply.y + apply.height / 2), qRgb(0, 255, 255));
+}
+
+TEST_F(QtWindowTest, TabTakesTheMacroControlsInTheirPlace) {
+    Click(Centre(Main(main_button::kAdvancedTab)));
+    const InterfaceState& ui = window_->Interface();
+    // The click left the focus on the tab; the rest of the tabs, the language, minimise and
+    // close, the profiles and the maker's link come first.
+    for (int i = 0; i < 7; ++i) SendKey(Window(), Qt::Key_Tab);
+    EXPECT_EQ(ui.focus, (FocusId{FocusTable::Main, main_button::kWebSite}));
+    SendKey(Window(), Qt::Key_Tab);
+    Spin();
+    EXPECT_EQ(ui.focus, (FocusId{FocusTable::MacroControl, macro_control::kNameBox}));
+    ASSERT_EQ(host_->MacroControls().size(), 4u);
+    QWidget* nameBox = host_->MacroControls()[macro_control::kNameBox];
+    EXPECT_EQ(Window().focusWidget(), nameBox);
+    // Tab typed into the box goes on in the program's order and gives the keys back to the window.
+    SendKey(*nameBox, Qt::Key_Tab);
+    Spin();
+    EXPECT_EQ(ui.focus, (FocusId{FocusTable::Advanced, advanced_button::kAddMacro}));
+    EXPECT_EQ(Window().focusWidget(), &Window());
+    // A click into a list puts the focus there; Shift+Tab goes back from it.
+    QWidget* events = host_->MacroControls()[macro_control::kEventList];
+    events->setFocus(Qt::MouseFocusReason);
+    SendKey(*events, Qt::Key_Backtab, Qt::ShiftModifier);
+    Spin();
+    EXPECT_EQ(Window().focusWidget(), host_->MacroControls()[macro_control::kNameList]);
 }
 
 TEST_F(QtWindowTest, TheWindowTakesTheMaskAsItsShape) {
@@ -326,6 +392,54 @@ TEST_F(QtWindowTest, SecondLevelListOfRowEightStoresItsCode) {
     Spin();
     EXPECT_EQ(window_->Profile().Get().K[2], 22);
     EXPECT_EQ(host_->FunctionMenu(), nullptr);
+}
+
+TEST_F(QtWindowTest, TheFunctionListAndItsSecondLevelByKeys) {
+    // Tab to the second function element, Space opens its list, Down to row 3, Enter: code 3.
+    for (int i = 0; i < 11; ++i) SendKey(Window(), Qt::Key_Tab);
+    ASSERT_EQ(window_->Interface().focus, (FocusId{FocusTable::Main, main_button::kFirstFunction + 1}));
+    SendKey(Window(), Qt::Key_Space);
+    ASSERT_NE(host_->FunctionMenu(), nullptr);
+    for (int i = 0; i < 3; ++i) SendKey(Window(), Qt::Key_Down);
+    EXPECT_EQ(host_->FunctionMenu()->HoverRow(), 3);
+    SendKey(Window(), Qt::Key_Return);
+    Spin();
+    EXPECT_EQ(window_->Profile().Get().K[1], 3);
+    EXPECT_EQ(host_->FunctionMenu(), nullptr);
+
+    // Row 8's second level: Right enters it at its first row, Down to the second, Enter: 22.
+    Click(Centre(Main(27)));
+    QtFunctionMenu* menu = host_->FunctionMenu();
+    ASSERT_NE(menu, nullptr);
+    for (int i = 0; i < 8; ++i) SendKey(Window(), Qt::Key_Down);
+    SendKey(Window(), Qt::Key_Up);
+    SendKey(Window(), Qt::Key_Down);
+    EXPECT_EQ(menu->HoverRow(), 8);
+    ASSERT_NE(menu->SubMenu(), nullptr);
+    SendKey(Window(), Qt::Key_Right);
+    SendKey(Window(), Qt::Key_Down);
+    EXPECT_EQ(menu->SubMenu()->HoverRow(), 2);
+    // The main window's focus does not move while the list has the keys.
+    const FocusId focus = window_->Interface().focus;
+    SendKey(Window(), Qt::Key_Tab);
+    EXPECT_EQ(window_->Interface().focus, focus);
+    SendKey(Window(), Qt::Key_Return);
+    Spin();
+    EXPECT_EQ(window_->Profile().Get().K[2], 22);
+    EXPECT_EQ(host_->FunctionMenu(), nullptr);
+
+    // Escape leaves the second level first, then closes the list without a choice.
+    Click(Centre(Main(27)));
+    menu = host_->FunctionMenu();
+    ASSERT_NE(menu, nullptr);
+    for (int i = 0; i < 8; ++i) SendKey(Window(), Qt::Key_Down);
+    SendKey(Window(), Qt::Key_Right);
+    SendKey(Window(), Qt::Key_Escape);
+    EXPECT_EQ(menu->SubMenu()->HoverRow(), kNoRow);
+    SendKey(Window(), Qt::Key_Escape);
+    Spin();
+    EXPECT_EQ(host_->FunctionMenu(), nullptr);
+    EXPECT_EQ(window_->Profile().Get().K[2], 22);
 }
 
 TEST_F(QtWindowTest, ANewListOpensTheSecondLevelOfTheRowThePreviousListEndedOn) {

@@ -1,0 +1,105 @@
+// Pictures of the keyboard focus mark on each page of the window, reached with keys alone:
+// the simulated mouse, the shipped skin, English, profile 1.
+// QT_QPA_PLATFORM=offscreen zrv_focus_pictures <folder>  writes focus_main.png,
+// focus_advanced.png and focus_color.png there.
+#include <QApplication>
+#include <QDir>
+#include <QImage>
+#include <QKeyEvent>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "adapters/qt/qt_host.h"
+#include "adapters/qt/qt_window.h"
+#include "app/main_window.h"
+#include "config/settings.h"
+#include "programs/main_window_client.h"
+#include "sim/recording_hid.h"
+#include "sim/recording_system_settings.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+void Keys(QWidget& window, int count, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    for (int i = 0; i < count; ++i) {
+        QKeyEvent press(QEvent::KeyPress, key, modifiers);
+        QApplication::sendEvent(&window, &press);
+        QKeyEvent release(QEvent::KeyRelease, key, modifiers);
+        QApplication::sendEvent(&window, &release);
+    }
+    for (int i = 0; i < 5; ++i) QApplication::processEvents();
+}
+
+bool Save(QWidget& window, const QString& folder, const char* name) {
+    const QString path = folder + QLatin1Char('/') + QLatin1String(name);
+    if (window.grab().toImage().save(path, "PNG")) return true;
+    std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+    return false;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s <folder>\n", argv[0]);
+        return 2;
+    }
+    QApplication app(argc, argv);
+    const QString folder = QString::fromLocal8Bit(argv[1]);
+
+    // The program's files in a folder of their own, English, profile 1 as shipped.
+    const fs::path work = fs::temp_directory_path() / ("zrv_focus_pictures_" + std::to_string(QApplication::applicationPid()));
+    const fs::path data = fs::path(ZRV_SOURCE_DIR) / "data";
+    fs::create_directories(work);
+    for (const char* file : {"Macro_CN.dat", "Macro_EN.dat", "constMacro.dat", "config.ini"})
+        fs::copy_file(data / file, work / file);
+    fs::copy(data / "skins", work / "skins", fs::copy_options::recursive);
+    const std::string config = (work / "config.ini").string();
+    if (!zrv::WriteCurrentProfileNumber(config, 1) || !zrv::SaveProfile(config, 1, zrv::FactoryProfile) ||
+        !zrv::WriteLanguage(config, 1)) {
+        std::fprintf(stderr, "cannot prepare %s\n", config.c_str());
+        return 1;
+    }
+
+    int status = 0;
+    {
+        zrv::QtHost host;
+        zrv::ProgramPaths paths = zrv::PathsOf(work.string());
+        paths.programName = "ZRV_Vantix";
+        const auto images = zrv::MakeQtImageSource((work / "skins").string());
+        host.SetImageSource(images.get());
+        zrv::RecordingHidSystem hid{zrv::RecordingHidSystem::MouseInterfaces()};
+        zrv::RecordingSystemSettings os{[](const std::string&) {}};
+        zrv::SteadyClock clock;
+        zrv::MainWindow window(paths, hid, os, host.AsDesktop(), clock, images.get());
+        zrv::MainWindowClient client(window);
+        host.Window().Attach(&client);
+        if (!window.Start()) return 1;
+        host.ShowWindow();
+        QWidget& shown = host.Window();
+
+        // The header's nine stops, the six button functions, level 1's select and on
+        // elements, then the DPI steps: the third one.
+        Keys(shown, 18, Qt::Key_Tab);
+        Keys(shown, 2, Qt::Key_Right);
+        if (!Save(shown, folder, "focus_main.png")) status = 1;
+        // Back to the ADVANCED tab, Space; on to the pointer speed's 4.
+        Keys(shown, 16, Qt::Key_Backtab, Qt::ShiftModifier);
+        Keys(shown, 1, Qt::Key_Space);
+        Keys(shown, 11, Qt::Key_Tab);
+        Keys(shown, 3, Qt::Key_Right);
+        if (!Save(shown, folder, "focus_advanced.png")) status = 1;
+        // Back to the LIGHTING tab, Space; on to the second lighting mode.
+        Keys(shown, 10, Qt::Key_Backtab, Qt::ShiftModifier);
+        Keys(shown, 1, Qt::Key_Space);
+        Keys(shown, 7, Qt::Key_Tab);
+        Keys(shown, 1, Qt::Key_Down);
+        if (!Save(shown, folder, "focus_color.png")) status = 1;
+        host.Window().Attach(nullptr);
+    }
+    fs::remove_all(work);
+    return status;
+}
