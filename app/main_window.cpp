@@ -77,7 +77,7 @@ MainWindow::MainWindow(ProgramPaths paths, HidSystem& hid, SystemSettings& os, D
               [this](bool on) { return SetAutostart(AutostartPath(), paths_.programFolder + "/" + paths_.programName, on); }},
           SettingSwitch{[this] { return noticesShown_; },
                         [this](bool on) {
-                            const Status set = SetNoticesShown(paths_.noticesPath, on);
+                            Status set = SetNoticesShown(paths_.noticesPath, on);
                             if (set) noticesShown_ = on;
                             return set;
                         }},
@@ -256,7 +256,7 @@ void MainWindow::OnDpiLevelReported(int level) {
 
 Status MainWindow::ApplyUsers() {
     appSwitch_.OnUserApplied();
-    const Status applied = applier_.Apply();
+    Status applied = applier_.Apply();
     ProfileInEffect(device_.curConfig, {});
     return applied;
 }

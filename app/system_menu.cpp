@@ -50,6 +50,7 @@ void SystemMenu::ShowAbout() {
     if (shown.empty()) return dialogs_.MessageBox(texts.aboutTitle, texts.aboutText);
 
     std::vector<AboutSwitch> switches;
+    switches.reserve(shown.size());
     for (const Shown& s : shown) switches.push_back({s.label, s.setting->enabled()});
     const std::vector<bool> wanted = dialogs_.AboutBox(texts.aboutTitle, texts.aboutText, switches);
     for (size_t i = 0; i < shown.size() && i < wanted.size(); ++i) {

@@ -33,6 +33,14 @@ struct AboutSwitch {
     bool checked = false;
 };
 
+// The check boxes' states as they were given: the answer of a box no one changed.
+inline std::vector<bool> StatesOf(const std::vector<AboutSwitch>& switches) {
+    std::vector<bool> checked;
+    checked.reserve(switches.size());
+    for (const AboutSwitch& s : switches) checked.push_back(s.checked);
+    return checked;
+}
+
 class Dialogs {
 public:
     virtual ~Dialogs() = default;
@@ -42,9 +50,7 @@ public:
     virtual std::vector<bool> AboutBox(const std::string& caption, const std::string& text,
                                        const std::vector<AboutSwitch>& switches) {
         MessageBox(caption, text);
-        std::vector<bool> checked;
-        for (const AboutSwitch& s : switches) checked.push_back(s.checked);
-        return checked;
+        return StatesOf(switches);
     }
     // Modal: the application profiles' dialog, acting on the model until it is closed.
     virtual void EditAppRules(AppRulesModel& /*model*/) {}

@@ -63,9 +63,7 @@ public:
                                const std::vector<AboutSwitch>& switches) override {
         out_.Line("MESSAGE " + text);
         if (showMessages_) return Host::AboutBox(caption, text, switches);
-        std::vector<bool> checked;
-        for (const AboutSwitch& s : switches) checked.push_back(s.checked);
-        return checked;
+        return StatesOf(switches);
     }
     // ASK with the question; unshown, the edits are given up, as they would be without the question.
     UnsavedMacrosAnswer AskUnsavedMacros(const UnsavedMacrosQuestion& question) override {

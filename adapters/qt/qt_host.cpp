@@ -106,6 +106,7 @@ std::vector<bool> QtHost::AboutBox(const std::string& caption, const std::string
     layout->addWidget(buttons);
     box.exec();
     std::vector<bool> checked;
+    checked.reserve(checks.size());
     for (const QCheckBox* check : checks) checked.push_back(check->isChecked());
     return checked;
 }
