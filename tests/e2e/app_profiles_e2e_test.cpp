@@ -10,38 +10,13 @@
 
 #include "child_process.h"
 #include "program_folder.h"
+#include "shipped_profiles.h"
 #include "tests/support/test_paths.h"
 #include "wayland/sway_session.h"
 #include "x_session.h"
 
 namespace zrv::e2e {
 namespace {
-
-std::vector<std::string> Features(const std::vector<std::string>& lines, size_t from = 0) {
-    std::vector<std::string> out;
-    for (size_t i = from; i < lines.size(); ++i)
-        if (lines[i].starts_with("FEATURE") || lines[i].starts_with("POINTER")) out.push_back(lines[i]);
-    return out;
-}
-
-// The shipped config.ini with CurConfig set to n.
-std::string ShippedConfigOn(int n) {
-    std::string text = ReadFile(fs::path(zrv::test::SourceDir()) / "data" / "config.ini");
-    text.replace(text.find("CurConfig=1"), 11, "CurConfig=" + std::to_string(n));
-    return text;
-}
-
-// What the start on profile n sends: the reports and the pointer speed of its apply.
-std::vector<std::string> ApplyOf(int n) {
-    ProgramFolder folder("ZRV_Vantix-sim", true);
-    folder.WriteConfig(ShippedConfigOn(n));
-    auto program = folder.Start();
-    program->CloseInput();
-    EXPECT_EQ(program->WaitForExit(kTimeout), 0);
-    std::vector<std::string> features = Features(program->Lines());
-    features.erase(features.end() - 2, features.end());  // HostExit and the pointer restored
-    return features;
-}
 
 // Starts the simulated program on profile 1 with a rule that gives Steam's game profile 3.
 std::unique_ptr<ChildProcess> StartWithARule(const ProgramFolder& folder, const std::vector<std::string>& env) {
@@ -63,7 +38,7 @@ void ExpectSwitchTo(ChildProcess& program, const std::vector<std::string>& expec
 TEST(AppProfilesE2eTest, TheWindowInFrontSwitchesTheMouseAndNothingIsWritten) {
     if (const auto missing = MissingDesktopTool({"/usr/bin/Xvfb", "/usr/bin/xdotool", "/usr/bin/openbox"}))
         GTEST_SKIP() << *missing;
-    const std::vector<std::string> users = ApplyOf(1), rules = ApplyOf(3);
+    const std::vector<std::string> users = StartApplyOf(1), rules = StartApplyOf(3);
     ASSERT_NE(users, rules);
 
     PrivateXServer x;
@@ -119,7 +94,7 @@ TEST(AppProfilesE2eTest, TheWindowInFrontSwitchesTheMouseAndNothingIsWritten) {
 
 TEST(AppProfilesE2eTest, OnSwayTheFocusedWindowSwitchesTheMouse) {
     if (const auto missing = MissingWaylandTool()) GTEST_SKIP() << *missing;
-    const std::vector<std::string> users = ApplyOf(1), rules = ApplyOf(3);
+    const std::vector<std::string> users = StartApplyOf(1), rules = StartApplyOf(3);
     PrivateSway sway;
     ASSERT_TRUE(sway.Started()) << "sway did not start";
     const auto window = [&sway](const std::string& appId) {

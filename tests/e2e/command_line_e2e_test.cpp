@@ -16,6 +16,7 @@
 #include "child_process.h"
 #include "core/unique_fd.h"
 #include "program_folder.h"
+#include "shipped_profiles.h"
 #include "tests/support/factory_trace.h"
 #include "tests/support/test_paths.h"
 
@@ -23,34 +24,6 @@ namespace zrv::e2e {
 namespace {
 
 using namespace std::chrono_literals;
-
-std::vector<std::string> Features(const std::vector<std::string>& lines) {
-    std::vector<std::string> out;
-    std::copy_if(lines.begin(), lines.end(), std::back_inserter(out),
-                 [](const std::string& l) { return l.rfind("FEATURE", 0) == 0 || l.rfind("POINTER", 0) == 0; });
-    return out;
-}
-
-// The shipped config.ini with CurConfig set to n: a start applies profile n, as its
-// profile button and Apply do.
-std::string ShippedConfigOn(int n) {
-    std::string text = ReadFile(fs::path(zrv::test::SourceDir()) / "data" / "config.ini");
-    const size_t at = text.find("CurConfig=1");
-    text.replace(at, 11, "CurConfig=" + std::to_string(n));
-    return text;
-}
-
-// What a start on profile n sends, ending with its apply.
-std::vector<std::string> StartApplyOf(int n) {
-    ProgramFolder folder("ZRV_Vantix-sim", true);
-    folder.WriteConfig(ShippedConfigOn(n));
-    auto program = folder.Start();
-    program->CloseInput();
-    EXPECT_EQ(program->WaitForExit(kTimeout), 0);
-    std::vector<std::string> features = Features(program->Lines());
-    features.erase(features.end() - 2, features.end());  // HostExit and the pointer restored
-    return features;
-}
 
 bool EndsWith(const std::vector<std::string>& lines, const std::vector<std::string>& tail) {
     return lines.size() >= tail.size() && std::equal(tail.begin(), tail.end(), lines.end() - static_cast<long>(tail.size()));

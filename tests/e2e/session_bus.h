@@ -14,6 +14,7 @@ public:
         if (const auto address = daemon_.WaitForFirstLine(kTimeout)) address_ = *address;
     }
     bool Started() const { return !address_.empty(); }
+    const std::string& Address() const { return address_; }
     std::string Variable() const { return "DBUS_SESSION_BUS_ADDRESS=" + address_; }
 
 private:

@@ -1,7 +1,6 @@
 // The KWin and GNOME Shell sources of the window in front, against fakes of the desktops'
 // side on a private session bus, and the script and extension they rely on.
 #include <gtest/gtest.h>
-#include <signal.h>
 #include <unistd.h>
 
 #include <QDBusConnection>
@@ -12,8 +11,6 @@
 #include <QJsonObject>
 #include <QRegularExpression>
 #include <QTemporaryDir>
-#include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -24,6 +21,7 @@
 #include "core/product.h"
 #include "test_app.h"
 #include "tests/e2e/child_process.h"
+#include "tests/e2e/session_bus.h"
 #include "tests/support/test_paths.h"
 
 namespace zrv {
@@ -38,16 +36,7 @@ class DesktopActiveWindowTest : public testing::Test {
 protected:
     void SetUp() override {
         TestApp();
-        FILE* daemon = popen("dbus-daemon --session --fork --print-address=1 --print-pid=1", "r");
-        ASSERT_TRUE(daemon);
-        char line[512] = {};
-        if (std::fgets(line, sizeof line, daemon)) address_ = std::string(line, std::strcspn(line, "\n"));
-        if (std::fgets(line, sizeof line, daemon)) pid_ = std::atoi(line);
-        pclose(daemon);
-        ASSERT_FALSE(address_.empty()) << "dbus-daemon did not start";
-    }
-    void TearDown() override {
-        if (pid_ > 0) kill(pid_, SIGTERM);
+        ASSERT_TRUE(bus_.Started()) << "dbus-daemon did not start";
     }
     std::unique_ptr<ChildProcess> Fake(const char* desktop) const {
         auto fake = std::make_unique<ChildProcess>((fs::path(test::BinDir()) / "zrv_fake_desktop_bus").string(),
@@ -65,8 +54,8 @@ protected:
         return [this](const ActiveProgram& program) { heard_ = program; };
     }
 
-    std::string address_;
-    int pid_ = 0;
+    e2e::PrivateSessionBus bus_;
+    const std::string& address_ = bus_.Address();
     std::optional<ActiveProgram> heard_;
 };
 
