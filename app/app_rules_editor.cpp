@@ -1,6 +1,8 @@
 #include "app/app_rules_editor.h"
 
 #include <algorithm>
+#include <optional>
+#include <utility>
 
 #include "core/product.h"
 #include "core/texts.h"
@@ -9,6 +11,8 @@
 namespace zrv {
 
 AppRulesEditor::AppRulesEditor(AppRulesEditorContext context) : c_(std::move(context)) {}
+
+AppRulesEditor::~AppRulesEditor() { CancelPick(); }
 
 std::vector<AppRuleRow> AppRulesEditor::Rows() const {
     std::vector<AppRuleRow> rows;
@@ -61,6 +65,30 @@ Status AppRulesEditor::SetPaused(bool paused) {
         rules.paused = paused;
         return rules;
     });
+}
+
+Status AppRulesEditor::PickWindow(std::function<void(const std::string&)> picked) {
+    if (!picker_) return MakeError(TextsOf(c_.language).appPickRefused);
+    CancelPick();
+    auto wanted = std::make_shared<bool>(true);
+    const bool started =
+        picker_->Pick([ui = ui_, wanted, picked = std::move(picked)](const std::optional<ActiveProgram>& program) {
+            // RuleNameOf names our own window with nothing: it never takes a rule.
+            ui->PostToWindowThread([wanted, picked, name = program ? RuleNameOf(*program) : std::string()] {
+                if (!*wanted) return;
+                *wanted = false;
+                picked(name);
+            });
+        });
+    if (!started) return MakeError(TextsOf(c_.language).appPickRefused);
+    pickWanted_ = std::move(wanted);
+    return {};
+}
+
+void AppRulesEditor::CancelPick() {
+    if (!*pickWanted_) return;
+    *pickWanted_ = false;
+    if (picker_) picker_->Cancel();
 }
 
 // The file is read again for each change, so the rows show what is in effect, also after

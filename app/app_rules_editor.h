@@ -3,12 +3,15 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "config/app_rules.h"
 #include "ports/active_window.h"
 #include "ports/app_rules_model.h"
+#include "ports/ui_thread.h"
+#include "ports/window_picker.h"
 
 namespace zrv {
 
@@ -25,6 +28,16 @@ struct AppRulesEditorContext {
 class AppRulesEditor : public AppRulesModel {
 public:
     explicit AppRulesEditor(AppRulesEditorContext context);
+    // A pick still running ends with the editor.
+    ~AppRulesEditor() override;
+    AppRulesEditor(const AppRulesEditor&) = delete;
+    AppRulesEditor& operator=(const AppRulesEditor&) = delete;
+
+    // Where the desktop lets the next click name a program; its answer comes back through ui.
+    void SetWindowPicker(WindowPicker* picker, UiThread& ui) {
+        picker_ = picker;
+        ui_ = &ui;
+    }
 
     Language InterfaceLanguage() const override { return c_.language; }
     std::vector<AppRuleRow> Rows() const override;
@@ -35,11 +48,18 @@ public:
     Status SetProfile(size_t row, int profile) override;
     Status Remove(size_t row) override;
     Status SetPaused(bool paused) override;
+    bool CanPickWindow() const override { return picker_ != nullptr; }
+    Status PickWindow(std::function<void(const std::string&)> picked) override;
+    void CancelPick() override;
 
 private:
     Status Change(const AppRulesChange& change);
 
     AppRulesEditorContext c_;
+    WindowPicker* picker_ = nullptr;
+    UiThread* ui_ = nullptr;
+    // Cleared when a pick ends early, for an answer already on its way to the window thread.
+    std::shared_ptr<bool> pickWanted_ = std::make_shared<bool>(false);
 };
 
 }  // namespace zrv

@@ -277,6 +277,7 @@ Expected<AppRules> MainWindow::ChangeAppRules(const AppRulesChange& change) {
 void MainWindow::EditAppRules() {
     AppRulesEditor editor({ui_.language, appSwitch_.Rules(), recentPrograms_.Names(), activeWindowFollow_, paths_.appRulesPath,
                            [this](const AppRulesChange& change) { return ChangeAppRules(change); }});
+    editor.SetWindowPicker(windowPicker_, desktop_.ui);
     desktop_.dialogs.EditAppRules(editor);
 }
 

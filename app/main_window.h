@@ -33,6 +33,7 @@
 #include "ports/desktop.h"
 #include "ports/hid.h"
 #include "ports/system_settings.h"
+#include "ports/window_picker.h"
 #include "skin/accessible_element.h"
 #include "skin/canvas.h"
 #include "skin/paint_inputs.h"
@@ -78,6 +79,8 @@ public:
     // Whether this desktop tells which window is in front (the source started); the rules'
     // dialog says so when it does not.
     void SetActiveWindowFollow(ActiveWindowFollow follow) { activeWindowFollow_ = follow; }
+    // Where the next click can name a program for a rule (X11); null elsewhere.
+    void SetWindowPicker(WindowPicker* picker) { windowPicker_ = picker; }
     // The mouse reported a new DPI level (from 0), on the window thread: a notice tells it.
     void OnDpiLevelReported(int level);
     // A command line's action, as the clicks that do the same would act; refused before
@@ -145,6 +148,7 @@ private:
     bool exited_ = false;
     RecentPrograms recentPrograms_;
     ActiveWindowFollow activeWindowFollow_ = ActiveWindowFollow::NotTold;
+    WindowPicker* windowPicker_ = nullptr;
     bool noticesShown_ = true;
     // The profile last reported in effect, and the rule's program that brought it (empty: the user's).
     int profileInEffect_ = 0;

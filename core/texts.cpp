@@ -67,6 +67,9 @@ constexpr Texts kChinese{
     .appCloseLabel = "关闭",
     .appNamePlaceholder = "程序名、窗口类或应用 ID",
     .appSeenLabel = "最近在前台的程序：",
+    .appPickLabel = "点选窗口…",
+    .appPickHint = "请点击该程序的窗口。按任意键或其他鼠标键取消。",
+    .appPickRefused = "另一个程序占用着鼠标指针：请输入程序名。",
     .appNoActiveWindow = "此桌面不告诉程序哪个窗口处于活动状态：规则会被保留，但在这里不起作用。",
     .appEnableExtensionFormat =
         "GNOME 只通过扩展告诉程序哪个窗口处于活动状态。请启用一次随本程序安装的扩展：gnome-extensions enable "
@@ -145,6 +148,9 @@ constexpr Texts kEnglish{
     .appCloseLabel = "Close",
     .appNamePlaceholder = "Program name, window class or app id",
     .appSeenLabel = "Recently in front:",
+    .appPickLabel = "The next window I click…",
+    .appPickHint = "Click a window of the program. Any key or another mouse button cancels.",
+    .appPickRefused = "Another program holds the pointer: type the program's name instead.",
     .appNoActiveWindow = "This desktop does not tell programs which window is active: the rules are kept but do nothing here.",
     .appEnableExtensionFormat =
         "GNOME tells programs which window is active only through an extension. Enable the one installed with this program once: "

@@ -76,6 +76,9 @@ struct Texts {
     const char* appCloseLabel;
     const char* appNamePlaceholder;        // the field where a program's name is typed
     const char* appSeenLabel;              // before the programs seen in front
+    const char* appPickLabel;              // takes the next window the user clicks
+    const char* appPickHint;               // while the pointer picks a window
+    const char* appPickRefused;            // another program holds the pointer
     const char* appNoActiveWindow;         // this desktop does not tell which window is active
     const char* appEnableExtensionFormat;  // GNOME: how to enable our Shell extension (%s: its id)
     const char* appBadName;
@@ -150,6 +153,9 @@ inline constexpr auto kAllTexts = std::to_array<const char * Texts::*>({
     &Texts::appCloseLabel,
     &Texts::appNamePlaceholder,
     &Texts::appSeenLabel,
+    &Texts::appPickLabel,
+    &Texts::appPickHint,
+    &Texts::appPickRefused,
     &Texts::appNoActiveWindow,
     &Texts::appEnableExtensionFormat,
     &Texts::appBadName,

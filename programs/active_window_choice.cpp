@@ -7,6 +7,7 @@
 #include "adapters/qt/qt_kwin_active_window.h"
 #include "adapters/sway/sway_active_window.h"
 #include "adapters/x11/x11_active_window.h"
+#include "adapters/x11/x11_window_picker.h"
 #include "app/desktop_session.h"
 
 namespace zrv {
@@ -17,11 +18,15 @@ const char* Variable(const char* name) {
     return value ? value : "";
 }
 
+ActiveWindowBackend BackendOfSession() {
+    return ActiveWindowBackendOf({Variable("XDG_CURRENT_DESKTOP"), Variable("XDG_SESSION_TYPE"), Variable("DISPLAY"),
+                                  Variable("WAYLAND_DISPLAY"), Variable("SWAYSOCK")});
+}
+
 }  // namespace
 
 std::unique_ptr<ActiveWindowSource> ActiveWindowSourceOfSession() {
-    switch (ActiveWindowBackendOf({Variable("XDG_CURRENT_DESKTOP"), Variable("XDG_SESSION_TYPE"), Variable("DISPLAY"),
-                                   Variable("WAYLAND_DISPLAY"), Variable("SWAYSOCK")})) {
+    switch (BackendOfSession()) {
     case ActiveWindowBackend::X11: return std::make_unique<X11ActiveWindow>();
     case ActiveWindowBackend::Sway: return std::make_unique<SwayActiveWindow>(Variable("SWAYSOCK"));
     case ActiveWindowBackend::Kwin: return std::make_unique<QtKwinActiveWindow>(Variable("XDG_RUNTIME_DIR"));
@@ -29,6 +34,11 @@ std::unique_ptr<ActiveWindowSource> ActiveWindowSourceOfSession() {
     case ActiveWindowBackend::None: break;
     }
     return nullptr;
+}
+
+std::unique_ptr<WindowPicker> WindowPickerOfSession() {
+    if (BackendOfSession() != ActiveWindowBackend::X11) return nullptr;
+    return std::make_unique<X11WindowPicker>();
 }
 
 }  // namespace zrv

@@ -26,6 +26,7 @@
 #include "ports/active_window.h"
 #include "ports/clock.h"
 #include "ports/log.h"
+#include "ports/window_picker.h"
 #include "programs/command_actions.h"
 #include "programs/main_window_client.h"
 #include "programs/program_location.h"
@@ -76,7 +77,7 @@ int ReportAnswer(const std::optional<ChannelAnswer>& answer, const std::string& 
 }  // namespace
 
 int RunDesktopProgram(int argc, char** argv, HidSystem& hid, SystemSettings& os, const DesktopHooks& hooks,
-                      ActiveWindowSource* activeWindow) {
+                      ActiveWindowSource* activeWindow, WindowPicker* picker) {
     // The log goes to Qt's categories, silent unless QT_LOGGING_RULES enables zrv.*.
     SetLogSink(&QtLogSink);
     // The desktop entry's id names the windows (the Wayland app id here, the X11 class below),
@@ -178,6 +179,7 @@ int RunDesktopProgram(int argc, char** argv, HidSystem& hid, SystemSettings& os,
                                              : activeWindow->WaitsForShellExtension() ? ActiveWindowFollow::NeedsShellExtension
                                                                                       : ActiveWindowFollow::NotTold);
             }
+            window.SetWindowPicker(picker);
             if (hooks.started) hooks.started(window);
             const bool acts = command.action == Action::Profile || command.action == Action::Import;
             if (const Status done = acts ? window.RunCommand(command) : Status(); !done) {
@@ -191,6 +193,7 @@ int RunDesktopProgram(int argc, char** argv, HidSystem& hid, SystemSettings& os,
             exitCode = 1;  // no mouse: the command could not act
         }
         if (activeWindow) activeWindow->Stop();
+        if (picker) picker->Cancel();
         gate->Close();
         instance.SetConversations({});
         qtHost.CloseFunctionMenu();

@@ -12,6 +12,7 @@ namespace zrv {
 class ActiveWindowSource;
 class MainWindow;
 class QtHost;
+class WindowPicker;
 
 struct DesktopHooks {
     // Builds the desktop, the Qt host or one that extends it; by default the plain Qt host.
@@ -26,8 +27,9 @@ struct DesktopHooks {
 
 // Single instance, start-up, the event loop and the end. Device notifications of hid
 // are handled on the window thread. Returns the process's exit code.
-// activeWindow, when there is one, tells the window in front for the application profiles.
+// activeWindow, when there is one, tells the window in front for the application profiles,
+// and picker, when there is one, names the program of the next window the user clicks.
 int RunDesktopProgram(int argc, char** argv, HidSystem& hid, SystemSettings& os, const DesktopHooks& hooks = {},
-                      ActiveWindowSource* activeWindow = nullptr);
+                      ActiveWindowSource* activeWindow = nullptr, WindowPicker* picker = nullptr);
 
 }  // namespace zrv

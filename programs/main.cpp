@@ -53,5 +53,6 @@ int main(int argc, char** argv) {
     zrv::DesktopRestore restore(desktop ? *desktop : static_cast<zrv::SystemSettings&>(x11), DesktopRestorePath());
     // Made before the Qt application, but started once the window runs.
     const std::unique_ptr<zrv::ActiveWindowSource> activeWindow = zrv::ActiveWindowSourceOfSession();
-    return zrv::RunDesktopProgram(argc, argv, hid, restore, {}, activeWindow.get());
+    const std::unique_ptr<zrv::WindowPicker> picker = zrv::WindowPickerOfSession();
+    return zrv::RunDesktopProgram(argc, argv, hid, restore, {}, activeWindow.get(), picker.get());
 }

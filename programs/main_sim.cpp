@@ -66,5 +66,6 @@ int main(int argc, char** argv) {
     hooks.ended = [&] { out.Line("EXIT"); };
     // The window in front comes from the real desktop, as it would for the real program.
     const std::unique_ptr<zrv::ActiveWindowSource> activeWindow = zrv::ActiveWindowSourceOfSession();
-    return zrv::RunDesktopProgram(argc, argv, hid, os, hooks, activeWindow.get());
+    const std::unique_ptr<zrv::WindowPicker> picker = zrv::WindowPickerOfSession();
+    return zrv::RunDesktopProgram(argc, argv, hid, os, hooks, activeWindow.get(), picker.get());
 }

@@ -57,9 +57,16 @@ QtAppRulesDialog::QtAppRulesDialog(AppRulesModel& model, QWidget* parent) : QDia
     auto* seenRow = new QHBoxLayout;
     seenLabel_ = new QLabel(QString::fromUtf8(texts.appSeenLabel));
     seen_ = new QComboBox;
+    pick_ = new QPushButton(QString::fromUtf8(texts.appPickLabel));
+    pick_->setVisible(model.CanPickWindow());
     seenRow->addWidget(seenLabel_);
     seenRow->addWidget(seen_, 1);
+    seenRow->addWidget(pick_);
     layout->addLayout(seenRow);
+    pickHint_ = new QLabel(QString::fromUtf8(texts.appPickHint));
+    pickHint_->setWordWrap(true);
+    pickHint_->hide();
+    layout->addWidget(pickHint_);
 
     pause_ = new QCheckBox(QString::fromUtf8(texts.appPauseLabel));
     layout->addWidget(pause_);
@@ -78,6 +85,17 @@ QtAppRulesDialog::QtAppRulesDialog(AppRulesModel& model, QWidget* parent) : QDia
     connect(seen_, &QComboBox::activated, this, [this](int index) {
         if (index > 0) name_->setText(seen_->itemText(index));
     });
+    // The clicked window's program goes into the name field, as a seen one does.
+    connect(pick_, &QPushButton::clicked, this, [this] {
+        const Status started = model_.PickWindow([this](const std::string& name) {
+            pick_->setEnabled(true);
+            pickHint_->hide();
+            if (!name.empty()) name_->setText(Q(name));
+        });
+        if (!started) return Show(started);
+        pick_->setEnabled(false);
+        pickHint_->show();
+    });
     connect(add_, &QPushButton::clicked, this, [this] {
         const Status done = model_.Add(name_->text().trimmed().toStdString(), newProfile_->currentIndex() + 1);
         if (done) name_->clear();
@@ -94,6 +112,9 @@ QtAppRulesDialog::QtAppRulesDialog(AppRulesModel& model, QWidget* parent) : QDia
     Refresh();
     resize(460, 360);
 }
+
+// The model outlives the dialog: a pick's answer must not come to a dialog that is gone.
+QtAppRulesDialog::~QtAppRulesDialog() { model_.CancelPick(); }
 
 QComboBox& QtAppRulesDialog::ProfileOfRow(int row) const { return *qobject_cast<QComboBox*>(table_->cellWidget(row, 1)); }
 

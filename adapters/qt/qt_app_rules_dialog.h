@@ -19,6 +19,9 @@ class QtAppRulesDialog : public QDialog {
     Q_OBJECT
 public:
     explicit QtAppRulesDialog(AppRulesModel& model, QWidget* parent = nullptr);
+    ~QtAppRulesDialog() override;
+    QtAppRulesDialog(const QtAppRulesDialog&) = delete;
+    QtAppRulesDialog& operator=(const QtAppRulesDialog&) = delete;
 
     // The parts, for tests that act as the user.
     QTableWidget& Table() const { return *table_; }
@@ -26,6 +29,8 @@ public:
     QLineEdit& NameField() const { return *name_; }
     QComboBox& NewProfile() const { return *newProfile_; }
     QComboBox& Seen() const { return *seen_; }
+    QPushButton& PickButton() const { return *pick_; }
+    QLabel& PickHint() const { return *pickHint_; }
     QPushButton& AddButton() const { return *add_; }
     QPushButton& RemoveButton() const { return *remove_; }
     QCheckBox& PauseBox() const { return *pause_; }
@@ -46,6 +51,8 @@ private:
     QPushButton* remove_;
     QLabel* seenLabel_;
     QComboBox* seen_;
+    QPushButton* pick_;
+    QLabel* pickHint_;
     QCheckBox* pause_;
     QLabel* refusal_;
 };

@@ -1,17 +1,11 @@
 #include "adapters/x11/x11_active_window.h"
 
-#include <unistd.h>
 #include <xcb/xcb.h>
 
-#include <cerrno>
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
-#include <filesystem>
-#include <optional>
-#include <string>
 
-#include "adapters/linux/process_name.h"
+#include "adapters/x11/xcb_window_facts.h"
 #include "ports/log.h"
 
 namespace zrv {
@@ -22,41 +16,11 @@ struct X11ActiveWindow::Connection {
     xcb_atom_t activeAtom = 0;
     xcb_atom_t pidAtom = 0;
     xcb_window_t lastActive = 0;
-    xcb_window_t wakeWindow = 0;  // unmapped, ours: Stop's message goes to it
+    xcb_window_t wakeWindow = 0;  // Stop's message goes to it
     bool reported = false;
 
     ~Connection() {
         if (c) xcb_disconnect(c);
-    }
-
-    xcb_atom_t Atom(const char* name) const {
-        xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
-            c, xcb_intern_atom(c, 1, static_cast<uint16_t>(std::char_traits<char>::length(name)), name), nullptr);
-        const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
-        std::free(reply);
-        return atom;
-    }
-
-    // The property's bytes; empty when the window or the property is gone.
-    std::string Property(xcb_window_t window, xcb_atom_t property, xcb_atom_t type) const {
-        xcb_get_property_reply_t* reply =
-            xcb_get_property_reply(c, xcb_get_property(c, 0, window, property, type, 0, 1024), nullptr);
-        std::string bytes;
-        if (reply && reply->type == type) {
-            const auto* data = static_cast<const char*>(xcb_get_property_value(reply));
-            bytes.assign(data, static_cast<size_t>(xcb_get_property_value_length(reply)));
-        }
-        std::free(reply);
-        return bytes;
-    }
-
-    template <class T>
-    std::optional<T> Value(xcb_window_t window, xcb_atom_t property, xcb_atom_t type) const {
-        const std::string bytes = Property(window, property, type);
-        if (bytes.size() < sizeof(T)) return std::nullopt;
-        T value;
-        std::memcpy(&value, bytes.data(), sizeof(T));
-        return value;
     }
 };
 
@@ -75,14 +39,12 @@ bool X11ActiveWindow::Start(Sink sink) {
     const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(x->c)).data;
     if (!screen) return false;
     x->root = screen->root;
-    x->activeAtom = x->Atom("_NET_ACTIVE_WINDOW");
-    x->pidAtom = x->Atom("_NET_WM_PID");
+    x->activeAtom = InternAtom(x->c, "_NET_ACTIVE_WINDOW");
+    x->pidAtom = InternAtom(x->c, "_NET_WM_PID");
     if (x->activeAtom == XCB_ATOM_NONE) return false;
     const uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
     xcb_change_window_attributes(x->c, x->root, XCB_CW_EVENT_MASK, &mask);
-    x->wakeWindow = xcb_generate_id(x->c);
-    xcb_create_window(x->c, XCB_COPY_FROM_PARENT, x->wakeWindow, x->root, 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
-                      XCB_COPY_FROM_PARENT, 0, nullptr);
+    x->wakeWindow = CreateWakeWindow(x->c, x->root);
     xcb_flush(x->c);
     x_ = std::move(x);
     sink_ = std::move(sink);
@@ -93,14 +55,7 @@ bool X11ActiveWindow::Start(Sink sink) {
 
 void X11ActiveWindow::Stop() {
     if (!thread_.joinable()) return;
-    // xcb serves several threads at once; with no event mask the message goes to the window's creator.
-    xcb_client_message_event_t wake{};
-    wake.response_type = XCB_CLIENT_MESSAGE;
-    wake.format = 32;
-    wake.window = x_->wakeWindow;
-    wake.type = XCB_ATOM_NONE;
-    xcb_send_event(x_->c, 0, x_->wakeWindow, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&wake));
-    xcb_flush(x_->c);
+    WakeWaiter(x_->c, x_->wakeWindow);
     thread_.join();
     x_.reset();
     sink_ = nullptr;
@@ -110,11 +65,9 @@ void X11ActiveWindow::Run() {
     // Blocks in xcb until an event comes; Stop's client message to our own window ends it.
     // Replies read while a report waits leave their events queued for the next wait.
     while (xcb_generic_event_t* event = xcb_wait_for_event(x_->c)) {
-        const uint8_t type = event->response_type & 0x7F;
-        bool stop = false, changed = false;
-        if (type == XCB_CLIENT_MESSAGE) {
-            stop = reinterpret_cast<const xcb_client_message_event_t*>(event)->window == x_->wakeWindow;
-        } else if (type == XCB_PROPERTY_NOTIFY) {
+        const bool stop = IsWakeUp(*event, x_->wakeWindow);
+        bool changed = false;
+        if ((event->response_type & 0x7F) == XCB_PROPERTY_NOTIFY) {
             const auto* property = reinterpret_cast<const xcb_property_notify_event_t*>(event);
             changed = property->window == x_->root && property->atom == x_->activeAtom;
         }
@@ -127,25 +80,12 @@ void X11ActiveWindow::Run() {
 
 void X11ActiveWindow::Report(bool always) {
     Connection& x = *x_;
-    const xcb_window_t active = x.Value<xcb_window_t>(x.root, x.activeAtom, XCB_ATOM_WINDOW).value_or(0);
+    const xcb_window_t active = WindowValue<xcb_window_t>(x.c, x.root, x.activeAtom, XCB_ATOM_WINDOW).value_or(0);
     // The property is rewritten on every focus change, also to the same window.
     if (!always && x.reported && active == x.lastActive) return;
     x.lastActive = active;
     x.reported = true;
-    ActiveProgram program;
-    if (active != 0) {
-        const std::string wmClass = x.Property(active, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING);
-        const size_t split = wmClass.find('\0');
-        program.instance = wmClass.substr(0, split);
-        if (split != std::string::npos) {
-            const std::string rest = wmClass.substr(split + 1);
-            program.windowClass = rest.substr(0, rest.find('\0'));
-        }
-        if (const auto pid = x.Value<uint32_t>(active, x.pidAtom, XCB_ATOM_CARDINAL); pid && *pid > 0) {
-            program.executable = ExecutableNameOf(static_cast<int>(*pid));
-            program.ours = static_cast<pid_t>(*pid) == getpid();
-        }
-    }
+    const ActiveProgram program = active != 0 ? ProgramOfWindow(x.c, active, x.pidAtom) : ActiveProgram{};
     if (sink_) sink_(program);
 }
 

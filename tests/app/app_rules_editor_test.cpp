@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <optional>
+#include <utility>
+#include <vector>
+
 #include "app/recent_programs.h"
 #include "tests/support/files.h"
 #include "tests/support/temp_folder.h"
@@ -82,6 +87,107 @@ TEST_F(AppRulesEditorTest, RefusalsAreInTheInterfaceLanguageAndChangeNothing) {
         EXPECT_EQ(changes_, 1);
         changes_ = 0;
     }
+}
+
+// A picker the test answers, and a window thread that runs what is posted when the test says.
+class AnsweredPicker : public WindowPicker {
+public:
+    bool Pick(Done done) override {
+        if (refuses) return false;
+        done_ = std::move(done);
+        return true;
+    }
+    void Cancel() override {
+        ++cancels;
+        done_ = nullptr;
+    }
+    void Answer(const std::optional<ActiveProgram>& program) {
+        Done done = std::exchange(done_, nullptr);
+        ASSERT_TRUE(done) << "no pick is running";
+        done(program);
+    }
+    bool refuses = false;
+    int cancels = 0;
+
+private:
+    Done done_;
+};
+
+class QueuedWindowThread : public UiThread {
+public:
+    void PostToWindowThread(std::function<void()> fn) override { posted_.push_back(std::move(fn)); }
+    void RunPosted() {
+        for (auto& fn : std::exchange(posted_, {})) fn();
+    }
+
+private:
+    std::vector<std::function<void()>> posted_;
+};
+
+// The clicked window's program comes to the window thread by the name a new rule takes.
+TEST_F(AppRulesEditorTest, ThePickedWindowNamesItsProgramOnTheWindowThread) {
+    struct Case {
+        const char* what;
+        std::optional<ActiveProgram> clicked;
+        const char* name;
+    };
+    const Case cases[] = {
+        {"a framed X client", ActiveProgram{"zrv_x_client", "steam_app_1172470", "Steam_App_1172470", "", false},
+         "Steam_App_1172470"},
+        {"a window with only its executable", ActiveProgram{"cs2", "", "", "", false}, "cs2"},
+        {"our own window", ActiveProgram{"ZRV_Vantix", "ZRV_Vantix", "com.norvane.ZRV_Vantix", "", true}, ""},
+        {"a cancelled pick", std::nullopt, ""},
+    };
+    for (const Case& c : cases) {
+        AnsweredPicker picker;
+        QueuedWindowThread ui;
+        AppRulesEditor editor = Editor(Language::English);
+        editor.SetWindowPicker(&picker, ui);
+        ASSERT_TRUE(editor.CanPickWindow());
+        std::vector<std::string> picked;
+        ASSERT_TRUE(editor.PickWindow([&picked](const std::string& name) { picked.push_back(name); }));
+        picker.Answer(c.clicked);
+        EXPECT_TRUE(picked.empty()) << c.what << ": answered off the window thread";
+        ui.RunPosted();
+        EXPECT_EQ(picked, std::vector<std::string>{c.name}) << c.what;
+    }
+    EXPECT_EQ(changes_, 0);  // a pick only names; Add makes the rule
+}
+
+TEST_F(AppRulesEditorTest, APickThatCannotStartOrEndsEarlyAnswersNothing) {
+    std::vector<std::string> picked;
+    const auto record = [&picked](const std::string& name) { picked.push_back(name); };
+    AnsweredPicker picker;
+    QueuedWindowThread ui;
+    {
+        AppRulesEditor withoutPicker = Editor(Language::Chinese);
+        EXPECT_FALSE(withoutPicker.CanPickWindow());
+        const Status refused = withoutPicker.PickWindow(record);
+        ASSERT_FALSE(refused);
+        EXPECT_EQ(refused.error().what, "另一个程序占用着鼠标指针：请输入程序名。");
+
+        AppRulesEditor editor = Editor(Language::English);
+        editor.SetWindowPicker(&picker, ui);
+        picker.refuses = true;
+        const Status held = editor.PickWindow(record);
+        ASSERT_FALSE(held);
+        EXPECT_EQ(held.error().what, "Another program holds the pointer: type the program's name instead.");
+        picker.refuses = false;
+
+        // The answer is on its way when the dialog gives up the pick: it is dropped.
+        ASSERT_TRUE(editor.PickWindow(record));
+        picker.Answer(ActiveProgram{"gedit", "", "", "", false});
+        editor.CancelPick();
+        ui.RunPosted();
+        EXPECT_TRUE(picked.empty());
+
+        // A pick still running when the editor goes is cancelled with it.
+        ASSERT_TRUE(editor.PickWindow(record));
+        picker.cancels = 0;
+    }
+    EXPECT_EQ(picker.cancels, 1);
+    ui.RunPosted();
+    EXPECT_TRUE(picked.empty());
 }
 
 TEST(RecentProgramsTest, NewestFirstEachNameOnceAndOnlyAFew) {

@@ -1,5 +1,6 @@
 // Pictures of the application profiles' dialog as the program shows it, in both languages:
-// three rules, a program seen in front, on a desktop that tells which window is active.
+// three rules, a program seen in front, on an X11 desktop that tells which window is active
+// and lets the next click name a program.
 // zrv_dialog_pictures <folder>  writes app_profiles_en.png and app_profiles_cn.png there.
 #include <QApplication>
 #include <QComboBox>
@@ -14,6 +15,13 @@
 
 namespace {
 
+// Only its presence shows: the pictures pick nothing.
+class NoPicker : public zrv::WindowPicker {
+public:
+    bool Pick(Done /*done*/) override { return false; }
+    void Cancel() override {}
+};
+
 QImage Picture(zrv::Language language) {
     zrv::AppRules rules{{{"steam_app_1172470", 2}, {"cs2", 3}, {"org.mozilla.firefox", 4}}, false};
     zrv::AppRulesEditor editor({language,
@@ -26,6 +34,9 @@ QImage Picture(zrv::Language language) {
                                     if (changed) rules = *changed;
                                     return changed;
                                 }});
+    NoPicker picker;
+    zrv::UiThread windowThread;
+    editor.SetWindowPicker(&picker, windowThread);
     zrv::QtAppRulesDialog dialog(editor);
     dialog.NameField().setText(QStringLiteral("gedit"));
     dialog.NewProfile().setCurrentIndex(4);

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <utility>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -85,6 +88,57 @@ TEST_F(QtAppRulesDialogTest, ARefusalAndTheDesktopsLimitAreSaidInTheInterfaceLan
     EXPECT_EQ(dialog.Refusal().text(), "程序名不能为空，不能以 [ 或空格开头，也不能包含 = 或控制字符。");
     EXPECT_EQ(dialog.NameField().text(), "a=b");  // kept for mending
     EXPECT_EQ(rules_.rules, (std::vector<AppRule>{{"cs2", 3}}));
+}
+
+// A picker the test answers; the window thread is the test's own.
+class AnsweredPicker : public WindowPicker {
+public:
+    bool Pick(Done done) override {
+        done_ = std::move(done);
+        return !refuses;
+    }
+    void Cancel() override { done_ = nullptr; }
+    void Answer(const std::optional<ActiveProgram>& program) {
+        if (Done done = std::exchange(done_, nullptr)) done(program);
+    }
+    bool refuses = false;
+
+private:
+    Done done_;
+};
+
+TEST_F(QtAppRulesDialogTest, TheNextClickedWindowFillsTheNameField) {
+    AppRulesEditor editor = Editor(Language::English, true);
+    {
+        QtAppRulesDialog withoutPicker(editor);
+        EXPECT_TRUE(withoutPicker.PickButton().isHidden());  // Wayland: no program may take the pointer
+    }
+    AnsweredPicker picker;
+    UiThread windowThread;
+    editor.SetWindowPicker(&picker, windowThread);
+    QtAppRulesDialog dialog(editor);
+    EXPECT_FALSE(dialog.PickButton().isHidden());
+    EXPECT_EQ(dialog.PickButton().text(), "The next window I click…");
+
+    dialog.PickButton().click();
+    EXPECT_FALSE(dialog.PickHint().isHidden());
+    EXPECT_FALSE(dialog.PickButton().isEnabled());
+    picker.Answer(ActiveProgram{"zrv_x_client", "steam_app_1172470", "Steam_App_1172470", "", false});
+    EXPECT_EQ(dialog.NameField().text(), "Steam_App_1172470");
+    EXPECT_TRUE(dialog.PickHint().isHidden());
+    EXPECT_TRUE(dialog.PickButton().isEnabled());
+    EXPECT_EQ(rules_.rules.size(), 1U);  // Add makes the rule
+
+    // A cancelled pick leaves the field as it was; a refused one says why.
+    dialog.PickButton().click();
+    picker.Answer(std::nullopt);
+    EXPECT_EQ(dialog.NameField().text(), "Steam_App_1172470");
+    picker.refuses = true;
+    dialog.PickButton().click();
+    EXPECT_FALSE(dialog.Refusal().isHidden());
+    EXPECT_EQ(dialog.Refusal().text(), "Another program holds the pointer: type the program's name instead.");
+    EXPECT_TRUE(dialog.PickHint().isHidden());
+    EXPECT_TRUE(dialog.PickButton().isEnabled());
 }
 
 }  // namespace
