@@ -85,6 +85,7 @@ inline constexpr int kUpCount = 44;
 namespace warning_button {
 inline constexpr int kConfirm = 0;
 inline constexpr int kCancel = 1;
+inline constexpr int kMessage = 2;
 }  // namespace warning_button
 
 // Painted labels: MainButtons 0..19 on every page, then the page's own table with index

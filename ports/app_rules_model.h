@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,13 @@ public:
     virtual Status SetProfile(size_t row, int profile) = 0;
     virtual Status Remove(size_t row) = 0;
     virtual Status SetPaused(bool paused) = 0;
+    // Whether the next window the user clicks can name a program (X11).
+    virtual bool CanPickWindow() const = 0;
+    // Starts a pick; picked hears the program's name on the window thread, empty when the user
+    // cancelled or clicked our own window. A refusal says why, and picked is never called.
+    virtual Status PickWindow(std::function<void(const std::string&)> picked) = 0;
+    // Ends a pick; picked is not called after this returns.
+    virtual void CancelPick() = 0;
 };
 
 }  // namespace zrv

@@ -99,6 +99,12 @@ int WarningHit(Point p, const std::array<SkinButton, kWarningButtonCount>& butto
     return kNoRow;
 }
 
+int WarningKeyMove(int hover, bool forward) {
+    if (hover == kWarningConfirm) return kWarningCancel;
+    if (hover == kWarningCancel) return kWarningConfirm;
+    return forward ? kWarningConfirm : kWarningCancel;
+}
+
 void PaintList(const ImageSource& images, const StateImageNames& names, Canvas& canvas, const ListPaint& list) {
     const PopupGeometry& g = list.geometry;
     canvas.Begin({g.itemWidth, g.visibleHeight});

@@ -64,6 +64,9 @@ std::string SubMenuRowText(const PopupTexts& texts, int parentRow, int row);
 
 // Warning: 1 in the confirm element, 2 in the cancel element, else kNoRow.
 int WarningHit(Point p, const std::array<SkinButton, kWarningButtonCount>& buttons);
+// The warning by keys: Tab and the arrows move the highlight between its two buttons (forward
+// from none to confirm, backward to cancel); Enter or Space answers the highlighted one.
+int WarningKeyMove(int hover, bool forward);
 
 // What the popups keep for the whole process. (Each popup compares the row under the
 // pointer with its own last one, starting from none: a row remembered from the previous

@@ -14,9 +14,12 @@ QString QtAccessibleMenuItem::text(QAccessible::Text t) const {
 
 QRect QtAccessibleMenuItem::rect() const { return menu_->RowRect(row_); }
 
+QAccessible::Role QtAccessibleMenuItem::role() const { return menu_->ItemRole(); }
+
 QAccessible::State QtAccessibleMenuItem::state() const {
     QAccessible::State state;
     state.focusable = true;
+    state.focused = menu_->Highlighted(row_);
     return state;
 }
 

@@ -1,4 +1,4 @@
-// One row of a skinned list for assistive technologies.
+// One row of a skinned list, or one button of the warning, for assistive technologies.
 #pragma once
 
 #include <QAccessibleActionInterface>
@@ -23,7 +23,7 @@ public:
     QString text(QAccessible::Text t) const override;
     void setText(QAccessible::Text, const QString&) override {}
     QRect rect() const override;
-    QAccessible::Role role() const override { return QAccessible::MenuItem; }
+    QAccessible::Role role() const override;
     QAccessible::State state() const override;
     void* interface_cast(QAccessible::InterfaceType type) override;
 

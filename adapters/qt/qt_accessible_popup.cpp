@@ -16,22 +16,41 @@ void SendMouse(QWidget& widget, QEvent::Type type, QPoint p, Qt::MouseButton but
     QApplication::sendEvent(&widget, &event);
 }
 
+QRect ListRow(const PopupGeometry& g, int row) { return {0, (row - 1) * g.rowHeight, g.itemWidth, g.rowHeight}; }
+
+const SkinButton& WarningButtonOf(const QtWarningDialog& warning, int answer) {
+    const int element = answer == kWarningConfirm ? warning_button::kConfirm : warning_button::kCancel;
+    return warning.Request().buttons[static_cast<size_t>(element)];
+}
+
 }  // namespace
 
 QAccessibleInterface* PopupFactory(const QString&, QObject* object) {
     if (auto* menu = qobject_cast<QtFunctionMenu*>(object))
-        return new QtAccessiblePopup(
-            menu, {[] { return kMenuRows; }, [menu](int row) { return MenuRowText(menu->Request().texts, row); },
-                   [menu] { return menu->Geometry(); }});
+        return new QtAccessiblePopup(menu, {[] { return kMenuRows; },
+                                            [menu](int row) { return MenuRowText(menu->Request().texts, row); },
+                                            [menu](int row) { return ListRow(menu->Geometry(), row); },
+                                            {}});
     if (auto* sub = qobject_cast<QtSubMenu*>(object))
         return new QtAccessiblePopup(sub, {[sub] { return sub->RowCount(); },
                                            [sub](int row) { return SubMenuRowText(sub->Request().texts, sub->ParentRow(), row); },
-                                           [sub] { return sub->Geometry(); }});
+                                           [sub](int row) { return ListRow(sub->Geometry(), row); },
+                                           {}});
+    // Rows 1 and 2 are the answers they give.
+    if (auto* warning = qobject_cast<QtWarningDialog*>(object))
+        return new QtAccessiblePopup(warning,
+                                     {[] { return 2; }, [warning](int row) { return WarningButtonOf(*warning, row).label; },
+                                      [warning](int row) {
+                                          const SkinButton& b = WarningButtonOf(*warning, row);
+                                          return QRect(b.x, b.y, b.width, b.height);
+                                      },
+                                      [warning] { return warning->Highlighted(); }},
+                                     QAccessible::AlertMessage, QAccessible::Button);
     return nullptr;
 }
 
-QtAccessiblePopup::QtAccessiblePopup(QWidget* popup, Rows rows)
-    : QAccessibleWidget(popup, QAccessible::PopupMenu), rows_(std::move(rows)) {}
+QtAccessiblePopup::QtAccessiblePopup(QWidget* popup, Rows rows, QAccessible::Role role, QAccessible::Role itemRole)
+    : QAccessibleWidget(popup, role), rows_(std::move(rows)), itemRole_(itemRole) {}
 
 QtAccessiblePopup::~QtAccessiblePopup() {
     for (QAccessible::Id id : items_) QAccessible::deleteAccessibleInterface(id);
@@ -54,13 +73,12 @@ int QtAccessiblePopup::indexOfChild(const QAccessibleInterface* child) const {
 }
 
 QRect QtAccessiblePopup::RowRect(int row) const {
-    const PopupGeometry g = rows_.geometry();
-    return {widget()->mapToGlobal(QPoint(0, (row - 1) * g.rowHeight)), QSize(g.itemWidth, g.rowHeight)};
+    const QRect local = rows_.rect(row);
+    return {widget()->mapToGlobal(local.topLeft()), local.size()};
 }
 
 void QtAccessiblePopup::Press(int row) const {
-    const PopupGeometry g = rows_.geometry();
-    const QPoint p(g.itemWidth / 2, (row - 1) * g.rowHeight + g.rowHeight / 2);
+    const QPoint p = rows_.rect(row).center();
     // The release may close the list and delete it later; the press and move act on it alive.
     QPointer<QWidget> popup = widget();
     SendMouse(*popup, QEvent::MouseMove, p, Qt::NoButton, Qt::NoButton);

@@ -1,5 +1,6 @@
-// A skinned list (the function list or a second-level list) for assistive technologies: a
-// menu whose items are its rows, named as painted, each pressed as a click on its row.
+// A skinned popup for assistive technologies: the function list or a second-level list as a
+// menu whose items are its rows, the warning as an alert whose items are its two buttons;
+// each item named as painted and pressed as a click on it.
 #pragma once
 
 #include <QAccessibleWidget>
@@ -16,9 +17,11 @@ public:
     struct Rows {
         std::function<int()> count;
         std::function<std::string(int row)> name;  // rows from 1
-        std::function<PopupGeometry()> geometry;
+        std::function<QRect(int row)> rect;        // in the popup's pixels
+        std::function<int()> highlighted;          // the row keys have reached; none when absent
     };
-    QtAccessiblePopup(QWidget* popup, Rows rows);
+    QtAccessiblePopup(QWidget* popup, Rows rows, QAccessible::Role role = QAccessible::PopupMenu,
+                      QAccessible::Role itemRole = QAccessible::MenuItem);
     ~QtAccessiblePopup() override;
 
     int childCount() const override;
@@ -27,15 +30,18 @@ public:
 
     std::string RowName(int row) const { return rows_.name(row); }
     QRect RowRect(int row) const;
+    bool Highlighted(int row) const { return rows_.highlighted && rows_.highlighted() == row; }
+    QAccessible::Role ItemRole() const { return itemRole_; }
     // A move onto the row, a press and a release: what the pointer does.
     void Press(int row) const;
 
 private:
     Rows rows_;
+    QAccessible::Role itemRole_;
     mutable std::vector<QAccessible::Id> items_;
 };
 
-// The lists' interfaces for the toolkit's accessibility.
+// The lists' and the warning's interfaces for the toolkit's accessibility.
 QAccessibleInterface* PopupFactory(const QString& className, QObject* object);
 
 }  // namespace zrv

@@ -1,6 +1,8 @@
 #include "adapters/qt/qt_popups.h"
 
+#include <QAccessible>
 #include <QEventLoop>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTimer>
@@ -246,6 +248,8 @@ QtWarningDialog::QtWarningDialog(const ImageSource& images, const WarningRequest
     setAttribute(Qt::WA_NoSystemBackground);
     ClearOutsideMask(*this);
     setMouseTracking(true);
+    // What a screen reader says of the alert; the painted buttons are its children.
+    setAccessibleName(QString::fromStdString(request.buttons[warning_button::kMessage].label));
     // Modal on X11 only; see Ask.
     setModal(windowType() != Qt::Popup);
     // The shape is read anew at each opening.
@@ -295,6 +299,31 @@ void QtWarningDialog::mousePressEvent(QMouseEvent* event) {
 void QtWarningDialog::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) return;
     if (hover_ == kWarningConfirm || hover_ == kWarningCancel) done(hover_);
+}
+
+// The highlight is the buttons' hover look, so a keyboard user sees the same as a pointer's.
+// Nothing is highlighted at first: Enter alone never answers.
+void QtWarningDialog::keyPressEvent(QKeyEvent* event) {
+    switch (event->key()) {
+    case Qt::Key_Tab:
+    case Qt::Key_Right:
+    case Qt::Key_Down: hover_ = WarningKeyMove(hover_, true); break;
+    case Qt::Key_Backtab:
+    case Qt::Key_Left:
+    case Qt::Key_Up: hover_ = WarningKeyMove(hover_, false); break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space:
+        if (hover_ == kWarningConfirm || hover_ == kWarningCancel) done(hover_);
+        return;
+    default: QDialog::keyPressEvent(event); return;
+    }
+    update();
+    if (QAccessible::isActive()) {
+        QAccessibleEvent focus(this, QAccessible::Focus);
+        focus.setChild(hover_ - 1);
+        QAccessible::updateAccessibility(&focus);
+    }
 }
 
 }  // namespace zrv

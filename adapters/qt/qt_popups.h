@@ -98,12 +98,18 @@ public:
     Size MaskSize() const { return maskSize_; }
     // Escape or closing the dialog cancels, as the dialog's default handling does.
     void reject() override;
+    // For assistive technologies: the message and the two buttons, pressed as clicks are.
+    const WarningRequest& Request() const { return request_; }
+    int Highlighted() const { return hover_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    // Tab moves between the painted buttons, not through a focus chain of child widgets.
+    bool focusNextPrevChild(bool /*next*/) override { return false; }
 
 private:
     const ImageSource& images_;

@@ -148,6 +148,20 @@ TEST(PopupWarningTest, HandEditedExtremeRectanglesHitOnlyTheirOwnPixels) {
     EXPECT_EQ(WarningHit({10, 10}, buttons), kNoRow);
 }
 
+TEST(PopupWarningTest, KeysMoveBetweenTheTwoButtons) {
+    struct Case {
+        int hover;
+        bool forward;
+        int expected;
+    };
+    const Case cases[] = {
+        {kNoRow, true, kWarningConfirm},         {kNoRow, false, kWarningCancel},
+        {kWarningConfirm, true, kWarningCancel}, {kWarningConfirm, false, kWarningCancel},
+        {kWarningCancel, true, kWarningConfirm}, {kWarningCancel, false, kWarningConfirm},
+    };
+    for (const Case& c : cases) EXPECT_EQ(WarningKeyMove(c.hover, c.forward), c.expected) << c.hover << " " << c.forward;
+}
+
 TEST(PopupPaintTest, ListShowsTheHoveredRowFromOverOrDownAndCentresTexts) {
     FakeImageSource images({280, 261});
     struct Case {

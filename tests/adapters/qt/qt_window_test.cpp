@@ -460,30 +460,80 @@ TEST_F(QtWindowTest, ANewListOpensTheSecondLevelOfTheRowThePreviousListEndedOn) 
     }
 }
 
+// The painted elements as the accessibility layer sees them: the child of the given name.
+QAccessibleInterface* AccessibleChild(QAccessibleInterface* window, const std::string& name) {
+    for (int i = 0; i < window->childCount(); ++i) {
+        QAccessibleInterface* child = window->child(i);
+        if (child && child->text(QAccessible::Name) == QString::fromStdString(name)) return child;
+    }
+    return nullptr;
+}
+
+void PressAccessible(QAccessibleInterface* element) {
+    ASSERT_NE(element, nullptr);
+    ASSERT_NE(element->actionInterface(), nullptr);
+    ASSERT_TRUE(element->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
+    element->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    Spin();
+}
+
 TEST_F(QtWindowTest, WarningCancelOpensNoListAndConfirmDoes) {
+    enum class By { Click, Keys, ScreenReader };
     struct Case {
+        const char* what;
         int answer;
-        bool byEscape;  // the Escape key instead of a click on the button
+        By by;
+        std::vector<Qt::Key> keys;  // for By::Keys
         bool menuOpen;
     };
-    for (const Case& c :
-         {Case{kWarningCancel, false, false}, Case{kWarningConfirm, false, true}, Case{kWarningCancel, true, false}}) {
-        SCOPED_TRACE(std::to_string(c.answer) + (c.byEscape ? " by Escape" : ""));
+    const Case cases[] = {
+        {"a click on cancel", kWarningCancel, By::Click, {}, false},
+        {"a click on confirm", kWarningConfirm, By::Click, {}, true},
+        {"Escape", kWarningCancel, By::Keys, {Qt::Key_Escape}, false},
+        // Enter alone answers nothing; Tab reaches confirm first.
+        {"Enter, Tab, Enter", kWarningConfirm, By::Keys, {Qt::Key_Return, Qt::Key_Tab, Qt::Key_Return}, true},
+        {"Right, Right, Space", kWarningCancel, By::Keys, {Qt::Key_Right, Qt::Key_Right, Qt::Key_Space}, false},
+        {"Shift+Tab, Left, Enter", kWarningConfirm, By::Keys, {Qt::Key_Backtab, Qt::Key_Left, Qt::Key_Enter}, true},
+        {"the screen reader's press on confirm", kWarningConfirm, By::ScreenReader, {}, true},
+        {"the screen reader's press on cancel", kWarningCancel, By::ScreenReader, {}, false},
+    };
+    const auto& labels = window_->Skin().layout.WarningButtons;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
         host_->CloseFunctionMenu();
         Spin();
-        // Answer the modal warning by a click on its button once it shows; never hang.
+        // Answer the modal warning once it shows; never hang.
         QTimer answer;
         answer.setInterval(50);
         QObject::connect(&answer, &QTimer::timeout, [&] {
             auto* warning = qobject_cast<QtWarningDialog*>(QApplication::activeModalWidget());
             if (!warning) return;
             answer.stop();
-            if (c.byEscape) {
-                QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
-                QApplication::sendEvent(warning, &escape);
+            switch (c.by) {
+            case By::Keys:
+                for (const Qt::Key key : c.keys) {
+                    QKeyEvent press(QEvent::KeyPress, key, key == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier);
+                    QApplication::sendEvent(warning, &press);
+                    if (key != c.keys.back()) {
+                        EXPECT_TRUE(warning->isVisible()) << "answered before the last key";
+                    }
+                }
+                return;
+            case By::ScreenReader: {
+                QAccessibleInterface* alert = QAccessible::queryAccessibleInterface(warning);
+                ASSERT_NE(alert, nullptr);
+                EXPECT_EQ(alert->role(), QAccessible::AlertMessage);
+                EXPECT_EQ(alert->text(QAccessible::Name).toStdString(), labels[warning_button::kMessage].label);
+                ASSERT_EQ(alert->childCount(), 2);
+                QAccessibleInterface* button = alert->child(c.answer - 1);
+                EXPECT_EQ(button->role(), QAccessible::Button);
+                EXPECT_EQ(button->text(QAccessible::Name).toStdString(), labels[static_cast<size_t>(c.answer - 1)].label);
+                PressAccessible(button);
                 return;
             }
-            const SkinButton& b = window_->Skin().layout.WarningButtons[static_cast<size_t>(c.answer - 1)];
+            case By::Click: break;
+            }
+            const SkinButton& b = labels[static_cast<size_t>(c.answer - 1)];
             const QPoint p(b.x + b.width / 2, b.y + b.height / 2);
             EXPECT_EQ(warning->MaskSize(), (Size{440, 150}));
             SendMouse(*warning, QEvent::MouseMove, p, Qt::NoButton, Qt::NoButton);
@@ -500,23 +550,6 @@ TEST_F(QtWindowTest, WarningCancelOpensNoListAndConfirmDoes) {
         EXPECT_EQ(host_->FunctionMenu() != nullptr, c.menuOpen);
         EXPECT_EQ(window_->Profile().Get().K, FactoryProfile.K);
     }
-}
-
-// The painted elements as the accessibility layer sees them: the child of the given name.
-QAccessibleInterface* AccessibleChild(QAccessibleInterface* window, const std::string& name) {
-    for (int i = 0; i < window->childCount(); ++i) {
-        QAccessibleInterface* child = window->child(i);
-        if (child && child->text(QAccessible::Name) == QString::fromStdString(name)) return child;
-    }
-    return nullptr;
-}
-
-void PressAccessible(QAccessibleInterface* element) {
-    ASSERT_NE(element, nullptr);
-    ASSERT_NE(element->actionInterface(), nullptr);
-    ASSERT_TRUE(element->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
-    element->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
-    Spin();
 }
 
 TEST_F(QtWindowTest, TheAccessibleTreeHoldsTheShownPagesElementsWithTheirRolesAndStates) {
