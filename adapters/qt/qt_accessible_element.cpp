@@ -68,18 +68,12 @@ QAccessible::State QtAccessibleElement::state() const {
     return StateOf(*element);
 }
 
-void* QtAccessibleElement::interface_cast(QAccessible::InterfaceType type) {
-    return type == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface*>(this) : nullptr;
-}
-
 QStringList QtAccessibleElement::actionNames() const {
     const AccessibleElement* element = parent_->Current(table_, index_);
     if (!element || element->disabled) return {};
-    return {pressAction()};
+    return QtAccessibleLeaf::actionNames();
 }
 
-void QtAccessibleElement::doAction(const QString& actionName) {
-    if (actionName == pressAction()) parent_->Press(table_, index_);
-}
+void QtAccessibleElement::Press() { parent_->Press(table_, index_); }
 
 }  // namespace zrv

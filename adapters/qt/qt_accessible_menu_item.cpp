@@ -23,12 +23,6 @@ QAccessible::State QtAccessibleMenuItem::state() const {
     return state;
 }
 
-void* QtAccessibleMenuItem::interface_cast(QAccessible::InterfaceType type) {
-    return type == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface*>(this) : nullptr;
-}
-
-void QtAccessibleMenuItem::doAction(const QString& actionName) {
-    if (actionName == pressAction()) menu_->Press(row_);
-}
+void QtAccessibleMenuItem::Press() { menu_->Press(row_); }
 
 }  // namespace zrv

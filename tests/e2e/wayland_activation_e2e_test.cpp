@@ -13,34 +13,19 @@
 #include "program_folder.h"
 #include "tests/support/factory_trace.h"
 #include "tests/support/test_paths.h"
-#include "wayland/sway_session.h"
+#include "wayland/sway_test.h"
 #include "x_session.h"
 #ifdef ZRV_HAVE_VIRTUAL_INPUT
 #include "wayland/activation_token.h"
-#include "wayland/virtual_input.h"
 #endif
 
 namespace zrv::e2e {
 namespace {
 
-constexpr unsigned kTargetColour = 0x20C040;  // zrv_click_target's fill
 constexpr const char* kTargetId = "zrv_click_target";
 
-class WaylandActivationE2eTest : public ::testing::Test {
+class WaylandActivationE2eTest : public SwayTest {
 protected:
-    void SetUp() override {
-        if (const auto missing = MissingWaylandTool()) GTEST_SKIP() << *missing;
-#ifndef ZRV_HAVE_VIRTUAL_INPUT
-        GTEST_SKIP() << "built without wayland-client and wayland-scanner (scripts/deps.sh installs them)";
-#else
-        sway_ = std::make_unique<PrivateSway>();
-        ASSERT_TRUE(sway_->Started()) << "sway did not start";
-        // The seat's keyboard, so that the focus is a keyboard's focus as on a desktop.
-        input_ = std::make_unique<VirtualInput>(sway_->Socket(), sway_->Width(), sway_->Height());
-        ASSERT_TRUE(input_->Ready()) << input_->Error();
-#endif
-    }
-
     // No tray, and no token but the one given.
     std::vector<std::string> Environment(const std::string& token = {}) const {
         std::vector<std::string> env = sway_->ClientEnvironment();
@@ -59,10 +44,6 @@ protected:
     }
 
     ProgramFolder folder_{"ZRV_Vantix-sim", true};
-    std::unique_ptr<PrivateSway> sway_;
-#ifdef ZRV_HAVE_VIRTUAL_INPUT
-    std::unique_ptr<VirtualInput> input_;
-#endif
 };
 
 #ifdef ZRV_HAVE_VIRTUAL_INPUT
@@ -94,7 +75,7 @@ TEST_F(WaylandActivationE2eTest, ALaterStartsTokenBringsTheCoveredWindowForwardA
         SCOPED_TRACE(c.policy);
         ASSERT_TRUE(sway_->Command(std::string("focus_on_window_activation ") + c.policy));
         ASSERT_TRUE(sway_->Command(std::string("[app_id=") + kTargetId + "] focus"));
-        ASSERT_TRUE(WaitUntil([&] { return Middle() == kTargetColour; })) << "the target's tab is not in front";
+        ASSERT_TRUE(WaitUntil([&] { return Middle() == kClickTargetColour; })) << "the target's tab is not in front";
         ASSERT_FALSE(Focused(kAppId));
 
         const std::optional<std::string> token = NewActivationToken(sway_->Socket());
@@ -114,7 +95,7 @@ TEST_F(WaylandActivationE2eTest, ALaterStartsTokenBringsTheCoveredWindowForwardA
             ASSERT_TRUE(sway_->Command("nop"));
             EXPECT_TRUE(WaitUntil([&] {
                 const auto view = sway_->View(kAppId);
-                return view && view->visible && Middle() != kTargetColour;
+                return view && view->visible && Middle() != kClickTargetColour;
             })) << "the window's tab did not come to the front";
         } else {
             EXPECT_TRUE(WaitUntil([&] {

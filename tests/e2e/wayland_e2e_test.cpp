@@ -14,19 +14,19 @@
 #include "program_folder.h"
 #include "tests/support/factory_trace.h"
 #include "tests/support/test_paths.h"
-#include "wayland/sway_session.h"
+#include "wayland/sway_test.h"
 #include "x_session.h"
-#ifdef ZRV_HAVE_VIRTUAL_INPUT
-#include "wayland/virtual_input.h"
-#endif
 
 namespace zrv::e2e {
 namespace {
 
 using namespace std::chrono_literals;
 
-constexpr unsigned kTargetColour = 0x20C040;  // zrv_click_target's fill
+// evdev key codes
 constexpr unsigned kKeyEscape = 1;
+constexpr unsigned kKeyTab = 15;
+constexpr unsigned kKeyEnter = 28;
+constexpr unsigned kKeyRight = 106;
 constexpr const char* kMainLayout = "INI_EN/skin_main_en.ini";
 constexpr int kFirstFunctionBox = 25;  // button 1's function box
 constexpr int kSkinRowHeight = 26;     // the lists' masks: 261 / 10 and 313 / 12
@@ -59,20 +59,8 @@ bool SameBox(const Screen& a, const Screen& b, const ElementBox& box) {
     return true;
 }
 
-class WaylandE2eTest : public ::testing::Test {
+class WaylandE2eTest : public SwayTest {
 protected:
-    void SetUp() override {
-        if (const auto missing = MissingWaylandTool()) GTEST_SKIP() << *missing;
-#ifndef ZRV_HAVE_VIRTUAL_INPUT
-        GTEST_SKIP() << "built without wayland-client and wayland-scanner (scripts/deps.sh installs them)";
-#else
-        sway_ = std::make_unique<PrivateSway>();
-        ASSERT_TRUE(sway_->Started()) << "sway did not start";
-        input_ = std::make_unique<VirtualInput>(sway_->Socket(), sway_->Width(), sway_->Height());
-        ASSERT_TRUE(input_->Ready()) << input_->Error();
-#endif
-    }
-
     // Another program's window over the whole output (sway tiles it), then the program, which
     // floats over it at the output's centre (a fixed-size window floats).
     void StartBoth() {
@@ -85,7 +73,7 @@ protected:
         ASSERT_TRUE(program_->WaitForLine("TRAY ADD Halvex Gaming Mouse", kTimeout));
         ASSERT_TRUE(WaitUntil([&] { return (window_ = sway_->View(kAppId)).has_value(); })) << "no window of the program";
         // The first paint reaches the screen.
-        ASSERT_TRUE(WaitUntil([&] { return Grab().At(window_->x + 400, window_->y + 300) != kTargetColour; }));
+        ASSERT_TRUE(WaitUntil([&] { return Grab().At(window_->x + 400, window_->y + 300) != kClickTargetColour; }));
     }
 
     std::vector<std::string> Environment() const { return sway_->ClientEnvironment(); }
@@ -102,10 +90,6 @@ protected:
     void ClickElement(const ElementBox& box) { ClickAt(box.x + box.width / 2, box.y + box.height / 2); }
 
     ProgramFolder folder_{"ZRV_Vantix-sim", true};
-    std::unique_ptr<PrivateSway> sway_;
-#ifdef ZRV_HAVE_VIRTUAL_INPUT
-    std::unique_ptr<VirtualInput> input_;
-#endif
     std::unique_ptr<ChildProcess> target_;
     std::unique_ptr<ChildProcess> program_;
     std::optional<SwayView> window_;
@@ -127,7 +111,7 @@ TEST_F(WaylandE2eTest, TheWindowIsNamedByTheDesktopEntryAndItsCutCornersShowTheW
     for (const Case& c : {Case{1, 1, true}, Case{798, 1, true}, Case{1, 598, true}, Case{798, 598, true}, Case{400, 2, true},
                           Case{30, 30, false}, Case{400, 300, false}, Case{770, 570, false}}) {
         const auto [x, y] = At(c.x, c.y);
-        EXPECT_EQ(screen.At(x, y) == kTargetColour, c.outside) << "at (" << c.x << ", " << c.y << ") of the window";
+        EXPECT_EQ(screen.At(x, y) == kClickTargetColour, c.outside) << "at (" << c.x << ", " << c.y << ") of the window";
     }
 
     program_->WriteLine("UNPLUG");
@@ -155,12 +139,19 @@ TEST_F(WaylandE2eTest, TheWarningTheListAndItsSubListOpenWhereTheyDoOnX11) {
     EXPECT_EQ(shown.At(listX + 1, listY + 1), before.At(listX + 1, listY + 1));
     EXPECT_EQ(shown.At(listX + 438, listY + 148), before.At(listX + 438, listY + 148));
 
-    // Escape answers Cancel: the warning goes and no list opens.
+    // Escape answers Cancel: the warning goes and no list opens. So do Tab (OK lit), Right
+    // (Cancel lit) and Enter: the popup has the keyboard.
+    const auto warningGone = [&] {
+        // (Its top rows hold the pointer's image.)
+        return WaitUntil([&] { return SameBox(Grab(), before, {listX, listY + 30, warning.width(), warning.height() - 30}); });
+    };
     input_->Tap(kKeyEscape);
-    // (Its top rows hold the pointer's image.)
-    EXPECT_TRUE(WaitUntil([&] {
-        return SameBox(Grab(), before, {listX, listY + 30, warning.width(), warning.height() - 30});
-    })) << "the warning stayed after Escape";
+    EXPECT_TRUE(warningGone()) << "the warning stayed after Escape";
+    ClickElement(box);
+    ASSERT_TRUE(WaitUntil(
+        [&] { return ShownShare(Grab(), warning, listX, listY, warning.width(), warning.height(), warningMask) > 0.9; }));
+    for (const unsigned key : {kKeyTab, kKeyRight, kKeyEnter}) input_->Tap(key);
+    EXPECT_TRUE(warningGone()) << "the warning stayed after Tab, Right, Enter";
 
     // Again, and OK: the list opens in the warning's place.
     ClickElement(box);
@@ -200,7 +191,7 @@ TEST_F(WaylandE2eTest, TheWarningTheListAndItsSubListOpenWhereTheyDoOnX11) {
     // cannot show this; a popup's surface it hit-tests alone.)
     const int belowX = subX + kListWidth - 20, belowY = subY + 6 * kSkinRowHeight + 60;
     ASSERT_GT(belowX, window_->x + window_->width);
-    EXPECT_EQ(Grab().At(belowX, belowY), kTargetColour);
+    EXPECT_EQ(Grab().At(belowX, belowY), kClickTargetColour);
     input_->Click(belowX, belowY);
     EXPECT_TRUE(target_->WaitForLine("PRESS " + std::to_string(belowX) + " " + std::to_string(belowY), kTimeout))
         << "the click below the sub-list did not reach the window below";

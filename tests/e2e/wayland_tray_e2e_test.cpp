@@ -18,11 +18,8 @@
 #include "session_bus.h"
 #include "status_notifier_panel.h"
 #include "tests/support/factory_trace.h"
-#include "wayland/sway_session.h"
+#include "wayland/sway_test.h"
 #include "x_session.h"
-#ifdef ZRV_HAVE_VIRTUAL_INPUT
-#include "wayland/virtual_input.h"
-#endif
 
 namespace zrv::e2e {
 namespace {
@@ -33,22 +30,14 @@ bool WaitForShows(ChildProcess& program, long count) {
         [count](const std::vector<std::string>& lines) { return std::ranges::count(lines, "SHOW") >= count; }, kTimeout);
 }
 
-class WaylandTrayE2eTest : public ::testing::Test {
+class WaylandTrayE2eTest : public SwayTest {
 protected:
     void SetUp() override {
-        if (const auto missing = MissingWaylandTool()) GTEST_SKIP() << *missing;
         if (const auto missing = MissingPanel()) GTEST_SKIP() << *missing;
-#ifndef ZRV_HAVE_VIRTUAL_INPUT
-        GTEST_SKIP() << "built without wayland-client and wayland-scanner (scripts/deps.sh installs them)";
-#else
-        sway_ = std::make_unique<PrivateSway>();
-        ASSERT_TRUE(sway_->Started()) << "sway did not start";
-        // A pointer and keyboard on the seat: what a popup needs to open, were one asked for.
-        input_ = std::make_unique<VirtualInput>(sway_->Socket(), sway_->Width(), sway_->Height());
-        ASSERT_TRUE(input_->Ready()) << input_->Error();
+        SwayTest::SetUp();
+        if (!Ready()) return;
         bus_ = std::make_unique<PrivateSessionBus>();
         ASSERT_TRUE(bus_->Started()) << "dbus-daemon did not start";
-#endif
     }
 
     std::vector<std::string> Environment() const {
@@ -63,10 +52,6 @@ protected:
     }
 
     ProgramFolder folder_{"ZRV_Vantix-sim", true};
-    std::unique_ptr<PrivateSway> sway_;
-#ifdef ZRV_HAVE_VIRTUAL_INPUT
-    std::unique_ptr<VirtualInput> input_;
-#endif
     std::unique_ptr<PrivateSessionBus> bus_;
 };
 

@@ -7,11 +7,11 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QTableWidget>
-#include <cstdio>
 #include <utility>
 
 #include "adapters/qt/qt_app_rules_dialog.h"
 #include "app/app_rules_editor.h"
+#include "tools/picture_tool.h"
 
 namespace {
 
@@ -49,19 +49,11 @@ QImage Picture(zrv::Language language) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s <folder>\n", argv[0]);
-        return 2;
-    }
+    const auto folder = zrv::tools::PictureFolder(argc, argv);
+    if (!folder) return 2;
     QApplication app(argc, argv);
-    const QString folder = QString::fromLocal8Bit(argv[1]);
     for (const auto& [language, name] :
-         {std::pair{zrv::Language::English, "app_profiles_en.png"}, std::pair{zrv::Language::Chinese, "app_profiles_cn.png"}}) {
-        const QString path = folder + QLatin1Char('/') + QLatin1String(name);
-        if (!Picture(language).save(path, "PNG")) {
-            std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
-            return 1;
-        }
-    }
+         {std::pair{zrv::Language::English, "app_profiles_en.png"}, std::pair{zrv::Language::Chinese, "app_profiles_cn.png"}})
+        if (!zrv::tools::SavePicture(Picture(language), *folder, name)) return 1;
     return 0;
 }

@@ -18,6 +18,7 @@
 #include "programs/main_window_client.h"
 #include "sim/recording_hid.h"
 #include "sim/recording_system_settings.h"
+#include "tools/picture_tool.h"
 
 namespace {
 
@@ -33,22 +34,12 @@ void Keys(QWidget& window, int count, int key, Qt::KeyboardModifiers modifiers =
     for (int i = 0; i < 5; ++i) QApplication::processEvents();
 }
 
-bool Save(QWidget& window, const QString& folder, const char* name) {
-    const QString path = folder + QLatin1Char('/') + QLatin1String(name);
-    if (window.grab().toImage().save(path, "PNG")) return true;
-    std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
-    return false;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s <folder>\n", argv[0]);
-        return 2;
-    }
+    const auto folder = zrv::tools::PictureFolder(argc, argv);
+    if (!folder) return 2;
     QApplication app(argc, argv);
-    const QString folder = QString::fromLocal8Bit(argv[1]);
 
     // The program's files in a folder of their own, English, profile 1 as shipped.
     const fs::path work = fs::temp_directory_path() / ("zrv_focus_pictures_" + std::to_string(QApplication::applicationPid()));
@@ -85,19 +76,19 @@ int main(int argc, char** argv) {
         // elements, then the DPI steps: the third one.
         Keys(shown, 18, Qt::Key_Tab);
         Keys(shown, 2, Qt::Key_Right);
-        if (!Save(shown, folder, "focus_main.png")) status = 1;
+        if (!zrv::tools::SavePicture(shown.grab().toImage(), *folder, "focus_main.png")) status = 1;
         // Back to the ADVANCED tab, Space; on to the pointer speed's 4.
         Keys(shown, 16, Qt::Key_Backtab, Qt::ShiftModifier);
         Keys(shown, 1, Qt::Key_Space);
         Keys(shown, 11, Qt::Key_Tab);
         Keys(shown, 3, Qt::Key_Right);
-        if (!Save(shown, folder, "focus_advanced.png")) status = 1;
+        if (!zrv::tools::SavePicture(shown.grab().toImage(), *folder, "focus_advanced.png")) status = 1;
         // Back to the LIGHTING tab, Space; on to the second lighting mode.
         Keys(shown, 10, Qt::Key_Backtab, Qt::ShiftModifier);
         Keys(shown, 1, Qt::Key_Space);
         Keys(shown, 7, Qt::Key_Tab);
         Keys(shown, 1, Qt::Key_Down);
-        if (!Save(shown, folder, "focus_color.png")) status = 1;
+        if (!zrv::tools::SavePicture(shown.grab().toImage(), *folder, "focus_color.png")) status = 1;
         host.Window().Attach(nullptr);
     }
     fs::remove_all(work);

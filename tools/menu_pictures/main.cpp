@@ -6,11 +6,11 @@
 #include <QImage>
 #include <QMenu>
 #include <QPainter>
-#include <cstdio>
 #include <memory>
 
 #include "adapters/qt/qt_menus.h"
 #include "skin/menus.h"
+#include "tools/picture_tool.h"
 
 namespace {
 
@@ -50,19 +50,11 @@ QImage Picture(zrv::Language language) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s <folder>\n", argv[0]);
-        return 2;
-    }
+    const auto folder = zrv::tools::PictureFolder(argc, argv);
+    if (!folder) return 2;
     QApplication app(argc, argv);
-    const QString folder = QString::fromLocal8Bit(argv[1]);
     for (const auto& [language, name] :
-         {std::pair{zrv::Language::English, "context_menu_en.png"}, std::pair{zrv::Language::Chinese, "context_menu_cn.png"}}) {
-        const QString path = folder + QLatin1Char('/') + QLatin1String(name);
-        if (!Picture(language).save(path, "PNG")) {
-            std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
-            return 1;
-        }
-    }
+         {std::pair{zrv::Language::English, "context_menu_en.png"}, std::pair{zrv::Language::Chinese, "context_menu_cn.png"}})
+        if (!zrv::tools::SavePicture(Picture(language), *folder, name)) return 1;
     return 0;
 }
