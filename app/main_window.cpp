@@ -220,7 +220,16 @@ void MainWindow::HideToTray() {
     // The first Tab after the next show starts at the first tab again.
     ui_.focus = kNoFocus;
     ui_.focusShown = false;
-    tray_.HideWindow();
+    if (tray_.HideWindow() || noTrayTold_) return;
+    // Shown whatever the notice switch says: it is not of the mouse, and the only way back.
+    noTrayTold_ = true;
+    const Texts& texts = TextsOf(ui_.language);
+    LogWarning(LogArea::App, "no tray holds the icon; the hidden window comes back with another start");
+    desktop_.notices.ShowNotice({texts.noTrayNoticeSummary, FormatText(texts.noTrayNoticeFormat, paths_.programName)});
+}
+
+void MainWindow::StartInTray() {
+    if (!exited_) tray_.StartInTray();
 }
 
 void MainWindow::SwitchLanguage(Language language) {

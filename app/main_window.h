@@ -68,8 +68,12 @@ public:
     void OnTrayCommand(int32_t id);
     // The one way back from the tray.
     void ShowFromTray();
-    // Minimise, hide, and the tray icon unless it is there: what every close does.
+    // Minimise, hide, and the tray icon unless it is there: what every close does. Without a
+    // tray, a notice says once how to bring the window back.
     void HideToTray();
+    // After Start, for a start that asks for the tray (--hide, --profile, --import): the
+    // window shows where no tray exists.
+    void StartInTray();
     // The language elements: the same steps as start-up's for the new language.
     void SwitchLanguage(Language language);
     // Reset's macro step: the language's factory macros replace the user macros and are stored.
@@ -150,6 +154,7 @@ private:
     ActiveWindowFollow activeWindowFollow_ = ActiveWindowFollow::NotTold;
     WindowPicker* windowPicker_ = nullptr;
     bool noticesShown_ = true;
+    bool noTrayTold_ = false;  // the notice of a hide without a tray went out
     // The profile last reported in effect, and the rule's program that brought it (empty: the user's).
     int profileInEffect_ = 0;
     std::string programInEffect_;

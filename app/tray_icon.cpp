@@ -41,10 +41,16 @@ void TrayIcon::OnCommand(int32_t id) {
 
 void TrayIcon::ShowWindow() { window_.ShowAndRestore(); }
 
-void TrayIcon::HideWindow() {
+bool TrayIcon::HideWindow() {
     window_.MinimizeWindow();
     window_.HideWindow();
     Add();
+    return tray_.TrayIconShown();
+}
+
+void TrayIcon::StartInTray() {
+    Add();
+    if (!tray_.TrayIconShown()) ShowWindow();
 }
 
 }  // namespace zrv

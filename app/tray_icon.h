@@ -39,8 +39,12 @@ public:
     // "Show Window" or "Exit Driver" of either language; other commands do nothing.
     void OnCommand(int32_t id);
     void ShowWindow();
-    // Minimise, hide, and the icon unless it is there.
-    void HideWindow();
+    // Minimise, hide, and the icon unless it is there. False when no tray holds the icon:
+    // nothing on screen then leads back to the window.
+    bool HideWindow();
+    // A start that asks for the tray: without one the window shows, or the user would see
+    // nothing at all.
+    void StartInTray();
 
 private:
     // The current menu to the tray, unless it has it already.

@@ -65,6 +65,9 @@ struct Texts {
     const char* profileNoticeFormat;   // summary; %s: the profile, 1..5
     const char* ruleNoticeFormat;      // body; %s: the program in front
     const char* usersProfileNotice;    // body: the user's own profile is back
+    // The window went away on a desktop with no tray to hold the icon.
+    const char* noTrayNoticeSummary;
+    const char* noTrayNoticeFormat;  // body; %s: the program's name, to start again
     // The application profiles' dialog, opened from the system menu.
     const char* appProfilesMenu;
     const char* appProfilesTitle;
@@ -143,6 +146,8 @@ inline constexpr auto kAllTexts = std::to_array<const char * Texts::*>({
     &Texts::profileNoticeFormat,
     &Texts::ruleNoticeFormat,
     &Texts::usersProfileNotice,
+    &Texts::noTrayNoticeSummary,
+    &Texts::noTrayNoticeFormat,
     &Texts::appProfilesMenu,
     &Texts::appProfilesTitle,
     &Texts::appProgramColumn,

@@ -23,6 +23,9 @@ public:
     virtual ~Tray() = default;
     virtual void AddTrayIcon(const std::string& /*tip*/) {}
     virtual void DeleteTrayIcon() {}
+    // Whether the added icon sits in a tray now; false on a desktop without one (yet), where
+    // a hidden window could not be found again.
+    virtual bool TrayIconShown() const { return true; }
     // The icon's notifications go to sink on the window thread; null stops them.
     // NOLINTNEXTLINE(performance-unnecessary-value-param): the adapters keep the sink
     virtual void SetTrayNotifySink(std::function<void(TrayNotify)> /*sink*/) {}

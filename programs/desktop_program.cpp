@@ -187,6 +187,7 @@ int RunDesktopProgram(int argc, char** argv, HidSystem& hid, SystemSettings& os,
                 exitCode = 1;
             }
             if (!inTray) qtHost.ShowWindow();
+            else window.StartInTray();
             QApplication::exec();
             if (hooks.stopping) hooks.stopping();
         } else if (command.action != Action::Start) {

@@ -41,6 +41,7 @@ public:
     void ShowNotice(const Notice& notice) override;
     void AddTrayIcon(const std::string& tip) override;
     void DeleteTrayIcon() override;
+    bool TrayIconShown() const override { return tray_ != nullptr; }
     void SetTrayNotifySink(std::function<void(TrayNotify)> sink) override { traySink_ = std::move(sink); }
     std::optional<int32_t> TrackTrayMenu(const std::vector<MenuEntry>& popup) override;
     bool ChooseTrayMenuItem(int32_t id) override;
@@ -108,8 +109,6 @@ public:
     QMenu* OpenTrayMenu() const { return trayMenu_; }
     // The menu for a tray that draws menus itself (SetTrayMenu's), else null.
     QMenu* ExportedTrayMenu() const { return exportedMenu_.get(); }
-    // The icon is in a tray.
-    bool TrayIconShown() const { return tray_ != nullptr; }
     // The style every menu of the program is drawn with.
     QStyle& MenuStyle() const { return *menuStyle_; }
 

@@ -728,6 +728,48 @@ TEST_F(MainWindowTest, EveryCloseHidesToTheTrayAndTheIconIsAddedOnce) {
     EXPECT_EQ(log_.Take(), (std::vector<std::string>{"TRAY DELETE", "FEATURE 07 20 00 00 00 00 00 00", "POINTER 10", "DESTROY"}));
 }
 
+// A desktop without a tray: a start for the tray shows the window, as nothing else would lead
+// to it, and the first hide says once, in a notice of the interface language, how to get back.
+TEST_F(MainWindowTest, WithoutATrayTheWindowShowsAtStartAndTheFirstHideSaysHowToComeBack) {
+    struct Case {
+        int language;
+        bool trayPresent;
+        bool noticesOff;                       // the DPI and profile notices turned off
+        std::vector<std::string> startInTray;  // what StartInTray does
+        std::vector<std::string> hides;        // what the first of two hides adds
+    };
+    const std::string english =
+        "NOTICE The mouse settings are still running | This desktop has no tray for their icon. Start ZRV_Vantix again to bring "
+        "the window back.";
+    const std::string chinese = "NOTICE 鼠标设置仍在运行 | 桌面没有系统托盘来放它的图标。再次启动 ZRV_Vantix 即可显示窗口。";
+    const Case cases[] = {
+        {1, true, false, {}, {}},
+        {1, false, false, {"SHOW"}, {english}},
+        {0, false, true, {"SHOW"}, {chinese}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "language " << c.language << ", tray " << c.trayPresent);
+        host_.trayPresent = c.trayPresent;
+        WriteConfig(1, c.language, FactoryProfile);
+        if (c.noticesOff) test::WriteFile(folder_.Path() / "notices.ini", "[Notices]\nShow=0\n");
+        ASSERT_TRUE(Start(RecordingHidSystem::MouseInterfaces()));
+        log_.Take();
+        window_->StartInTray();
+        EXPECT_EQ(log_.Take(), c.startInTray);
+        // The notice comes with the first hide only, whatever the switch of the other notices says.
+        window_->HideToTray();
+        EXPECT_EQ(log_.Take(), Concat({{"MINIMIZE", "HIDE"}, c.hides}));
+        window_->OnTrayCommand(32801);
+        window_->HideToTray();
+        EXPECT_EQ(log_.Take(), (std::vector<std::string>{"SHOW", "MINIMIZE", "HIDE"}));
+        window_->ExitSequence();
+        window_->StartInTray();
+        window_->HideToTray();
+        EXPECT_EQ(log_.Take(), (std::vector<std::string>{"TRAY DELETE", "FEATURE 07 20 00 00 00 00 00 00", "POINTER 10", "DESTROY"}));
+    }
+    host_.trayPresent = true;
+}
+
 // The advanced page's right button belongs to its macro editor's context menu.
 TEST_F(MainWindowTest, ARightClickOpensTheSystemMenuOnlyOnEmptySkinOutsideTheAdvancedPage) {
     WriteConfig(1, 1, FactoryProfile);

@@ -5,6 +5,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace zrv::e2e {
@@ -12,6 +13,15 @@ namespace zrv::e2e {
 // How long a test waits for anything the program or a desktop tool should do: far beyond
 // their normal pace, so only a hang reaches it.
 inline constexpr std::chrono::seconds kTimeout{20};
+
+// Waits up to timeout for done(), looking every 100 ms.
+template <class F>
+bool WaitUntil(F done, std::chrono::milliseconds timeout = kTimeout) {
+    for (auto end = std::chrono::steady_clock::now() + timeout; std::chrono::steady_clock::now() < end;
+         std::this_thread::sleep_for(std::chrono::milliseconds(100)))
+        if (done()) return true;
+    return false;
+}
 
 class ChildProcess {
 public:

@@ -60,11 +60,10 @@ TEST(CommandLineE2eTest, RunningInstanceSwitchesExportsAndImports) {
     auto exporting = folder.Start({"--export", exported});
     EXPECT_EQ(exporting->WaitForExit(kTimeout), 0);
     // The running window acts after the sender has gone: wait for its file.
-    for (int i = 0; i < 100 && !fs::exists(exported); ++i) std::this_thread::sleep_for(50ms);
+    EXPECT_TRUE(WaitUntil([&] { return fs::exists(exported); }));
     auto switching = folder.Start({"--profile=4"});
     EXPECT_EQ(switching->WaitForExit(kTimeout), 0);
-    for (int i = 0; i < 100 && ReadFile(folder.Config()).find("CurConfig=4") == std::string::npos; ++i)
-        std::this_thread::sleep_for(50ms);
+    EXPECT_TRUE(WaitUntil([&] { return ReadFile(folder.Config()).find("CurConfig=4") != std::string::npos; }));
     ASSERT_TRUE(fs::exists(exported));
     EXPECT_NE(ReadFile(exported).find("[Config7]"), std::string::npos);
     auto importing = folder.Start({"--import", exported});

@@ -50,8 +50,8 @@ TEST(PopupPlacesE2eTest, TheWarningAndTheListOpenAtTheBoxCornerAndASubListBeside
     std::optional<Box> list;
     ASSERT_TRUE(WaitUntil([&] { return (list = WindowSized(x, 300, 300)).has_value(); })) << "no list";
     EXPECT_EQ(std::pair(list->x, list->y), std::pair(listX, listY));
-    server.Xdotool({"mousemove", "--sync", std::to_string(listX + 100), std::to_string(listY + 6 * 26 + 6), "sleep", "0.2",
-                    "mousemove", "--sync", std::to_string(listX + 100), std::to_string(listY + 6 * 26 + 12)});
+    server.Xdotool({"mousemove", "--sync", std::to_string(listX + 100), std::to_string(listY + 6 * 26 + 6), "mousemove", "--sync",
+                    std::to_string(listX + 100), std::to_string(listY + 6 * 26 + 12)});
     std::optional<Box> subList;
     ASSERT_TRUE(WaitUntil([&] { return (subList = WindowSized(x, 300, 400)).has_value(); })) << "no sub-list";
     EXPECT_EQ(std::pair(subList->x, subList->y), std::pair(listX + 280, listY + 26));

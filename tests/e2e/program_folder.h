@@ -59,8 +59,10 @@ public:
 
 private:
     std::vector<std::string> Environment(const std::vector<std::string>& extraEnv) const {
+        // No session bus unless the test brings one: the runner's own would lend a tray and notices.
         std::vector<std::string> env = {"QT_QPA_PLATFORM=offscreen", "XDG_RUNTIME_DIR=" + (root_ / "run").string(),
-                                        "TMPDIR=" + (root_ / "run").string(), "XDG_CONFIG_HOME=" + (root_ / "config").string()};
+                                        "TMPDIR=" + (root_ / "run").string(), "XDG_CONFIG_HOME=" + (root_ / "config").string(),
+                                        "DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent"};
         for (const auto& extra : extraEnv) {
             const std::string name = extra.substr(0, extra.find('=') + 1);
             std::erase_if(env, [&](const std::string& e) { return e.rfind(name, 0) == 0; });

@@ -9,6 +9,7 @@
 
 #include "child_process.h"
 #include "program_folder.h"
+#include "x_session.h"
 
 namespace zrv::e2e {
 namespace {
@@ -24,14 +25,6 @@ bool MousePresent() {
     return false;
 }
 
-// Runs a helper program to its end and returns its output lines.
-std::vector<std::string> RunHelper(const std::string& program, const std::vector<std::string>& args,
-                                   const std::vector<std::string>& env) {
-    ChildProcess child(program, args, env, "/");
-    child.WaitForExit(10s);
-    return child.Lines();
-}
-
 TEST(RealProgramTest, WithoutTheMouseTheNamedPromptEndsTheProgram) {
     if (!fs::exists("/usr/bin/Xvfb") || !fs::exists("/usr/bin/xdotool")) GTEST_SKIP() << "Xvfb or xdotool missing";
     if (MousePresent()) GTEST_SKIP() << "a real mouse is plugged in";
@@ -40,21 +33,15 @@ TEST(RealProgramTest, WithoutTheMouseTheNamedPromptEndsTheProgram) {
     const std::string config = "[Init]\nCurConfig=2\nVER_SEL=1\n";
     folder.WriteConfig(config);
 
-    ChildProcess xvfb("/usr/bin/Xvfb", {"-displayfd", "1", "-nolisten", "tcp", "-screen", "0", "640x480x24"}, EnvironmentWith({}),
-                      "/");
-    const auto display = xvfb.WaitForFirstLine(kTimeout);
-    ASSERT_TRUE(display) << "Xvfb did not start";
-    const std::string displayVar = "DISPLAY=:" + *display;
+    PrivateXServer server("640x480x24");
+    ASSERT_TRUE(server.Started()) << "Xvfb did not start";
 
-    auto program = folder.Start({}, {"QT_QPA_PLATFORM=xcb", displayVar});
-    // The prompt's caption is the executable's own name.
-    std::vector<std::string> windows;
-    for (auto deadline = std::chrono::steady_clock::now() + kTimeout;
-         windows.empty() && std::chrono::steady_clock::now() < deadline; std::this_thread::sleep_for(100ms))
-        windows = RunHelper("/usr/bin/xdotool", {"search", "--name", "^ZRV_Vantix$"}, EnvironmentWith({displayVar}));
-    ASSERT_FALSE(windows.empty()) << "no prompt appeared";
-
-    RunHelper("/usr/bin/xdotool", {"windowfocus", "--sync", windows.front(), "key", "Return"}, EnvironmentWith({displayVar}));
+    auto program = folder.Start({}, {"QT_QPA_PLATFORM=xcb", server.DisplayVariable()});
+    // The prompt's caption is the executable's own name. Enter reaches it once it is mapped
+    // and holds the focus; a key sent earlier would go nowhere.
+    const std::optional<std::string> prompt = server.WaitForWindow("ZRV_Vantix");
+    ASSERT_TRUE(prompt) << "no prompt appeared";
+    server.Xdotool({"windowfocus", "--sync", *prompt, "key", "Return"});
     EXPECT_EQ(program->WaitForExit(kTimeout), 0);
     EXPECT_TRUE(program->Lines().empty());
     // Nothing was applied, so the settings file beside the program is as it was.
@@ -75,22 +62,14 @@ TEST(RealProgramTest, ThePlugInPromptEndsOnSignalsAndQuitAndRefusesWhatNeedsTheM
     ProgramFolder folder("ZRV_Vantix", true);
     const std::string config = "[Init]\nCurConfig=2\nVER_SEL=1\n";
     folder.WriteConfig(config);
-    // One program after another: without -noreset the server resets when the last client
-    // leaves, and the next start may come while it cannot be reached.
-    ChildProcess xvfb("/usr/bin/Xvfb", {"-displayfd", "1", "-noreset", "-nolisten", "tcp", "-screen", "0", "640x480x24"},
-                      EnvironmentWith({}), "/");
-    const auto display = xvfb.WaitForFirstLine(kTimeout);
-    ASSERT_TRUE(display) << "Xvfb did not start";
-    const std::string displayVar = "DISPLAY=:" + *display;
+    PrivateXServer server("640x480x24");
+    ASSERT_TRUE(server.Started()) << "Xvfb did not start";
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        auto program = folder.StartWithErrors({}, {"QT_QPA_PLATFORM=xcb", displayVar});
-        std::vector<std::string> windows;
-        for (auto deadline = std::chrono::steady_clock::now() + kTimeout;
-             windows.empty() && std::chrono::steady_clock::now() < deadline; std::this_thread::sleep_for(100ms))
-            windows = RunHelper("/usr/bin/xdotool", {"search", "--name", "^ZRV_Vantix$"}, EnvironmentWith({displayVar}));
-        if (windows.empty()) program->WaitForExit(std::chrono::seconds(1));
-        ASSERT_FALSE(windows.empty()) << "no prompt appeared; the program said: " << testing::PrintToString(program->Lines());
+        auto program = folder.StartWithErrors({}, {"QT_QPA_PLATFORM=xcb", server.DisplayVariable()});
+        const bool prompted = server.WaitForWindow("ZRV_Vantix").has_value();
+        if (!prompted) program->WaitForExit(std::chrono::seconds(1));
+        ASSERT_TRUE(prompted) << "no prompt appeared; the program said: " << testing::PrintToString(program->Lines());
 
         // A later start hands its request over without a display of its own.
         auto profile = folder.StartWithErrors({"--profile", "3"});

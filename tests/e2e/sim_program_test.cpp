@@ -160,7 +160,11 @@ TEST(SimProgramTest, ALaterStartsActivationTokenReachesItsShowOnly) {
          {"XDG_ACTIVATION_TOKEN=", "DESKTOP_STARTUP_ID=launcher-42_TIME1234"},
          {"ACTIVATION launcher-42_TIME1234", "SHOW"}},
         {{"--show"}, {"XDG_ACTIVATION_TOKEN=both", "DESKTOP_STARTUP_ID=x11"}, {"ACTIVATION both", "SHOW"}},
-        {{"--hide"}, {"XDG_ACTIVATION_TOKEN=unused"}, {"HIDE"}},
+        // No tray here: the first hide says how to come back.
+        {{"--hide"},
+         {"XDG_ACTIVATION_TOKEN=unused"},
+         {"HIDE", "NOTICE The mouse settings are still running | This desktop has no tray for their icon. Start ZRV_Vantix-sim "
+                  "again to bring the window back."}},
         {{"--show"}, {"XDG_ACTIVATION_TOKEN=", "DESKTOP_STARTUP_ID="}, {"SHOW"}},
     };
     std::vector<std::string> expected = test::kFactoryApply;

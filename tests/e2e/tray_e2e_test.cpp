@@ -144,5 +144,60 @@ TEST(TrayE2eTest, TheIconComesWithATrayThatStartsLaterAndComesBackAfterARestart)
     EXPECT_EQ(program->Lines(), expected);
 }
 
+// A desktop with neither an XEmbed tray nor a StatusNotifier host (GNOME as its makers ship
+// it): a start for the tray shows the window, the first close says once how to get it back,
+// and a tray that comes later takes the icon as usual.
+TEST(TrayE2eTest, WithoutATrayAStartForTheTrayShowsTheWindowAndTheFirstCloseSaysHowToComeBack) {
+    if (const auto missing = MissingDesktopTool({"/usr/bin/Xvfb", "/usr/bin/trayer"})) GTEST_SKIP() << *missing;
+
+    ProgramFolder folder("ZRV_Vantix-sim", true);
+    folder.WriteConfig(test::kEnglishFactoryConfig);
+    PrivateXServer server;
+    ASSERT_TRUE(server.Started()) << "Xvfb did not start";
+    const std::vector<std::string> env = {"QT_QPA_PLATFORM=xcb", server.DisplayVariable(),
+                                          "DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent"};
+    XDesktopView x(server.Display());
+    ASSERT_TRUE(x.Open());
+    const auto closeWindow = [&] {
+        std::optional<Window> main;
+        ASSERT_TRUE(WaitUntil([&] { return (main = x.Named("Halvex Gaming Mouse")).has_value(); })) << "the window is not shown";
+        x.SendDeleteWindow(*main);
+        ASSERT_TRUE(WaitUntil([&] { return !x.Named("Halvex Gaming Mouse"); })) << "the window stays";
+    };
+    const auto secondStart = [&](const std::string& option) {
+        auto later = folder.Start({option}, env);
+        EXPECT_EQ(later->WaitForExit(kTimeout), 0);
+    };
+    const std::string notice =
+        "NOTICE The mouse settings are still running | This desktop has no tray for their icon. Start ZRV_Vantix-sim again to "
+        "bring the window back.";
+
+    auto program = folder.Start({"--hide"}, env);
+    ASSERT_TRUE(program->WaitForLine("SHOW", kTimeout));
+    closeWindow();
+    ASSERT_TRUE(program->WaitForLine(notice, kTimeout));
+    secondStart("--show");
+    closeWindow();
+
+    ChildProcess trayer("/usr/bin/trayer",
+                        {"--edge", "top", "--align", "right", "--widthtype", "pixel", "--width", "100", "--heighttype", "pixel",
+                         "--height", "24"},
+                        EnvironmentWith({server.DisplayVariable()}), "/");
+    ASSERT_TRUE(WaitUntil([&] { return x.TrayOwned(); })) << "trayer did not take the tray";
+    ASSERT_TRUE(WaitUntil([&] { return x.ProgramWindows(true).size() == 1; })) << "no icon in the tray that came later";
+    secondStart("--show");
+    closeWindow();
+
+    program->CloseInput();
+    EXPECT_EQ(program->WaitForExit(kTimeout), 0);
+    std::vector<std::string> expected = test::kFactoryApply;
+    for (const std::string& line : {std::string("TRAY ADD Halvex Gaming Mouse"), std::string("SHOW"), std::string("HIDE"), notice,
+                                    std::string("SHOW"), std::string("HIDE"), std::string("SHOW"), std::string("HIDE"),
+                                    std::string("TRAY DELETE"), std::string("FEATURE 07 20 00 00 00 00 00 00"),
+                                    std::string("POINTER 10"), std::string("EXIT")})
+        expected.push_back(line);
+    EXPECT_EQ(program->Lines(), expected);
+}
+
 }  // namespace
 }  // namespace zrv::e2e

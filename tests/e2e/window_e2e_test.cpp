@@ -28,8 +28,8 @@ TEST(WindowE2eTest, PressOnADpiStepAndReleaseOverApplySendsTheNewStep) {
     // The window opens at the screen's top-left corner, so client and screen pixels agree.
     const auto [cellX, cellY] = ElementCentre("INI_EN/skin_main_en.ini", 66 + 5);  // level 0, sixth step: 1200 DPI, code 06
     const auto [applyX, applyY] = ElementCentre("INI_EN/skin_main_en.ini", 3);
-    x.Xdotool({"mousemove", "--sync", std::to_string(cellX), std::to_string(cellY), "sleep", "0.2", "mousedown", "1", "sleep",
-               "0.2", "mousemove", "--sync", std::to_string(applyX), std::to_string(applyY), "sleep", "0.2", "mouseup", "1"});
+    x.Xdotool({"mousemove", "--sync", std::to_string(cellX), std::to_string(cellY), "mousedown", "1", "mousemove", "--sync",
+               std::to_string(applyX), std::to_string(applyY), "mouseup", "1"});
 
     const std::string newStep = "FEATURE 07 09 40 68 0F 00 00 00";
     ASSERT_TRUE(program->WaitForLine(newStep, kTimeout)) << "no apply with the new step";

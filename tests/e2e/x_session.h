@@ -19,15 +19,6 @@
 
 namespace zrv::e2e {
 
-// Waits up to timeout for done(), looking every 100 ms.
-template <class F>
-bool WaitUntil(F done, std::chrono::milliseconds timeout = kTimeout) {
-    for (auto end = std::chrono::steady_clock::now() + timeout; std::chrono::steady_clock::now() < end;
-         std::this_thread::sleep_for(std::chrono::milliseconds(100)))
-        if (done()) return true;
-    return false;
-}
-
 // The tools a desktop test needs; the reason to skip when one is missing.
 inline std::optional<std::string> MissingDesktopTool(std::vector<std::string> tools = {"/usr/bin/Xvfb", "/usr/bin/xdotool"}) {
     for (const std::string& tool : tools)
@@ -35,11 +26,14 @@ inline std::optional<std::string> MissingDesktopTool(std::vector<std::string> to
     return std::nullopt;
 }
 
-// Xvfb on a display number of its own choosing, stopped with the object.
+// Xvfb on a display number of its own choosing, stopped with the object. It never resets:
+// otherwise the last client's leaving (an xdotool call between two programs) would reset it
+// while the next one connects.
 class PrivateXServer {
 public:
     explicit PrivateXServer(const std::string& screen = "800x600x24")
-        : xvfb_("/usr/bin/Xvfb", {"-displayfd", "1", "-nolisten", "tcp", "-screen", "0", screen}, EnvironmentWith({}), "/") {
+        : xvfb_("/usr/bin/Xvfb", {"-displayfd", "1", "-noreset", "-nolisten", "tcp", "-screen", "0", screen}, EnvironmentWith({}),
+                "/") {
         if (const auto number = xvfb_.WaitForFirstLine(kTimeout)) display_ = ":" + *number;
     }
     bool Started() const { return !display_.empty(); }
@@ -60,8 +54,8 @@ public:
         return found.front();
     }
     void Click(std::pair<int, int> at, int button = 1) const {
-        Xdotool({"mousemove", "--sync", std::to_string(at.first), std::to_string(at.second), "sleep", "0.2", "click",
-                 std::to_string(button)});
+        // The server keeps the order of the move and the click: no pause is needed between them.
+        Xdotool({"mousemove", "--sync", std::to_string(at.first), std::to_string(at.second), "click", std::to_string(button)});
     }
     // Saves the whole screen as a PNG with ImageMagick's import.
     bool Screenshot(const std::filesystem::path& file) const {

@@ -46,6 +46,7 @@ public:
     std::function<void()> whileMessageShown;
 
     std::optional<int32_t> trayMenuAnswer;     // TrackTrayMenu; nullopt is "dismissed"
+    bool trayPresent = true;                   // a tray holds the icon once it is added
     std::function<void(TrayNotify)> traySink;  // what the program listens with
     // SetTrayMenu's last menu and callback, and how often it came; not logged.
     std::vector<MenuEntry> trayMenu;
@@ -76,6 +77,7 @@ public:
     // Tray: the menu is logged as TRAY MENU with each item's identifier and quoted text.
     void AddTrayIcon(const std::string& tip) override { Add("TRAY ADD " + tip); }
     void DeleteTrayIcon() override { Add("TRAY DELETE"); }
+    bool TrayIconShown() const override { return trayPresent; }
     void SetTrayNotifySink(std::function<void(TrayNotify)> sink) override { traySink = std::move(sink); }
     std::optional<int32_t> TrackTrayMenu(const std::vector<MenuEntry>& popup) override;
     void SetTrayMenu(const std::vector<MenuEntry>& popup, std::function<void(int32_t)> chosen) override {

@@ -16,7 +16,6 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
-#include <QThread>
 #include <QTimer>
 #include <algorithm>
 #include <atomic>
@@ -110,6 +109,7 @@ pid_t StartSquatter(const std::vector<QByteArray>& folders, const QByteArray& ba
         if (setresgid(65534, 65534, 65534) != 0 || setresuid(65534, 65534, 65534) != 0) _exit(4);
     }
     if (listen(server, 4) != 0) _exit(5);
+    (void)!write(report, "r", 1);  // listening: the test may start
     pollfd ready{server, POLLIN, 0};
     char got = 'n';
     if (poll(&ready, 1, 3000) == 1) {
@@ -154,10 +154,9 @@ TEST_F(QtHostTest, AnotherUsersLockAndSocketAreNotTrusted) {
         ASSERT_EQ(pipe(report), 0);
         const pid_t squatter = StartSquatter(c.folders, c.base, report[1]);
         close(report[1]);
-        // Its socket is listening once it accepts connections.
-        QDeadlineTimer ready(3000);
-        while (!ready.hasExpired() && !QFileInfo(QFile::decodeName(c.base)).exists()) QThread::msleep(10);
-        QThread::msleep(100);
+        char listening = 0;
+        ASSERT_EQ(read(report[0], &listening, 1), 1) << "the other user's socket did not listen";
+        ASSERT_EQ(listening, 'r');
 
         {
             QSingleInstance instance(name);
