@@ -765,7 +765,8 @@ TEST_F(MainWindowTest, WithoutATrayTheWindowShowsAtStartAndTheFirstHideSaysHowTo
         window_->ExitSequence();
         window_->StartInTray();
         window_->HideToTray();
-        EXPECT_EQ(log_.Take(), (std::vector<std::string>{"TRAY DELETE", "FEATURE 07 20 00 00 00 00 00 00", "POINTER 10", "DESTROY"}));
+        EXPECT_EQ(log_.Take(),
+                  (std::vector<std::string>{"TRAY DELETE", "FEATURE 07 20 00 00 00 00 00 00", "POINTER 10", "DESTROY"}));
     }
     host_.trayPresent = true;
 }

@@ -163,8 +163,9 @@ TEST(SimProgramTest, ALaterStartsActivationTokenReachesItsShowOnly) {
         // No tray here: the first hide says how to come back.
         {{"--hide"},
          {"XDG_ACTIVATION_TOKEN=unused"},
-         {"HIDE", "NOTICE The mouse settings are still running | This desktop has no tray for their icon. Start ZRV_Vantix-sim "
-                  "again to bring the window back."}},
+         {"HIDE",
+          "NOTICE The mouse settings are still running | This desktop has no tray for their icon. Start ZRV_Vantix-sim "
+          "again to bring the window back."}},
         {{"--show"}, {"XDG_ACTIVATION_TOKEN=", "DESKTOP_STARTUP_ID="}, {"SHOW"}},
     };
     std::vector<std::string> expected = test::kFactoryApply;

@@ -191,10 +191,10 @@ TEST(TrayE2eTest, WithoutATrayAStartForTheTrayShowsTheWindowAndTheFirstCloseSays
     program->CloseInput();
     EXPECT_EQ(program->WaitForExit(kTimeout), 0);
     std::vector<std::string> expected = test::kFactoryApply;
-    for (const std::string& line : {std::string("TRAY ADD Halvex Gaming Mouse"), std::string("SHOW"), std::string("HIDE"), notice,
-                                    std::string("SHOW"), std::string("HIDE"), std::string("SHOW"), std::string("HIDE"),
-                                    std::string("TRAY DELETE"), std::string("FEATURE 07 20 00 00 00 00 00 00"),
-                                    std::string("POINTER 10"), std::string("EXIT")})
+    for (const std::string& line :
+         {std::string("TRAY ADD Halvex Gaming Mouse"), std::string("SHOW"), std::string("HIDE"), notice, std::string("SHOW"),
+          std::string("HIDE"), std::string("SHOW"), std::string("HIDE"), std::string("TRAY DELETE"),
+          std::string("FEATURE 07 20 00 00 00 00 00 00"), std::string("POINTER 10"), std::string("EXIT")})
         expected.push_back(line);
     EXPECT_EQ(program->Lines(), expected);
 }
