@@ -18,8 +18,8 @@ bool IsFormat(const char* Texts::*text) {
            text == &Texts::switchLayoutFailedFormat || text == &Texts::macroImportFailedFormat ||
            text == &Texts::dpiNoticeFormat || text == &Texts::dpiLevelNoticeFormat || text == &Texts::profileNoticeFormat ||
            text == &Texts::ruleNoticeFormat || text == &Texts::appRulesUnwritableFormat ||
-           text == &Texts::appEnableExtensionFormat || text == &Texts::levelFormat || text == &Texts::levelEnabledFormat ||
-           text == &Texts::pointerSpeedFormat || text == &Texts::scrollLinesFormat;
+           text == &Texts::appEnableExtensionFormat || text == &Texts::noTrayNoticeFormat || text == &Texts::levelFormat ||
+           text == &Texts::levelEnabledFormat || text == &Texts::pointerSpeedFormat || text == &Texts::scrollLinesFormat;
 }
 
 TEST(Texts, EveryTextExistsInBothLanguages) {

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -83,14 +84,29 @@ protected:
         program_ = folder_.Start({}, {"QT_QPA_PLATFORM=xcb", x_.DisplayVariable()});
         ASSERT_TRUE(program_->WaitForLine("TRAY ADD " + kTitle, kTimeout));
         ASSERT_TRUE(x_.WaitForWindow(kTitle)) << "the window did not appear";
-        // The page's controls are made by the tab's click, before the next click is taken.
+        // The page's controls are made by the tab's click, before the next click is taken. The
+        // tests compare against the advanced page's look, so its paint must be on screen first.
+        const std::vector<unsigned long> mainLook = SettledRecordLook({});
+        ASSERT_FALSE(mainLook.empty()) << "the main page is not painted";
         x_.Click(ElementCentre("INI_EN/skin_main_en.ini", 10));
+        ASSERT_FALSE(SettledRecordLook(mainLook).empty()) << "the advanced page is not painted";
     }
 
     void ClickAdvanced(int element) { x_.Click(ElementCentre(kAdvancedLayout, element)); }
     // The pointer away from every element, so that none shows its hover look.
     void PointerAway() { x_.Xdotool({"mousemove", "--sync", "440", "470"}); }
     std::vector<unsigned long> RecordLook() { return other_->Pixels(ElementRect(kAdvancedLayout, 4)); }
+    // Record's area once it is painted (more than one colour), unlike before, and the same in
+    // two looks in a row; empty when it never settles.
+    std::vector<unsigned long> SettledRecordLook(const std::vector<unsigned long>& before) {
+        std::vector<unsigned long> last, now;
+        const bool settled = WaitUntil([&] {
+            last = std::exchange(now, RecordLook());
+            const bool painted = std::adjacent_find(now.begin(), now.end(), std::not_equal_to<>()) != now.end();
+            return painted && now == last && now != before;
+        });
+        return settled ? now : std::vector<unsigned long>{};
+    }
 
     // Clicks Record and waits until it shows Stop: by then the keyboard is grabbed. The look
     // under the pointer is no proof, so the pointer leaves it after the click.
