@@ -246,10 +246,11 @@ TEST(GnomeShellTest, TheInstalledFolderNamesTheFocusedWindowInARealShell) {
     EXPECT_EQ(heard.Next(), ActiveProgram{});  // the overview has the focus
     const QDBusConnection bus = QDBusConnection::connectToBus(QString::fromStdString(shell.SessionBus()), QStringLiteral("shell-test"));
     EXPECT_TRUE(Published(bus));
-    ASSERT_TRUE(LeaveTheOverview(bus));
 
+    // A window opened over the overview gets the focus once the overview is left.
     ChildProcess window(client, {"--app-id", appId}, EnvironmentWith(shell.ClientEnvironment()), "/");
     ASSERT_TRUE(window.WaitForLine("SHOWN", kTimeout));
+    ASSERT_TRUE(LeaveTheOverview(bus));
     const ActiveProgram expected{"zrv_click_target", appId, appId, appId, false};
     // Leaving the overview may tell of no window first.
     std::optional<ActiveProgram> changed;
