@@ -75,15 +75,15 @@ std::vector<Form> Forms() {
 
 // Whether the object is on the bus with the interface the program calls.
 bool Published(const QDBusConnection& bus) {
-    const QDBusMessage reply = bus.call(QDBusMessage::createMethodCall(QStringLiteral("org.gnome.Shell"),
-                                                                       QString::fromLatin1(kFocusedWindowPath),
-                                                                       QStringLiteral("org.freedesktop.DBus.Introspectable"),
-                                                                       QStringLiteral("Introspect")),
-                                        QDBus::Block, kTimeoutMs);
+    const QDBusMessage reply = bus.call(
+        QDBusMessage::createMethodCall(QStringLiteral("org.gnome.Shell"), QString::fromLatin1(kFocusedWindowPath),
+                                       QStringLiteral("org.freedesktop.DBus.Introspectable"), QStringLiteral("Introspect")),
+        QDBus::Block, kTimeoutMs);
     if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) return false;
     const QString xml = reply.arguments().constFirst().toString();
     return xml.contains(QStringLiteral("<interface name=\"%1\">").arg(QString::fromLatin1(kFocusedWindowInterface))) &&
-           xml.contains(QStringLiteral("<method name=\"Get\">")) && xml.contains(QStringLiteral("<signal name=\"FocusChanged\">"));
+           xml.contains(QStringLiteral("<method name=\"Get\">")) &&
+           xml.contains(QStringLiteral("<signal name=\"FocusChanged\">"));
 }
 
 // What the program's reader heard, by FocusChanged or by its Get at Start().
@@ -105,7 +105,8 @@ class GnomeExtensionFormTest : public testing::TestWithParam<Form> {
 protected:
     void SetUp() override {
         TestApp();
-        if (!fs::exists("/usr/bin/gjs")) GTEST_SKIP() << "/usr/bin/gjs missing: install gjs (scripts/deps.sh) to load the extension";
+        if (!fs::exists("/usr/bin/gjs"))
+            GTEST_SKIP() << "/usr/bin/gjs missing: install gjs (scripts/deps.sh) to load the extension";
         ASSERT_TRUE(bus_.Started()) << "dbus-daemon did not start";
         const fs::path copy = folder_.Path() / kGnomeExtensionUuid;
         fs::copy(ExtensionFolder(), copy, fs::copy_options::recursive);
@@ -118,10 +119,10 @@ protected:
             ASSERT_EQ(text.find(from), std::string::npos) << from << " twice in " << file;
         }
         std::ofstream(file) << text;
-        driver_ = std::make_unique<ChildProcess>(
-            "/usr/bin/gjs", std::vector<std::string>{"-m", (StandIns() / "driver.js").string(), GetParam().loader, copy.string(),
-                                                     StandIns().string()},
-            EnvironmentWith({bus_.Variable()}), "/");
+        driver_ = std::make_unique<ChildProcess>("/usr/bin/gjs",
+                                                 std::vector<std::string>{"-m", (StandIns() / "driver.js").string(),
+                                                                          GetParam().loader, copy.string(), StandIns().string()},
+                                                 EnvironmentWith({bus_.Variable()}), "/");
         ASSERT_TRUE(driver_->WaitForLine("READY", kTimeout)) << Said();
     }
     // The driver's answer to a command.
@@ -151,7 +152,8 @@ struct FocusCase {
 };
 
 TEST_P(GnomeExtensionFormTest, PublishesTheFocusedWindowWhileEnabled) {
-    const QDBusConnection bus = QDBusConnection::connectToBus(QString::fromStdString(bus_.Address()), QStringLiteral("form-test"));
+    const QDBusConnection bus =
+        QDBusConnection::connectToBus(QString::fromStdString(bus_.Address()), QStringLiteral("form-test"));
     QtGnomeActiveWindow source(bus_.Address());
     EXPECT_FALSE(source.Start(heard_.Sink()));  // loaded, not yet enabled
     EXPECT_FALSE(Published(bus));
@@ -244,7 +246,8 @@ TEST(GnomeShellTest, TheInstalledFolderNamesTheFocusedWindowInARealShell) {
     // Enabled once the Shell has started, which takes long on a loaded machine: its object answers.
     ASSERT_TRUE(SpinUntil([&] { return source.Start(heard.Sink()); }, 6 * kTimeoutMs)) << "the extension never answered";
     EXPECT_EQ(heard.Next(), ActiveProgram{});  // the overview has the focus
-    const QDBusConnection bus = QDBusConnection::connectToBus(QString::fromStdString(shell.SessionBus()), QStringLiteral("shell-test"));
+    const QDBusConnection bus =
+        QDBusConnection::connectToBus(QString::fromStdString(shell.SessionBus()), QStringLiteral("shell-test"));
     EXPECT_TRUE(Published(bus));
 
     // A window opened over the overview gets the focus once the overview is left.

@@ -36,9 +36,9 @@ PrivateGnomeShell::PrivateGnomeShell(const std::string& extensionFolder,
     for (const auto& [name, text] : entries) std::ofstream(home / "data/applications" / name) << text;
     // GSettings in a key file of the test's own; no welcome tour over the first window.
     fs::create_directories(home / "config/glib-2.0/settings");
-    std::ofstream(home / "config/glib-2.0/settings/keyfile") << "[org/gnome/shell]\nenabled-extensions=['"
-                                                             << kGnomeExtensionUuid << "']\n"
-                                                             << "welcome-dialog-last-shown-version='999'\n";
+    std::ofstream(home / "config/glib-2.0/settings/keyfile")
+        << "[org/gnome/shell]\nenabled-extensions=['" << kGnomeExtensionUuid << "']\n"
+        << "welcome-dialog-last-shown-version='999'\n";
     // The system bus the Shell insists on, open to everyone: nothing else is on it.
     std::ofstream(home / "system.conf")
         << "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
@@ -78,11 +78,10 @@ bool PrivateGnomeShell::Start() {
     const std::string shell = std::string(kShell) + " --wayland --headless --virtual-monitor 1280x800 --no-x11";
     // The tmpfs lives in the Shell's own mount namespace only.
     if (SystemdSeatsVisible())
-        shell_ = std::make_unique<ChildProcess>(
-            kUnshare,
-            std::vector<std::string>{"--mount", "--propagation", "private", "/bin/sh", "-c",
-                                     "mount -t tmpfs none /run/systemd && exec " + shell},
-            Environment(), folder_.Path().string());
+        shell_ = std::make_unique<ChildProcess>(kUnshare,
+                                                std::vector<std::string>{"--mount", "--propagation", "private", "/bin/sh", "-c",
+                                                                         "mount -t tmpfs none /run/systemd && exec " + shell},
+                                                Environment(), folder_.Path().string());
     else
         shell_ = std::make_unique<ChildProcess>("/bin/sh", std::vector<std::string>{"-c", "exec " + shell}, Environment(),
                                                 folder_.Path().string());
