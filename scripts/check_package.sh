@@ -29,6 +29,9 @@ expected=(
   usr/lib/udev/rules.d/70-zrv-vantix.rules
   usr/share/applications/$id.desktop usr/share/metainfo/$id.metainfo.xml
 )
+# The GNOME Shell extension: one folder, the ES module for 45 and later, __init__.js for 42 to 44.
+extension=usr/share/gnome-shell/extensions/$(product kGnomeExtensionUuid)
+expected+=("$extension/metadata.json" "$extension/extension.js" "$extension/__init__.js")
 for size in 16 22 24 32 48 64 128 256; do expected+=("usr/share/icons/hicolor/${size}x${size}/apps/$id.png"); done
 for f in "${expected[@]}"; do grep -qx "./$f" "$work/contents" || fail "missing in the package: /$f"; done
 skins=$(find "$root/data/skins" -type f | wc -l)
@@ -62,6 +65,10 @@ if command -v appstreamcli >/dev/null; then
 else
   echo "appstreamcli missing (appstream): metainfo not validated"
 fi
+grep -q '"45"' "$prefix/$extension/metadata.json" && grep -q '"43"' "$prefix/$extension/metadata.json" ||
+  fail "the extension's metadata does not name GNOME Shell 43 and 45"
+grep -q '^export default class' "$prefix/$extension/extension.js" || fail "extension.js is not the ES module"
+grep -q '^var extension = ' "$prefix/$extension/__init__.js" || fail "__init__.js does not hold the 42-44 form"
 grep -q 'TAG+="uaccess"' "$prefix/usr/lib/udev/rules.d/70-zrv-vantix.rules" || fail "udev rule without uaccess"
 
 # The installed simulated program: shipped files read-only, the user's under XDG_CONFIG_HOME.

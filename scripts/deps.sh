@@ -12,6 +12,7 @@ packages=(
   fonts-wqy-microhei fonts-dejavu-core
   dpkg-dev file desktop-file-utils appstream
   at-spi2-core python3-pyatspi
+  gjs
 )
 missing=()
 for p in "${packages[@]}"; do

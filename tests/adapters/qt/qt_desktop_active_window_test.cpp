@@ -129,6 +129,7 @@ TEST(DesktopHelperFilesTest, TheKwinScriptAndTheGnomeExtensionParse) {
     EXPECT_FALSE(meta.value(QStringLiteral("name")).toString().isEmpty());
     EXPECT_FALSE(meta.value(QStringLiteral("description")).toString().isEmpty());
     EXPECT_TRUE(meta.value(QStringLiteral("shell-version")).toArray().contains(QStringLiteral("43")));  // Debian 12's GNOME
+    EXPECT_TRUE(meta.value(QStringLiteral("shell-version")).toArray().contains(QStringLiteral("45")));  // ES modules from here
 
     if (!fs::exists("/usr/bin/node")) GTEST_SKIP() << "node missing: the JavaScript is not parsed";
     QTemporaryDir folder;
@@ -137,7 +138,10 @@ TEST(DesktopHelperFilesTest, TheKwinScriptAndTheGnomeExtensionParse) {
     ASSERT_TRUE(out.open(QIODevice::WriteOnly));
     out.write(QByteArray::fromStdString(KwinScriptText(":1.42")));
     out.close();
-    for (const std::string& file : {script, (extension / "extension.js").string()}) {
+    // The extension for GNOME 45 and later is an ES module: node parses it as one by its name.
+    const std::string module = folder.filePath(QStringLiteral("extension.mjs")).toStdString();
+    fs::copy_file(extension / "extension.js", module);
+    for (const std::string& file : {script, (extension / "__init__.js").string(), module}) {
         SCOPED_TRACE(file);
         ChildProcess node("/usr/bin/node", {"--check", file}, EnvironmentWith({}), "/");
         EXPECT_EQ(node.WaitForExit(kTimeout), 0);
