@@ -259,7 +259,7 @@ TEST_F(MainWindowTest, TheProgramInFrontBringsItsRulesProfileAndWritesNothing) {
     ASSERT_TRUE(Start(RecordingHidSystem::MouseInterfaces()));
     const Status added = window_->RunCommand({CommandLine::Action::AppProfile, 3, "", "cs2"});
     ASSERT_TRUE(added) << added.error().what;
-    EXPECT_EQ(test::ReadFile(window_->Paths().appRulesPath), "[AppProfiles]\nPaused=0\ncs2=3\n");
+    EXPECT_EQ(test::ReadFile(window_->Paths().appRulesPath), "[AppProfiles]\nPaused=0\n\n[Rules]\ncs2=3\n");
     window_->Profile().Update([](ProfileSettings& p) { p.FIRE_TIME = 20; });  // an edit not applied
     const std::string before = test::ReadFile(ConfigPath());
     log_.Take();
@@ -277,7 +277,7 @@ TEST_F(MainWindowTest, TheProgramInFrontBringsItsRulesProfileAndWritesNothing) {
 
     // A wrong rule changes nothing.
     EXPECT_FALSE(window_->RunCommand({CommandLine::Action::AppProfile, 0, "", "firefox"}));
-    EXPECT_EQ(test::ReadFile(window_->Paths().appRulesPath), "[AppProfiles]\nPaused=0\ncs2=3\n");
+    EXPECT_EQ(test::ReadFile(window_->Paths().appRulesPath), "[AppProfiles]\nPaused=0\n\n[Rules]\ncs2=3\n");
 }
 
 // Only the lines of the notices and of the profile in effect.
@@ -409,7 +409,7 @@ TEST_F(MainWindowTest, TheRulesDialogChangesTheFileAndTheRulesInEffect) {
     EXPECT_EQ(refusals,
               (std::vector<std::string>{
                   "A program name is not empty, does not start with [ or a blank, and holds no = or control characters."}));
-    EXPECT_EQ(test::ReadFile(window_->Paths().appRulesPath), "[AppProfiles]\nPaused=1\nCS2=5\n");
+    EXPECT_EQ(test::ReadFile(window_->Paths().appRulesPath), "[AppProfiles]\nPaused=1\n\n[Rules]\nCS2=5\n");
     EXPECT_EQ(window_->AppProfiles().Rules(), (AppRules{{{"CS2", 5}}, true}));
 
     window_->SetActiveWindowFollow(ActiveWindowFollow::NeedsShellExtension);
