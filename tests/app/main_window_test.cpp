@@ -394,7 +394,7 @@ TEST_F(MainWindowTest, TheRulesDialogChangesTheFileAndTheRulesInEffect) {
         seen = model.SeenPrograms();
         note = model.DesktopNote();
         ASSERT_TRUE(model.Add("CS2", 4));
-        const Status bad = model.Add("a=b", 2);
+        const Status bad = model.Add("two\nlines", 2);
         refusals.push_back(bad ? "" : bad.error().what);
         ASSERT_TRUE(model.Add("firefox", 2));
         ASSERT_TRUE(model.SetProfile(0, 5));
@@ -406,9 +406,7 @@ TEST_F(MainWindowTest, TheRulesDialogChangesTheFileAndTheRulesInEffect) {
     EXPECT_EQ(log_.Take().front(), "APP RULES");
     EXPECT_EQ(seen, (std::vector<std::string>{"firefox", "CS2"}));
     EXPECT_EQ(note, "This desktop does not tell programs which window is active: the rules are kept but do nothing here.");
-    EXPECT_EQ(refusals,
-              (std::vector<std::string>{
-                  "A program name is not empty, does not start with [ or a blank, and holds no = or control characters."}));
+    EXPECT_EQ(refusals, (std::vector<std::string>{"A program name is 1 to 255 bytes long and holds no control characters."}));
     EXPECT_EQ(test::ReadFile(window_->Paths().appRulesPath), "[AppProfiles]\nPaused=1\n\n[Rules]\nCS2=5\n");
     EXPECT_EQ(window_->AppProfiles().Rules(), (AppRules{{{"CS2", 5}}, true}));
 

@@ -51,7 +51,7 @@ TEST(AppRulesTest, RulesAreAddedChangedAndRemovedByName) {
         int profile;
     };
     // Only what cannot travel on one line, or is no name, is refused.
-    const Case refused[] = {{"", 1},        {"tab\there", 1}, {"line\nend", 1},  {"del\x7f", 1},
+    const Case refused[] = {{"", 1},        {"tab\there", 1}, {"line\nend", 1},   {"del\x7f", 1},
                             {"firefox", 6}, {"firefox", -1},  {"nothing-here", 0}};
     for (const Case& c : refused) {
         SCOPED_TRACE(c.name + std::string(" ") + std::to_string(c.profile));
@@ -81,13 +81,12 @@ TEST(AppRulesTest, TheFileReadsBackAsWrittenAndADamagedOneIsRefused) {
     ASSERT_TRUE(edited);
     EXPECT_EQ(*edited, (AppRules{{{"cs2", 1}, {"firefox", 2}}, true}));
 
-    for (const char* damaged : {"cs2=3\n", "[AppProfiles]\ncs2\n", "[AppProfiles]\ncs2=9\n", "[AppProfiles]\ncs2=3x\n",
-                                "[Other]\ncs2=3\n", "\x01\x02\x03", "[AppProfiles]\nPaused=2\n[Rules]\n",
-                                "[AppProfiles]\ncs2=3\n[Rules]\n", "[AppProfiles]\n[Rules]\ncs2\n",
-                                "[AppProfiles]\n[Rules]\ncs2=0\n", "[AppProfiles]\n[Rules]\n=3\n",
-                                "[AppProfiles]\n[Rules]\nc\\s2=3\n",
-                                "[AppProfiles]\n[Rules]\ncs2\\=3\n", "[AppProfiles]\n[Rules]\ncs2\\\n",
-                                "[AppProfiles]\n[Rules]\n[Other]\n"}) {
+    for (const char* damaged :
+         {"cs2=3\n", "[AppProfiles]\ncs2\n", "[AppProfiles]\ncs2=9\n", "[AppProfiles]\ncs2=3x\n", "[Other]\ncs2=3\n",
+          "\x01\x02\x03", "[AppProfiles]\nPaused=2\n[Rules]\n", "[AppProfiles]\ncs2=3\n[Rules]\n",
+          "[AppProfiles]\n[Rules]\ncs2\n", "[AppProfiles]\n[Rules]\ncs2=0\n", "[AppProfiles]\n[Rules]\n=3\n",
+          "[AppProfiles]\n[Rules]\nc\\s2=3\n", "[AppProfiles]\n[Rules]\ncs2\\=3\n", "[AppProfiles]\n[Rules]\ncs2\\\n",
+          "[AppProfiles]\n[Rules]\n[Other]\n"}) {
         SCOPED_TRACE(damaged);
         EXPECT_FALSE(ParseAppRules(damaged));
     }
@@ -140,9 +139,10 @@ TEST(AppRulesTest, EveryNameARuleMayHoldReadsBackAsWritten) {
         ASSERT_TRUE(added);
         all.rules.push_back({c.name, profile});
         EXPECT_EQ(*added, all);
-        if (c.line)
+        if (c.line) {
             EXPECT_NE(test::ReadFile(path).find("\n" + std::string(c.line) + "=" + std::to_string(profile) + "\n"),
                       std::string::npos);
+        }
         Expected<AppRules> read = ReadAppRules(path);
         ASSERT_TRUE(read);
         EXPECT_EQ(*read, all);
@@ -194,7 +194,8 @@ TEST(AppRulesTest, AFileOfTheFormerFormatReadsAsBeforeAndIsRewrittenWhole) {
         EXPECT_EQ(*ReadAppRules(path), expected);
         EXPECT_NE(test::ReadFile(path).find("\n[Rules]\n"), std::string::npos);
     }
-    for (const char* damaged : {"[AppProfiles]\ncs2\n", "[AppProfiles]\ncs2=0\n", "[AppProfiles]\n[Other]\n", "[AppProfiles]\n=3\n"}) {
+    for (const char* damaged :
+         {"[AppProfiles]\ncs2\n", "[AppProfiles]\ncs2=0\n", "[AppProfiles]\n[Other]\n", "[AppProfiles]\n=3\n"}) {
         SCOPED_TRACE(damaged);
         EXPECT_FALSE(ParseAppRules(damaged));
     }

@@ -136,8 +136,19 @@ TEST(AppProfilesE2eTest, EveryNameTheCommandLineTakesReadsBackAsGiven) {
         return std::make_pair(status, program->Lines());
     };
     using Outcome = std::pair<int, std::vector<std::string>>;
-    const std::vector<std::string> names = {"Paused", "#x",     ";x",    "x]",           "a[b]",   "a=b", " lead",
-                                            "trail ", "  both ", "back\\", "[AppProfiles]", "游戏.exe", std::string(255, 'n')};
+    const std::vector<std::string> names = {"Paused",
+                                            "#x",
+                                            ";x",
+                                            "x]",
+                                            "a[b]",
+                                            "a=b",
+                                            " lead",
+                                            "trail ",
+                                            "  both ",
+                                            "back\\",
+                                            "[AppProfiles]",
+                                            "游戏.exe",
+                                            std::string(255, 'n')};
     const auto listing = [&names](int profile) {
         std::vector<std::string> lines;
         for (const std::string& name : names) lines.push_back(name + " \u2192 " + std::to_string(profile));
