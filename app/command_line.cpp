@@ -8,6 +8,7 @@
 #include "config/profile.h"
 #include "config/settings.h"
 #include "core/function_codes.h"
+#include "core/texts.h"
 
 namespace zrv {
 namespace {
@@ -51,13 +52,13 @@ Expected<int> ProfileNumber(std::string_view text) {
 }
 
 // --app-profile NAME N: N 1..5, or 0 to remove the rule.
-Expected<CommandLine> AppProfileRule(std::string_view name, std::string_view number) {
+Expected<CommandLine> AppProfileRule(std::string_view name, std::string_view number, Language language) {
     int n = -1;
     const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), n);
     if (error != std::errc() || end != number.data() + number.size() || n < 0 || n > kUserProfiles)
         return MakeError("--app-profile needs a profile from 1 to " + std::to_string(kUserProfiles) +
                          " (0 removes the rule), not '" + std::string(number) + "'");
-    if (const Status ok = CheckProgramName(name); !ok) return MakeError("--app-profile: " + ok.error().what);
+    if (!CheckProgramName(name)) return MakeError("--app-profile: " + std::string(TextsOf(language).appBadName));
     CommandLine command;
     command.action = Action::AppProfile;
     command.profile = n;
@@ -81,7 +82,7 @@ Expected<CommandLine> WithArgument(const Option& option, std::string_view value)
 
 }  // namespace
 
-Expected<CommandLine> ParseCommandLine(const std::vector<std::string>& args) {
+Expected<CommandLine> ParseCommandLine(const std::vector<std::string>& args, Language language) {
     std::optional<CommandLine> result;
     for (size_t i = 0; i < args.size(); ++i) {
         std::string_view arg = args[i];
@@ -102,7 +103,7 @@ Expected<CommandLine> ParseCommandLine(const std::vector<std::string>& args) {
             if (inlineValue) name = *inlineValue;
             else if (i + 1 < args.size()) name = args[++i];
             if (i + 1 >= args.size()) return MakeError("--app-profile needs NAME N");
-            Expected<CommandLine> command = AppProfileRule(name, args[++i]);
+            Expected<CommandLine> command = AppProfileRule(name, args[++i], language);
             if (!command) return command.error();
             result = std::move(*command);
             continue;
@@ -168,7 +169,7 @@ std::optional<CommandLine> DecodeCommand(std::string_view line) {
         const std::string_view rest = line.substr(space + 1);
         const size_t second = rest.find(' ');
         if (second == std::string_view::npos) return std::nullopt;
-        Expected<CommandLine> command = AppProfileRule(rest.substr(second + 1), rest.substr(0, second));
+        Expected<CommandLine> command = AppProfileRule(rest.substr(second + 1), rest.substr(0, second), Language::English);
         if (!command) return std::nullopt;
         return std::move(*command);
     }

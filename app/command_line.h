@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/language.h"
 #include "core/result.h"
 #include "skin/skin_layout.h"
 
@@ -20,8 +21,9 @@ struct CommandLine {
     bool operator==(const CommandLine&) const = default;
 };
 
-// args without the program's own name; one action at most.
-Expected<CommandLine> ParseCommandLine(const std::vector<std::string>& args);
+// args without the program's own name; one action at most. A refused program name is told
+// in `language`, the window's; the other refusals are in English.
+Expected<CommandLine> ParseCommandLine(const std::vector<std::string>& args, Language language = Language::English);
 std::string UsageText(std::string_view programName);
 
 // "profile 3", "import /path", "app-profile 3 cs2": one line for the single-instance socket, without the newline.

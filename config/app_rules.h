@@ -28,8 +28,9 @@ struct AppRules {
     bool operator==(const AppRules&) const = default;
 };
 
-// A name a rule can hold: not empty, at most 255 bytes, no '=', '[' at its start or control
-// characters, so that every rule reads back as written.
+// A name a rule can hold: not empty, at most 255 bytes (a file name's most) and no control
+// characters, so that it travels on one line to a running program and is listed on one.
+// The file keeps any other name as written.
 Status CheckProgramName(std::string_view name);
 // Names compare without regard to ASCII case.
 bool SameProgramName(std::string_view a, std::string_view b);
@@ -46,7 +47,8 @@ std::string RuleNameOf(const ActiveProgram& program);
 Expected<AppRules> WithRule(AppRules rules, std::string_view program, int profile);
 
 std::string AppRulesText(const AppRules& rules);
-// Only what AppRulesText writes, with hand edits of the values; anything else is an error.
+// Only what AppRulesText writes, with hand edits (blanks, comments, values), and the files
+// written before the rules had their own section; anything else is an error.
 Expected<AppRules> ParseAppRules(std::string_view text);
 // No file is no rule; a damaged file is an error (and stays as it is).
 Expected<AppRules> ReadAppRules(const std::string& path);

@@ -76,7 +76,7 @@ constexpr Texts kChinese{
     .appEnableExtensionFormat =
         "GNOME 只通过扩展告诉程序哪个窗口处于活动状态。请启用一次随本程序安装的扩展：gnome-extensions enable "
         "%s，然后注销并重新登录。",
-    .appBadName = "程序名不能为空，不能以 [ 或空格开头，也不能包含 = 或控制字符。",
+    .appBadName = "程序名须为 1 到 255 个字节，且不能包含控制字符。",
     .appRulesUnwritableFormat = "无法写入规则文件 %s。",
     .minimizeName = "最小化",
     .hideName = "隐藏到托盘",
@@ -159,7 +159,7 @@ constexpr Texts kEnglish{
     .appEnableExtensionFormat =
         "GNOME tells programs which window is active only through an extension. Enable the one installed with this program once: "
         "gnome-extensions enable %s, then log out and in again.",
-    .appBadName = "A program name is not empty, does not start with [ or a blank, and holds no = or control characters.",
+    .appBadName = "A program name is 1 to 255 bytes long and holds no control characters.",
     .appRulesUnwritableFormat = "The rules file %s could not be written.",
     .minimizeName = "Minimize",
     .hideName = "Hide to tray",

@@ -21,6 +21,7 @@
 #include "app/channel_reader.h"
 #include "app/main_window.h"
 #include "app/program_paths.h"
+#include "config/settings.h"
 #include "core/product.h"
 #include "core/texts.h"
 #include "ports/active_window.h"
@@ -92,9 +93,13 @@ int RunDesktopProgram(int argc, char** argv, HidSystem& hid, SystemSettings& os,
 
     const std::string executable = QCoreApplication::applicationFilePath().toStdString();
     const std::string name = ProgramNameOf(executable);
-    Expected<CommandLine> parsed = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    Expected<CommandLine> parsed = ParseCommandLine(args);
     if (!parsed) {
-        std::fprintf(stderr, "%s: %s\nTry '%s --help'.\n", name.c_str(), parsed.error().what.c_str(), name.c_str());
+        // Told again in the window's language, which only the settings file knows.
+        const Language language = LanguageFromStored(ReadLanguage(ResolveProgramFiles(executable).configPath));
+        const std::string why = ParseCommandLine(args, language).error().what;
+        std::fprintf(stderr, "%s: %s\nTry '%s --help'.\n", name.c_str(), why.c_str(), name.c_str());
         return 2;
     }
     CommandLine command = *parsed;

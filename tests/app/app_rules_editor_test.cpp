@@ -38,7 +38,7 @@ TEST_F(AppRulesEditorTest, EveryChangeIsWrittenAndTheRowsFollowIt) {
     ASSERT_TRUE(editor.Add("gedit", 2));
     ASSERT_TRUE(editor.SetProfile(0, 1));
     ASSERT_TRUE(editor.SetPaused(true));
-    EXPECT_EQ(test::ReadFile(path_), "[AppProfiles]\nPaused=1\ncs2=1\ngedit=2\n");
+    EXPECT_EQ(test::ReadFile(path_), "[AppProfiles]\nPaused=1\n\n[Rules]\ncs2=1\ngedit=2\n");
     EXPECT_EQ(editor.SeenPrograms(), std::vector<std::string>{"firefox"});
 
     // Nothing to change writes nothing.
@@ -48,12 +48,12 @@ TEST_F(AppRulesEditorTest, EveryChangeIsWrittenAndTheRowsFollowIt) {
 
     ASSERT_TRUE(editor.Remove(0));
     EXPECT_EQ(editor.Rows(), (std::vector<AppRuleRow>{{"gedit", 2}}));
-    EXPECT_EQ(test::ReadFile(path_), "[AppProfiles]\nPaused=1\ngedit=2\n");
+    EXPECT_EQ(test::ReadFile(path_), "[AppProfiles]\nPaused=1\n\n[Rules]\ngedit=2\n");
     EXPECT_FALSE(editor.Remove(1));
     EXPECT_FALSE(editor.SetProfile(1, 3));
     EXPECT_FALSE(editor.SetProfile(0, 6));
     EXPECT_FALSE(editor.Add("firefox", 0));
-    EXPECT_EQ(test::ReadFile(path_), "[AppProfiles]\nPaused=1\ngedit=2\n");
+    EXPECT_EQ(test::ReadFile(path_), "[AppProfiles]\nPaused=1\n\n[Rules]\ngedit=2\n");
 }
 
 // A wrong name and a file that cannot be written are said in the interface language, and the
@@ -66,15 +66,14 @@ TEST_F(AppRulesEditorTest, RefusalsAreInTheInterfaceLanguageAndChangeNothing) {
         const char* unwritableAfter;
     };
     const Case cases[] = {
-        {Language::English,
-         "A program name is not empty, does not start with [ or a blank, and holds no = or control characters.",
-         "The rules file ", " could not be written."},
-        {Language::Chinese, "程序名不能为空，不能以 [ 或空格开头，也不能包含 = 或控制字符。", "无法写入规则文件 ", "。"},
+        {Language::English, "A program name is 1 to 255 bytes long and holds no control characters.", "The rules file ",
+         " could not be written."},
+        {Language::Chinese, "程序名须为 1 到 255 个字节，且不能包含控制字符。", "无法写入规则文件 ", "。"},
     };
     for (const Case& c : cases) {
         std::filesystem::remove_all(path_);
         AppRulesEditor editor = Editor(c.language);
-        for (const char* name : {"", " cs2", "[x]", "a=b"}) {
+        for (const std::string& name : {std::string(), std::string(256, 'x'), std::string("tab\there")}) {
             const Status refused = editor.Add(name, 1);
             ASSERT_FALSE(refused) << name;
             EXPECT_EQ(refused.error().what, c.badName);

@@ -25,6 +25,9 @@ TEST(CommandLineTest, EveryActionParsesAndSurvivesTheSocketLine) {
         {{"--app-profiles"}, {Action::AppProfiles, 0, "", ""}},
         {{"--app-profile", "steam_app_1172470", "3"}, {Action::AppProfile, 3, "", "steam_app_1172470"}},
         {{"--app-profile=Counter Strike 2", "0"}, {Action::AppProfile, 0, "", "Counter Strike 2"}},  // 0 removes
+        {{"--app-profile", "a=b", "1"}, {Action::AppProfile, 1, "", "a=b"}},
+        {{"--app-profile", " Paused ", "4"}, {Action::AppProfile, 4, "", " Paused "}},
+        {{"--app-profile", "#x\\", "2"}, {Action::AppProfile, 2, "", "#x\\"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args.empty() ? "none" : c.args.front());
@@ -57,7 +60,8 @@ TEST(CommandLineTest, BadArgumentsAndLinesAreRefused) {
         {"--app-profile", "cs2", "6"},
         {"--app-profile", "cs2", "-1"},
         {"--app-profile", "", "1"},
-        {"--app-profile", "a=b", "1"},
+        {"--app-profile", std::string(256, 'x'), "1"},
+        {"--app-profile", "two\nlines", "1"},
         {"--app-profile", "cs2", "1", "--quit"},
     };
     for (const auto& args : bad) {

@@ -259,7 +259,7 @@ TEST_F(MainWindowTest, TheProgramInFrontBringsItsRulesProfileAndWritesNothing) {
     ASSERT_TRUE(Start(RecordingHidSystem::MouseInterfaces()));
     const Status added = window_->RunCommand({CommandLine::Action::AppProfile, 3, "", "cs2"});
     ASSERT_TRUE(added) << added.error().what;
-    EXPECT_EQ(test::ReadFile(window_->Paths().appRulesPath), "[AppProfiles]\nPaused=0\ncs2=3\n");
+    EXPECT_EQ(test::ReadFile(window_->Paths().appRulesPath), "[AppProfiles]\nPaused=0\n\n[Rules]\ncs2=3\n");
     window_->Profile().Update([](ProfileSettings& p) { p.FIRE_TIME = 20; });  // an edit not applied
     const std::string before = test::ReadFile(ConfigPath());
     log_.Take();
@@ -277,7 +277,7 @@ TEST_F(MainWindowTest, TheProgramInFrontBringsItsRulesProfileAndWritesNothing) {
 
     // A wrong rule changes nothing.
     EXPECT_FALSE(window_->RunCommand({CommandLine::Action::AppProfile, 0, "", "firefox"}));
-    EXPECT_EQ(test::ReadFile(window_->Paths().appRulesPath), "[AppProfiles]\nPaused=0\ncs2=3\n");
+    EXPECT_EQ(test::ReadFile(window_->Paths().appRulesPath), "[AppProfiles]\nPaused=0\n\n[Rules]\ncs2=3\n");
 }
 
 // Only the lines of the notices and of the profile in effect.
@@ -394,7 +394,7 @@ TEST_F(MainWindowTest, TheRulesDialogChangesTheFileAndTheRulesInEffect) {
         seen = model.SeenPrograms();
         note = model.DesktopNote();
         ASSERT_TRUE(model.Add("CS2", 4));
-        const Status bad = model.Add("a=b", 2);
+        const Status bad = model.Add("two\nlines", 2);
         refusals.push_back(bad ? "" : bad.error().what);
         ASSERT_TRUE(model.Add("firefox", 2));
         ASSERT_TRUE(model.SetProfile(0, 5));
@@ -406,10 +406,8 @@ TEST_F(MainWindowTest, TheRulesDialogChangesTheFileAndTheRulesInEffect) {
     EXPECT_EQ(log_.Take().front(), "APP RULES");
     EXPECT_EQ(seen, (std::vector<std::string>{"firefox", "CS2"}));
     EXPECT_EQ(note, "This desktop does not tell programs which window is active: the rules are kept but do nothing here.");
-    EXPECT_EQ(refusals,
-              (std::vector<std::string>{
-                  "A program name is not empty, does not start with [ or a blank, and holds no = or control characters."}));
-    EXPECT_EQ(test::ReadFile(window_->Paths().appRulesPath), "[AppProfiles]\nPaused=1\nCS2=5\n");
+    EXPECT_EQ(refusals, (std::vector<std::string>{"A program name is 1 to 255 bytes long and holds no control characters."}));
+    EXPECT_EQ(test::ReadFile(window_->Paths().appRulesPath), "[AppProfiles]\nPaused=1\n\n[Rules]\nCS2=5\n");
     EXPECT_EQ(window_->AppProfiles().Rules(), (AppRules{{{"CS2", 5}}, true}));
 
     window_->SetActiveWindowFollow(ActiveWindowFollow::NeedsShellExtension);

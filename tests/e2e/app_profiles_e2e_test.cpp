@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "child_process.h"
@@ -121,6 +122,75 @@ TEST(AppProfilesE2eTest, OnSwayTheFocusedWindowSwitchesTheMouse) {
     program->CloseInput();
     EXPECT_EQ(program->WaitForExit(kTimeout), 0);
     EXPECT_EQ(ReadFile(folder.Config()), config);
+}
+
+// Every name the command line takes reads back as given: kept in the file, listed, and changed
+// and removed again by the same name, with and without a running program; a name that cannot
+// be kept is a wrong command line, told in the window's language.
+TEST(AppProfilesE2eTest, EveryNameTheCommandLineTakesReadsBackAsGiven) {
+    ProgramFolder folder("ZRV_Vantix-sim", true);
+    folder.WriteConfig(ShippedConfigOn(1));
+    const auto run = [&](const std::vector<std::string>& args) {
+        auto program = folder.StartWithErrors(args);
+        const int status = program->WaitForExit(kTimeout).value_or(-1);
+        return std::make_pair(status, program->Lines());
+    };
+    using Outcome = std::pair<int, std::vector<std::string>>;
+    const std::vector<std::string> names = {"Paused",
+                                            "#x",
+                                            ";x",
+                                            "x]",
+                                            "a[b]",
+                                            "a=b",
+                                            " lead",
+                                            "trail ",
+                                            "  both ",
+                                            "back\\",
+                                            "[AppProfiles]",
+                                            "游戏.exe",
+                                            std::string(255, 'n')};
+    const auto listing = [&names](int profile) {
+        std::vector<std::string> lines;
+        for (const std::string& name : names) lines.push_back(name + " \u2192 " + std::to_string(profile));
+        return lines;
+    };
+    for (const std::string& name : names) ASSERT_EQ(run({"--app-profile", name, "2"}), (Outcome{0, {}})) << name;
+    EXPECT_EQ(run({"--app-profiles"}), (Outcome{0, listing(2)}));
+
+    auto first = folder.Start();
+    ASSERT_TRUE(first->WaitForLine("TRAY ADD Halvex Gaming Mouse", kTimeout));
+    for (const std::string& name : names) ASSERT_EQ(run({"--app-profile", name, "5"}), (Outcome{0, {}})) << name;
+    EXPECT_EQ(run({"--app-profiles"}), (Outcome{0, listing(5)}));
+    EXPECT_EQ(run({"--app-profile", "Paused", "0"}), (Outcome{0, {}}));
+    EXPECT_EQ(run({"--quit"}).first, 0);
+    EXPECT_EQ(first->WaitForExit(kTimeout), 0);
+    // Not one rule paused or lost, also for the next start.
+    std::vector<std::string> left = listing(5);
+    left.erase(left.begin());
+    EXPECT_EQ(run({"--app-profiles"}), (Outcome{0, left}));
+
+    const std::string rules = ReadFile(folder.Bin() / "app-profiles.ini");
+    struct Case {
+        int verSel;
+        const char* said;
+    };
+    const Case languages[] = {
+        {1, "ZRV_Vantix-sim: --app-profile: A program name is 1 to 255 bytes long and holds no control characters."},
+        {0, "ZRV_Vantix-sim: --app-profile: 程序名须为 1 到 255 个字节，且不能包含控制字符。"},
+    };
+    for (const Case& c : languages) {
+        std::string config = ShippedConfigOn(1);
+        config.replace(config.find("VER_SEL=1"), 9, "VER_SEL=" + std::to_string(c.verSel));
+        folder.WriteConfig(config);
+        for (const std::string& name : {std::string(256, 'n'), std::string("tab\there"), std::string()}) {
+            SCOPED_TRACE(name);
+            const Outcome refused = run({"--app-profile", name, "3"});
+            EXPECT_EQ(refused.first, 2);
+            ASSERT_FALSE(refused.second.empty());
+            EXPECT_EQ(refused.second.front(), c.said);
+        }
+    }
+    EXPECT_EQ(ReadFile(folder.Bin() / "app-profiles.ini"), rules);
 }
 
 }  // namespace

@@ -239,7 +239,7 @@ TEST(CommandLineE2eTest, ApplicationProfilesAreKeptInTheirOwnFile) {
 
     EXPECT_EQ(run({"--app-profiles"}), (Outcome{0, {"no application profiles"}}));
     EXPECT_EQ(run({"--app-profile", "steam_app_1172470", "2"}), (Outcome{0, {}}));
-    EXPECT_EQ(ReadFile(rules), "[AppProfiles]\nPaused=0\nsteam_app_1172470=2\n");
+    EXPECT_EQ(ReadFile(rules), "[AppProfiles]\nPaused=0\n\n[Rules]\nsteam_app_1172470=2\n");
 
     auto first = folder.Start();
     ASSERT_TRUE(first->WaitForLine("TRAY ADD Halvex Gaming Mouse", kTimeout));
@@ -253,7 +253,7 @@ TEST(CommandLineE2eTest, ApplicationProfilesAreKeptInTheirOwnFile) {
 
     EXPECT_EQ(run({"--quit"}).first, 0);
     EXPECT_EQ(first->WaitForExit(kTimeout), 0);
-    EXPECT_EQ(ReadFile(rules), "[AppProfiles]\nPaused=0\nCS2=4\n");
+    EXPECT_EQ(ReadFile(rules), "[AppProfiles]\nPaused=0\n\n[Rules]\nCS2=4\n");
     EXPECT_EQ(ReadFile(folder.Config()).find("CS2"), std::string::npos);
 }
 

@@ -82,11 +82,12 @@ TEST_F(QtAppRulesDialogTest, ARefusalAndTheDesktopsLimitAreSaidInTheInterfaceLan
     EXPECT_EQ(dialog.DesktopNote().text(), "此桌面不告诉程序哪个窗口处于活动状态：规则会被保留，但在这里不起作用。");
     EXPECT_EQ(Shown(dialog), std::vector<std::string>{"cs2 配置 3"});
 
-    dialog.NameField().setText("a=b");
+    const QString tooLong(256, QLatin1Char('x'));
+    dialog.NameField().setText(tooLong);
     dialog.AddButton().click();
     EXPECT_FALSE(dialog.Refusal().isHidden());
-    EXPECT_EQ(dialog.Refusal().text(), "程序名不能为空，不能以 [ 或空格开头，也不能包含 = 或控制字符。");
-    EXPECT_EQ(dialog.NameField().text(), "a=b");  // kept for mending
+    EXPECT_EQ(dialog.Refusal().text(), "程序名须为 1 到 255 个字节，且不能包含控制字符。");
+    EXPECT_EQ(dialog.NameField().text(), tooLong);  // kept for mending
     EXPECT_EQ(rules_.rules, (std::vector<AppRule>{{"cs2", 3}}));
 }
 
