@@ -5,8 +5,8 @@
 #include <memory>
 #include <mutex>
 #include <optional>
-#include <string_view>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "adapters/qt/qt_canvas.h"
@@ -118,7 +118,8 @@ int RunDesktopProgram(int argc, char** argv, HidSystem& hid, SystemSettings& os,
     case QSingleInstance::Role::First: break;
     case QSingleInstance::Role::HandedOver: return ReportAnswer(caller.Answer(), name);
     case QSingleInstance::Role::Unreachable:
-        std::fprintf(stderr, "%s: the running program does not answer; nothing was done, and no second one starts on the same mouse\n",
+        std::fprintf(stderr,
+                     "%s: the running program does not answer; nothing was done, and no second one starts on the same mouse\n",
                      name.c_str());
         return 1;
     case QSingleInstance::Role::Unanswered:

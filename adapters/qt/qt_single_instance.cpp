@@ -10,10 +10,10 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSysInfo>
 #include <QLocalSocket>
 #include <QPointer>
 #include <QSocketNotifier>
+#include <QSysInfo>
 #include <QThread>
 #include <QTimer>
 #include <algorithm>
@@ -51,8 +51,7 @@ bool PeerIsThisUser(qintptr socket) {
 bool SafeParent(const QString& parent) {
     struct stat st {};
     if (stat(QFile::encodeName(parent).constData(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
-    return (st.st_uid == geteuid() || st.st_uid == 0) &&
-           ((st.st_mode & (S_IWGRP | S_IWOTH)) == 0 || (st.st_mode & S_ISVTX) != 0);
+    return (st.st_uid == geteuid() || st.st_uid == 0) && ((st.st_mode & (S_IWGRP | S_IWOTH)) == 0 || (st.st_mode & S_ISVTX) != 0);
 }
 
 bool OwnFolder(const QString& folder) { return SafeParent(QFileInfo(folder).path()) && OnlyThisUserWrites(folder); }
@@ -180,6 +179,7 @@ QSingleInstance::Role QSingleInstance::Start() {
         case Asked::Answered: return Role::HandedOver;
         case Asked::Unanswered: return Role::Unanswered;
         case Asked::NotReached:
+        case Asked::Closed:
         case Asked::Stranger: break;
         }
         if (!Listen()) LogWarning(LogArea::App, "neither the single-instance lock nor its socket can be had; starting anyway");
@@ -205,7 +205,8 @@ QSingleInstance::Role QSingleInstance::AskRunning() {
     case Asked::Stranger:
         LogWarning(LogArea::App, "the single-instance socket is another user's; starting anyway");
         return Role::First;
-    case Asked::NotReached: break;
+    case Asked::NotReached:
+    case Asked::Closed: break;
     }
     return Role::Unreachable;
 }
@@ -363,7 +364,8 @@ QSingleInstance::Asked QSingleInstance::Ask(QDeadlineTimer deadline) {
         if (fd.Valid() && ::connect(fd.Get(), reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
             // What answers there is no instance of ours unless it runs as this user.
             if (!PeerIsThisUser(fd.Get())) return Asked::Stranger;
-            return Converse(fd.Get(), deadline);
+            // Closed before it took anything (still starting, or ending): ask again.
+            if (const Asked asked = Converse(fd.Get(), deadline); asked != Asked::Closed) return asked;
         }
         QThread::msleep(50);
     } while (!deadline.hasExpired());
@@ -373,7 +375,7 @@ QSingleInstance::Asked QSingleInstance::Ask(QDeadlineTimer deadline) {
 QSingleInstance::Asked QSingleInstance::Converse(int fd, QDeadlineTimer deadline) {
     // A failed send still reads on: a refusal sent before the request was read waits here.
     const bool sent = SendAll(fd, request_, deadline);
-    if (!hear_) return sent ? Asked::Answered : Asked::NotReached;
+    if (!hear_) return sent ? Asked::Answered : Asked::Closed;
     bool confirmed = false;
     for (;;) {
         pollfd readable{fd, POLLIN, 0};
@@ -383,7 +385,7 @@ QSingleInstance::Asked QSingleInstance::Converse(int fd, QDeadlineTimer deadline
         const ssize_t got = ready > 0 ? recv(fd, buffer, sizeof buffer, 0) : 0;
         if (got < 0 && (errno == EINTR || errno == EAGAIN)) continue;
         // Time is up, or the instance closed: until the go, nothing was carried out.
-        if (got <= 0) return confirmed ? Asked::Unanswered : Asked::NotReached;
+        if (got <= 0) return confirmed ? Asked::Unanswered : ready > 0 ? Asked::Closed : Asked::NotReached;
         switch (hear_(QByteArrayView(buffer, got))) {
         case Heard::Answered: return Asked::Answered;
         case Heard::Taken:

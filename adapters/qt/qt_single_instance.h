@@ -81,7 +81,7 @@ private:
     void ListenAgain();
     void CloseListener();
     Role AskRunning();
-    enum class Asked { NotReached, Stranger, Answered, Unanswered };
+    enum class Asked { NotReached, Closed, Stranger, Answered, Unanswered };
     Asked Ask(QDeadlineTimer deadline);
     Asked Converse(int fd, QDeadlineTimer deadline);
 
