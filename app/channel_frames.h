@@ -1,6 +1,9 @@
 // The bytes between a later start and the running instance: each request is one line, each
 // answer one line "<exit status> <message>". A backslash and a newline inside a line travel
 // as "\\" and "\n", so a file name or a message of several lines stays one line.
+// A request is carried out only on the caller's word: the instance says "taken" when it
+// gets to it, and runs it once the caller sends "go". A caller that has given up sends no
+// "go", so nothing it was told failed happens later.
 #pragma once
 
 #include <cstddef>
@@ -29,6 +32,9 @@ struct ChannelRequest {
     std::string activationToken;
     bool operator==(const ChannelRequest&) const = default;
 };
+
+inline constexpr std::string_view kTakenLine = "taken";
+inline constexpr std::string_view kGoLine = "go";
 
 std::string FrameRequest(std::string_view request);
 std::string FrameRequest(const ChannelRequest& request);

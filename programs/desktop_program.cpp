@@ -6,6 +6,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "adapters/qt/qt_canvas.h"
@@ -16,9 +17,9 @@
 #include "adapters/qt/qt_single_instance.h"
 #include "adapters/qt/qt_window.h"
 #include "adapters/qt/qt_window_class.h"
+#include "app/channel_caller.h"
 #include "app/channel_conversation.h"
 #include "app/channel_frames.h"
-#include "app/channel_reader.h"
 #include "app/main_window.h"
 #include "app/program_paths.h"
 #include "config/settings.h"
@@ -64,7 +65,7 @@ std::string ActivationToken() {
 // What a later start says and ends with, from the running instance's answer.
 int ReportAnswer(const std::optional<ChannelAnswer>& answer, const std::string& name) {
     if (!answer) {
-        std::fprintf(stderr, "%s: the running program did not answer\n", name.c_str());
+        std::fprintf(stderr, "%s: the running program answered with nothing this version can read\n", name.c_str());
         return 1;
     }
     if (!answer->message.empty()) {
@@ -109,22 +110,31 @@ int RunDesktopProgram(int argc, char** argv, HidSystem& hid, SystemSettings& os,
 
     // A running instance acts on the command in its own window and answers how it went.
     QSingleInstance instance;
-    ChannelReader answerReader;
-    std::optional<ChannelAnswer> answer;
-    instance.SetRequest(QByteArray::fromStdString(FrameRequest(ChannelRequest{EncodeCommand(command), activationToken})),
-                        [&](QByteArrayView bytes) {
-                            answerReader.Feed(std::string_view(bytes.data(), static_cast<size_t>(bytes.size())),
-                                              [&](const ChannelLine& line) {
-                                                  if (!answer && line.kind == ChannelLine::Kind::Text)
-                                                      answer = ParseAnswer(line.text);
-                                              });
-                            return answer.has_value() || answerReader.Overlong();
-                        });
+    ChannelCaller caller;
+    instance.SetRequest(
+        QByteArray::fromStdString(FrameRequest(ChannelRequest{EncodeCommand(command), activationToken})),
+        [&](QByteArrayView bytes) {
+            caller.Feed(std::string_view(bytes.data(), static_cast<size_t>(bytes.size())));
+            if (caller.Done()) return QSingleInstance::Heard::Answered;
+            return caller.Taken() ? QSingleInstance::Heard::Taken : QSingleInstance::Heard::Nothing;
+        },
+        QByteArray::fromStdString(FrameRequest(kGoLine)));
     switch (instance.Start()) {
     case QSingleInstance::Role::First: break;
-    case QSingleInstance::Role::HandedOver: return ReportAnswer(answer, name);
+    case QSingleInstance::Role::HandedOver: return ReportAnswer(caller.Answer(), name);
     case QSingleInstance::Role::Unreachable:
-        std::fprintf(stderr, "%s: the running program does not answer; not starting a second one on the same mouse\n",
+        std::fprintf(stderr,
+                     "%s: the running program does not answer; nothing was done, and no second one starts on the same mouse\n",
+                     name.c_str());
+        return 1;
+    case QSingleInstance::Role::Unanswered:
+        std::fprintf(stderr, "%s: the running program took the request but has not said how it went; it may still carry it out\n",
+                     name.c_str());
+        return 1;
+    case QSingleInstance::Role::NoSafePlace:
+        std::fprintf(stderr,
+                     "%s: without XDG_RUNTIME_DIR no folder of this user's own is left for the lock that keeps one copy "
+                     "running (the temporary and cache folders' are another user's); not starting\n",
                      name.c_str());
         return 1;
     }

@@ -13,11 +13,15 @@
 #include <QLocalSocket>
 #include <QPointer>
 #include <QSocketNotifier>
+#include <QSysInfo>
 #include <QThread>
 #include <QTimer>
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <vector>
 
+#include "core/unique_fd.h"
 #include "ports/log.h"
 
 namespace zrv {
@@ -42,20 +46,90 @@ bool PeerIsThisUser(qintptr socket) {
            peer.uid == geteuid();
 }
 
+// No one but this user (or root) can move a folder inside this one away and put another
+// in its place: it is theirs, and shared only if sticky (as /tmp is).
+bool SafeParent(const QString& parent) {
+    struct stat st {};
+    if (stat(QFile::encodeName(parent).constData(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
+    return (st.st_uid == geteuid() || st.st_uid == 0) && ((st.st_mode & (S_IWGRP | S_IWOTH)) == 0 || (st.st_mode & S_ISVTX) != 0);
+}
+
+bool OwnFolder(const QString& folder) { return SafeParent(QFileInfo(folder).path()) && OnlyThisUserWrites(folder); }
+
+// Makes the folder (and a missing parent) for this user alone, never inside another user's
+// folder; true when it is this user's alone.
+bool MadeOwnFolder(const QString& folder) {
+    const QString parent = QFileInfo(folder).path();
+    (void)mkdir(QFile::encodeName(parent).constData(), 0700);
+    if (!SafeParent(parent)) return false;
+    (void)mkdir(QFile::encodeName(folder).constData(), 0700);
+    return OnlyThisUserWrites(folder);
+}
+
+// Some process holds the lock at base (which is left as it is).
+bool LockHeld(const QString& base) {
+    const UniqueFd fd(open(QFile::encodeName(base + QStringLiteral(".lock")).constData(), O_RDWR | O_CLOEXEC | O_NOFOLLOW));
+    return fd.Get() >= 0 && flock(fd.Get(), LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+}
+
+struct Place {
+    QString folder;
+    QString base;
+};
+
+// Where the lock and socket may go, the most wanted first. Without a runtime folder the
+// shared temporary folder comes first (local, short paths), but another user can take its
+// name before us; the cache folder in the home is ours alone, and the host's name keeps
+// two machines that share the home apart.
+std::vector<Place> Places(const QString& name) {
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (!runtime.isEmpty() && OnlyThisUserWrites(runtime)) return {{runtime, runtime + QLatin1Char('/') + name}};
+    const QString uid = QString::number(geteuid());
+    const QString temp = QDir::tempPath() + QStringLiteral("/zrv-") + uid;
+    std::vector<Place> places{{temp, temp + QLatin1Char('/') + name + QLatin1Char('-') + uid}};
+    QString cache = qEnvironmentVariable("XDG_CACHE_HOME");
+    if (!QDir::isAbsolutePath(cache)) {
+        const QString home = qEnvironmentVariable("HOME");
+        if (QDir::isAbsolutePath(home)) cache = home + QStringLiteral("/.cache");
+        else cache.clear();
+    }
+    if (!cache.isEmpty()) {
+        const QString folder = cache + QStringLiteral("/zrv");
+        places.push_back({folder, folder + QLatin1Char('/') + name + QLatin1Char('-') + QSysInfo::machineHostName()});
+    }
+    return places;
+}
+
+int RemainingMs(const QDeadlineTimer& deadline) {
+    return static_cast<int>(std::clamp<qint64>(deadline.remainingTime(), 0, 60'000));
+}
+
+// Sends all of bytes before the deadline; false when the peer went or time ran out.
+bool SendAll(int fd, QByteArrayView bytes, const QDeadlineTimer& deadline) {
+    while (!bytes.isEmpty()) {
+        const ssize_t sent = send(fd, bytes.data(), static_cast<size_t>(bytes.size()), MSG_NOSIGNAL);
+        if (sent > 0) {
+            bytes = bytes.sliced(sent);
+            continue;
+        }
+        if (sent < 0 && errno == EINTR) continue;
+        if (sent < 0 && errno != EAGAIN && errno != EWOULDBLOCK) return false;
+        pollfd writable{fd, POLLOUT, 0};
+        if (deadline.hasExpired() || poll(&writable, 1, RemainingMs(deadline)) == 0) return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 QString QSingleInstance::BasePath(const QString& name) {
-    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    if (!runtime.isEmpty() && OnlyThisUserWrites(runtime)) return runtime + QLatin1Char('/') + name;
-    const QString uid = QString::number(geteuid());
-    const QString folder = QDir::tempPath() + QStringLiteral("/zrv-") + uid;
-    (void)mkdir(QFile::encodeName(folder).constData(), 0700);
-    if (!OnlyThisUserWrites(folder)) return {};
-    return folder + QLatin1Char('/') + name + QLatin1Char('-') + uid;
+    for (const Place& place : Places(name))
+        if (MadeOwnFolder(place.folder)) return place.base;
+    return {};
 }
 
 QSingleInstance::QSingleInstance(const QString& name, QObject* parent, SingleInstanceLimits limits)
-    : QObject(parent), base_(BasePath(name)), limits_(limits) {}
+    : QObject(parent), name_(name), limits_(limits) {}
 
 QSingleInstance::~QSingleInstance() {
     SetConversations({});
@@ -63,9 +137,10 @@ QSingleInstance::~QSingleInstance() {
     if (lockFd_ >= 0) close(lockFd_);
 }
 
-void QSingleInstance::SetRequest(const QByteArray& bytes, std::function<bool(QByteArrayView)> answered) {
+void QSingleInstance::SetRequest(const QByteArray& bytes, std::function<Heard(QByteArrayView)> hear, const QByteArray& go) {
     request_ = bytes;
-    answered_ = std::move(answered);
+    hear_ = std::move(hear);
+    go_ = go;
 }
 
 void QSingleInstance::SetConversations(std::function<Conversation()> make, const QByteArray& refusal) {
@@ -79,15 +154,34 @@ void QSingleInstance::SetConversations(std::function<Conversation()> make, const
 }
 
 QSingleInstance::Role QSingleInstance::Start() {
+    for (const Place& place : Places(name_)) {
+        // Folders are made only until one is had; a later one is only looked into.
+        if (base_.isEmpty() ? !MadeOwnFolder(place.folder) : !OwnFolder(place.folder)) continue;
+        if (base_.isEmpty()) {
+            base_ = place.base;
+            continue;
+        }
+        // One started while the first place was another user's runs here.
+        if (LockHeld(place.base)) {
+            base_ = place.base;
+            return AskRunning();
+        }
+    }
     if (base_.isEmpty()) {
-        LogWarning(LogArea::App, "no folder of this user's own for the single-instance lock; starting without it");
-        return Role::First;
+        LogWarning(LogArea::App, "no folder of this user's own for the single-instance lock");
+        return Role::NoSafePlace;
     }
     const QByteArray lockPath = QFile::encodeName(base_ + QStringLiteral(".lock"));
     lockFd_ = open(lockPath.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (lockFd_ < 0) {
-        // No lock file: still run, unless a first instance answers.
-        if (Ask(QDeadlineTimer(500)) == Asked::Done) return Role::HandedOver;
+        // No lock file in a folder of our own: still run, unless a first instance answers.
+        switch (Ask(QDeadlineTimer(500))) {
+        case Asked::Answered: return Role::HandedOver;
+        case Asked::Unanswered: return Role::Unanswered;
+        case Asked::NotReached:
+        case Asked::Closed:
+        case Asked::Stranger: break;
+        }
         if (!Listen()) LogWarning(LogArea::App, "neither the single-instance lock nor its socket can be had; starting anyway");
         return Role::First;
     }
@@ -100,13 +194,19 @@ QSingleInstance::Role QSingleInstance::Start() {
     }
     close(lockFd_);
     lockFd_ = -1;
+    return AskRunning();
+}
+
+QSingleInstance::Role QSingleInstance::AskRunning() {
     // The first instance may hold the lock but not listen yet: try for a while.
     switch (Ask(QDeadlineTimer(limits_.reach))) {
-    case Asked::Done: return Role::HandedOver;
+    case Asked::Answered: return Role::HandedOver;
+    case Asked::Unanswered: return Role::Unanswered;
     case Asked::Stranger:
         LogWarning(LogArea::App, "the single-instance socket is another user's; starting anyway");
         return Role::First;
-    case Asked::NotReached: break;
+    case Asked::NotReached:
+    case Asked::Closed: break;
     }
     return Role::Unreachable;
 }
@@ -246,39 +346,59 @@ void QSingleInstance::Serve(int fd) {
         }
     };
     connect(client, &QLocalSocket::readyRead, client, take);
-    // What came just before the close is still carried out; the socket drops it after this.
+    // A go that came just before the close is still carried out; the socket drops it after this.
     connect(client, &QLocalSocket::aboutToClose, client, take);
     connect(client, &QLocalSocket::disconnected, client, &QObject::deleteLater);
     take();
 }
 
 QSingleInstance::Asked QSingleInstance::Ask(QDeadlineTimer deadline) {
+    const QByteArray path = QFile::encodeName(base_);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (path.size() >= static_cast<qsizetype>(sizeof address.sun_path)) return Asked::NotReached;
+    std::memcpy(address.sun_path, path.constData(), static_cast<size_t>(path.size()));
     do {
-        QLocalSocket socket;
-        socket.connectToServer(base_);
-        if (socket.waitForConnected(500)) {
+        // Not blocking: a full backlog says so at once instead of holding this start.
+        const UniqueFd fd(socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
+        if (fd.Valid() && ::connect(fd.Get(), reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
             // What answers there is no instance of ours unless it runs as this user.
-            if (!PeerIsThisUser(socket.socketDescriptor())) return Asked::Stranger;
-            socket.write(request_);
-            socket.waitForBytesWritten(1000);
-            if (answered_) {
-                QDeadlineTimer answerDeadline(limits_.answerWait);
-                for (;;) {
-                    if (socket.bytesAvailable() > 0) {
-                        if (answered_(socket.readAll())) break;
-                        continue;
-                    }
-                    if (socket.state() != QLocalSocket::ConnectedState || answerDeadline.hasExpired()) break;
-                    socket.waitForReadyRead(static_cast<int>(std::min<qint64>(answerDeadline.remainingTime(), 1000)));
-                }
-            }
-            socket.disconnectFromServer();
-            if (socket.state() != QLocalSocket::UnconnectedState) socket.waitForDisconnected(1000);
-            return Asked::Done;
+            if (!PeerIsThisUser(fd.Get())) return Asked::Stranger;
+            // Closed before it took anything (still starting, or ending): ask again.
+            if (const Asked asked = Converse(fd.Get(), deadline); asked != Asked::Closed) return asked;
         }
         QThread::msleep(50);
     } while (!deadline.hasExpired());
     return Asked::NotReached;
+}
+
+QSingleInstance::Asked QSingleInstance::Converse(int fd, QDeadlineTimer deadline) {
+    // A failed send still reads on: a refusal sent before the request was read waits here.
+    const bool sent = SendAll(fd, request_, deadline);
+    if (!hear_) return sent ? Asked::Answered : Asked::Closed;
+    bool confirmed = false;
+    for (;;) {
+        pollfd readable{fd, POLLIN, 0};
+        const int ready = poll(&readable, 1, RemainingMs(deadline));
+        if (ready < 0 && errno == EINTR) continue;
+        char buffer[4096];
+        const ssize_t got = ready > 0 ? recv(fd, buffer, sizeof buffer, 0) : 0;
+        if (got < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+        // Time is up, or the instance closed: until the go, nothing was carried out.
+        if (got <= 0) return confirmed ? Asked::Unanswered : ready > 0 ? Asked::Closed : Asked::NotReached;
+        switch (hear_(QByteArrayView(buffer, got))) {
+        case Heard::Answered: return Asked::Answered;
+        case Heard::Taken:
+            if (confirmed) break;
+            // The go is the one point after which the request may happen: it is sent only
+            // now that the instance has taken it, and the answer may then take longer.
+            if (!SendAll(fd, go_, deadline)) return Asked::NotReached;
+            confirmed = true;
+            deadline = QDeadlineTimer(limits_.answerWait);
+            break;
+        case Heard::Nothing: break;
+        }
+    }
 }
 
 }  // namespace zrv

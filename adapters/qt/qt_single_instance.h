@@ -22,8 +22,10 @@ inline constexpr const char* kInstanceName = "CZRV_VantixApp";
 struct SingleInstanceLimits {
     int clients = 16;                         // connections served at once
     std::chrono::milliseconds silence{5000};  // a client's time to its next request
+    // A later start's wait for the answer once its request was taken.
     std::chrono::milliseconds answerWait{std::chrono::minutes(2)};
-    std::chrono::milliseconds reach{3000};  // a later start's tries while the lock is held
+    // A later start's time to reach the running one and have its request taken.
+    std::chrono::milliseconds reach{3000};
 };
 
 class QSingleInstance : public QObject {
@@ -42,18 +44,28 @@ public:
 
     enum class Role {
         First,        // this one runs, and listens for later starts
-        HandedOver,   // a running instance took the request
-        Unreachable,  // the lock says one runs, but it cannot be reached
+        HandedOver,   // a running instance answered (or was handed a request that awaits nothing)
+        Unreachable,  // the lock says one runs, but it did not take the request in time: nothing was done
+        Unanswered,   // a running instance took the request but its answer did not come: it may act on it
+        NoSafePlace,  // no folder of this user's own for the lock: running could make a second instance
     };
     Role Start();
 
-    // $XDG_RUNTIME_DIR/<name>, or <temp>/zrv-<uid>/<name>-<uid> (the folder made 0700)
-    // without a runtime folder; empty when neither folder is this user's alone.
+    // Where the lock ("<base>.lock") and the socket ("<base>") go: $XDG_RUNTIME_DIR/<name>;
+    // without a runtime folder <temp>/zrv-<uid>/<name>-<uid>, or, while another user holds
+    // that folder, <cache>/zrv/<name>-<host> (the folders made 0700). Empty when no folder
+    // is this user's alone.
     static QString BasePath(const QString& name);
 
-    // What a later start sends, and what takes the bytes that come back until it returns
-    // true (has its answer). Without one nothing is awaited.
-    void SetRequest(const QByteArray& bytes, std::function<bool(QByteArrayView)> answered = {});
+    // What a later start hears from the running one, from what it has read so far.
+    enum class Heard {
+        Nothing,   // nothing yet that decides
+        Taken,     // the request is next: it is carried out once `go` is sent
+        Answered,  // the answer came
+    };
+    // What a later start sends, what judges the bytes that come back, and what it sends to
+    // have a taken request carried out. Without `hear` nothing is awaited.
+    void SetRequest(const QByteArray& bytes, std::function<Heard(QByteArrayView)> hear = {}, const QByteArray& go = {});
 
     // Each new client gets a conversation of its own; without a maker clients are turned
     // away, and setting none ends the clients there are. A client over the bound gets
@@ -68,13 +80,17 @@ private:
     bool Listen();
     void ListenAgain();
     void CloseListener();
-    enum class Asked { NotReached, Stranger, Done };
+    Role AskRunning();
+    enum class Asked { NotReached, Closed, Stranger, Answered, Unanswered };
     Asked Ask(QDeadlineTimer deadline);
+    Asked Converse(int fd, QDeadlineTimer deadline);
 
+    QString name_;
     QString base_;
     SingleInstanceLimits limits_;
     QByteArray request_ = QByteArrayLiteral("show\n");
-    std::function<bool(QByteArrayView)> answered_;
+    std::function<Heard(QByteArrayView)> hear_;
+    QByteArray go_;
     std::function<Conversation()> makeConversation_;
     QByteArray refusal_;
     int lockFd_ = -1;

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "app/channel_caller.h"
 #include "app/channel_frames.h"
 #include "app/channel_reader.h"
 
@@ -109,24 +111,84 @@ TEST(ChannelReaderTest, AnOverlongLineIsDroppedAsItComes) {
               (std::vector<ChannelLine>{{Kind::Overlong, ""}}));
 }
 
-TEST(ChannelConversationTest, EachRequestIsRunInOrderAndAnswered) {
+TEST(ChannelConversationTest, EachRequestIsTakenThenRunOnItsGoInOrderAndAnswered) {
     std::vector<std::string> ran;
     ChannelConversation conversation([&](const std::string& request) -> ChannelAnswer {
         ran.push_back(request);
         if (request == "export /dev/full") return {1, "cannot write /dev/full"};
         return {};
     });
-    const auto reply = conversation.Feed("profile 2\nexport /dev/full\nbad\\e\nexp");
+    const auto reply = conversation.Feed("profile 2\ngo\nexport /dev/full\ngo\nbad\\e\nexp");
     EXPECT_EQ(ran, (std::vector<std::string>{"profile 2", "export /dev/full"}));
-    EXPECT_EQ(reply.bytes, "0 \n1 cannot write /dev/full\n2 unreadable request\n");
+    EXPECT_EQ(reply.bytes, "taken\n0 \ntaken\n1 cannot write /dev/full\n2 unreadable request\n");
     EXPECT_FALSE(reply.close);
-    EXPECT_EQ(conversation.Feed("ort /a\\nb\n").bytes, "0 \n");
+    EXPECT_EQ(conversation.Feed("ort /a\\nb\n").bytes, "taken\n");
+    EXPECT_EQ(ran.size(), 2u);  // taken, but not yet run
+    EXPECT_EQ(conversation.Feed("g").bytes, "");
+    EXPECT_EQ(conversation.Feed("o\n").bytes, "0 \n");
     EXPECT_EQ(ran.back(), "export /a\nb");
 
     const auto refused = conversation.Feed(std::string(kMaxChannelLine, 'p'));
     EXPECT_TRUE(refused.close);
     EXPECT_EQ(refused.bytes, "2 request longer than 65536 bytes\n");
     EXPECT_EQ(ran.size(), 3u);
+}
+
+// Only a go runs a request, and only the one just taken: whatever else a caller sends
+// (or never sends, having given up) runs nothing.
+TEST(ChannelConversationTest, NothingRunsWithoutItsGo) {
+    struct Case {
+        const char* name;
+        std::string sent;
+        std::vector<std::string> ran;
+        std::string answers;
+    };
+    const Case cases[] = {
+        {"given up", "profile 2\n", {}, "taken\n"},
+        {"a go with nothing taken", "go\n", {}, "2 no request waits for go\n"},
+        {"a go used once", "profile 2\ngo\ngo\n", {"profile 2"}, "taken\n0 \n2 no request waits for go\n"},
+        {"replaced before its go", "profile 2\nprofile 3\ngo\n", {"profile 3"}, "taken\ntaken\n0 \n"},
+        {"an unreadable line between", "profile 2\nbad\\e\ngo\n", {}, "taken\n2 unreadable request\n2 no request waits for go\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> ran;
+        ChannelConversation conversation([&](const std::string& request) -> ChannelAnswer {
+            ran.push_back(request);
+            return {};
+        });
+        EXPECT_EQ(conversation.Feed(c.sent).bytes, c.answers);
+        EXPECT_EQ(ran, c.ran);
+    }
+}
+
+TEST(ChannelCallerTest, HearsTakenThenTheAnswerHoweverTheBytesFall) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> chunks;
+        bool taken;
+        std::optional<ChannelAnswer> answer;
+    };
+    const Case cases[] = {
+        {"taken and answered", {"tak", "en\n1 no mo", "use\n"}, true, ChannelAnswer{1, "no mouse"}},
+        {"answered at once (a refusal)", {"1 busy\\nnow\n"}, false, ChannelAnswer{1, "busy\nnow"}},
+        {"taken, no answer yet", {"taken\n0 partial"}, true, std::nullopt},
+        {"only the first answer counts", {"taken\n0 \n2 later\n"}, true, ChannelAnswer{0, ""}},
+        {"no answer line", {"taken\nnonsense\n"}, true, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ChannelCaller caller;
+        for (const std::string& chunk : c.chunks) caller.Feed(chunk);
+        EXPECT_EQ(caller.Taken(), c.taken);
+        EXPECT_EQ(caller.Answer(), c.answer);
+        EXPECT_EQ(caller.Done(), c.answer.has_value());
+    }
+    // An answer too long to read ends the waiting, without an answer.
+    ChannelCaller flooded;
+    flooded.Feed(std::string(kMaxChannelLine + 1, '0'));
+    EXPECT_TRUE(flooded.Done());
+    EXPECT_FALSE(flooded.Answer());
 }
 
 }  // namespace

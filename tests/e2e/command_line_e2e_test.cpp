@@ -2,12 +2,19 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <thread>
 #include <utility>
@@ -27,6 +34,20 @@ using namespace std::chrono_literals;
 
 bool EndsWith(const std::vector<std::string>& lines, const std::vector<std::string>& tail) {
     return lines.size() >= tail.size() && std::equal(tail.begin(), tail.end(), lines.end() - static_cast<long>(tail.size()));
+}
+
+bool Contains(const std::vector<std::string>& lines, const std::vector<std::string>& part) {
+    return std::search(lines.begin(), lines.end(), part.begin(), part.end()) != lines.end();
+}
+
+// A connection to the running program's socket, as any program of this user could make.
+UniqueFd Connect(const fs::path& socket) {
+    UniqueFd fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, socket.c_str(), sizeof address.sun_path - 1);
+    if (connect(fd.Get(), reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) fd.Reset();
+    return fd;
 }
 
 TEST(CommandLineE2eTest, ProfileStartsInTheTrayAppliesItAndKeepsIt) {
@@ -131,6 +152,111 @@ TEST(CommandLineE2eTest, AHeldLockWithNoAnswerStartsNoSecondInstance) {
         EXPECT_EQ(program->Lines()[0].rfind("ZRV_Vantix-sim: ", 0), 0u);
     }
     EXPECT_EQ(ReadFile(folder.Config()), ShippedConfigOn(1));
+}
+
+// A running program that is stopped: the start gives up within its time, says nothing was
+// done, and the program, once it goes on, does not carry out what the start had asked.
+TEST(CommandLineE2eTest, AStoppedInstanceIsGivenUpOnAndDoesNotActLater) {
+    const std::vector<std::string> profile2 = StartApplyOf(2);
+    ProgramFolder folder("ZRV_Vantix-sim", true);
+    folder.WriteConfig(ShippedConfigOn(1));
+    auto first = folder.Start();
+    ASSERT_TRUE(first->WaitForLine("TRAY ADD Halvex Gaming Mouse", kTimeout));
+    first->Signal(SIGSTOP);
+    auto switching = folder.StartWithErrors({"--profile", "2"});
+    // Far below the two minutes it once waited; the three seconds themselves are measured by hand.
+    EXPECT_EQ(switching->WaitForExit(kTimeout), 1);
+    EXPECT_EQ(switching->Lines(),
+              std::vector<std::string>{"ZRV_Vantix-sim: the running program does not answer; nothing was done, and no "
+                                       "second one starts on the same mouse"});
+    first->Signal(SIGCONT);
+    // Starts are served in order: once this one is answered, the stopped one's was read.
+    const std::string exported = (folder.Root() / "after.ini").string();
+    EXPECT_EQ(folder.Start({"--export", exported})->WaitForExit(kTimeout), 0);
+    EXPECT_TRUE(fs::exists(exported));
+    EXPECT_EQ(folder.Start({"--quit"})->WaitForExit(kTimeout), 0);
+    EXPECT_EQ(first->WaitForExit(kTimeout), 0);
+    EXPECT_FALSE(Contains(Features(first->Lines()), profile2));
+    EXPECT_NE(ReadFile(folder.Config()).find("CurConfig=1"), std::string::npos);
+}
+
+// Sixteen connections held open: the seventeenth start is told the program is busy.
+TEST(CommandLineE2eTest, TheSeventeenthStartAtOnceIsToldBusy) {
+    ProgramFolder folder("ZRV_Vantix-sim", true);
+    folder.WriteConfig(ShippedConfigOn(1));
+    auto first = folder.Start();
+    ASSERT_TRUE(first->WaitForLine("TRAY ADD Halvex Gaming Mouse", kTimeout));
+    std::vector<UniqueFd> held;
+    for (int i = 0; i < 16; ++i) {
+        held.push_back(Connect(folder.Root() / "run" / "CZRV_VantixApp"));
+        ASSERT_TRUE(held.back().Valid());
+    }
+    // The program drops a client silent for five seconds: each says something harmless
+    // (a go with nothing taken) until the seventeenth is through, however slowly it starts.
+    std::atomic<bool> done{false};
+    std::thread talking([&] {
+        while (!done)
+            for (const UniqueFd& fd : held) {
+                (void)!send(fd.Get(), "go\n", 3, MSG_NOSIGNAL);
+                if (done) break;
+                std::this_thread::sleep_for(60ms);
+            }
+    });
+    auto seventeenth = folder.StartWithErrors({"--profile", "2"});
+    const auto status = seventeenth->WaitForExit(kTimeout);
+    done = true;
+    talking.join();
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(seventeenth->Lines(),
+              std::vector<std::string>{"ZRV_Vantix-sim: the running program is busy with other starts; try again"});
+    held.clear();
+    EXPECT_EQ(folder.Start({"--quit"})->WaitForExit(kTimeout), 0);
+    EXPECT_EQ(first->WaitForExit(kTimeout), 0);
+    EXPECT_NE(ReadFile(folder.Config()).find("CurConfig=1"), std::string::npos);
+}
+
+// Without a runtime folder, another user who took the shared temporary folder's name first:
+// the program keeps its lock in the cache folder, so a second start still finds the first;
+// when the cache folder is another user's too, it does not start at all.
+TEST(CommandLineE2eTest, ATakenTemporaryFolderStartsNoSecondInstance) {
+    if (geteuid() != 0) GTEST_SKIP() << "needs root to play another user";
+    ProgramFolder folder("ZRV_Vantix-sim", true);
+    folder.WriteConfig(ShippedConfigOn(1));
+    const fs::path tmp = folder.Root() / "tmp", theirs = tmp / ("zrv-" + std::to_string(geteuid()));
+    const fs::path theirCache = folder.Root() / "their-cache";
+    for (const fs::path& made : {tmp, theirs, theirCache}) fs::create_directories(made);
+    for (const fs::path& taken : {theirs, theirCache}) {
+        fs::permissions(taken, fs::perms::all);
+        ASSERT_EQ(chown(taken.c_str(), 65534, 65534), 0);
+    }
+    const std::vector<std::string> shared = {"XDG_RUNTIME_DIR=", "TMPDIR=" + tmp.string()};
+    auto with = [&](const std::string& cache) {
+        std::vector<std::string> env = shared;
+        env.push_back("XDG_CACHE_HOME=" + cache);
+        return env;
+    };
+    const std::vector<std::string> ownCache = with((folder.Root() / "cache").string());
+
+    auto first = folder.Start({}, ownCache);
+    ASSERT_TRUE(first->WaitForLine("TRAY ADD Halvex Gaming Mouse", kTimeout));
+    auto second = folder.Start({"--profile", "2"}, ownCache);
+    EXPECT_EQ(second->WaitForExit(kTimeout), 0);
+    EXPECT_TRUE(second->Lines().empty());
+    EXPECT_TRUE(fs::is_empty(theirs));
+
+    for (const std::vector<std::string>& args : {std::vector<std::string>{}, {"--profile", "3"}}) {
+        SCOPED_TRACE(args.empty() ? "plain start" : args.front());
+        auto refused = folder.StartWithErrors(args, with(theirCache.string()));
+        EXPECT_EQ(refused->WaitForExit(kTimeout), 1);
+        // Qt says first that it, too, misses the runtime folder.
+        ASSERT_FALSE(refused->Lines().empty());
+        EXPECT_EQ(refused->Lines().back(),
+                  "ZRV_Vantix-sim: without XDG_RUNTIME_DIR no folder of this user's own is left for the lock that keeps "
+                  "one copy running (the temporary and cache folders' are another user's); not starting");
+    }
+    EXPECT_EQ(folder.Start({"--quit"}, ownCache)->WaitForExit(kTimeout), 0);
+    EXPECT_EQ(first->WaitForExit(kTimeout), 0);
+    EXPECT_NE(ReadFile(folder.Config()).find("CurConfig=2"), std::string::npos);
 }
 
 TEST(CommandLineE2eTest, ErrorsEndWithAMessageAndNonZeroStatus) {

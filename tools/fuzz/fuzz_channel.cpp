@@ -1,6 +1,6 @@
 // The running instance's request reader: whatever a client sends, however its writes fall,
-// every request is run once, in order, and answered; the answers do not depend on where
-// the bytes were cut; nothing beyond the bound is kept.
+// every request is taken, run at most once (on its go), in order, and answered; the replies
+// do not depend on where the bytes were cut; nothing beyond the bound is kept.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -49,16 +49,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const Outcome whole = Converse(bytes, 0);
     const Outcome cut = Converse(bytes, data[0]);
     if (whole.ran != cut.ran || whole.answers != cut.answers || whole.closed != cut.closed) std::abort();
-    // One answer line per request line, each of which reads back.
-    size_t lines = 0;
-    for (size_t start = 0; start < whole.answers.size(); ++lines) {
+    // Each reply line is "taken" or an answer that reads back; one answer for each request run.
+    size_t answers = 0;
+    for (size_t start = 0; start < whole.answers.size();) {
         const size_t end = whole.answers.find('\n', start);
         if (end == std::string::npos) std::abort();
         const auto text = zrv::UnescapeLine(std::string_view(whole.answers).substr(start, end - start));
-        if (!text || !zrv::ParseAnswer(*text)) std::abort();
+        if (!text) std::abort();
+        if (*text != zrv::kTakenLine) {
+            if (!zrv::ParseAnswer(*text)) std::abort();
+            ++answers;
+        }
         start = end + 1;
     }
-    if (lines < whole.ran.size()) std::abort();
+    if (answers < whole.ran.size()) std::abort();
     for (const std::string& request : whole.ran)
         if (request.size() >= zrv::kMaxChannelLine) std::abort();
     return 0;

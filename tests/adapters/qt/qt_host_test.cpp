@@ -124,6 +124,7 @@ pid_t StartSquatter(const std::vector<QByteArray>& folders, const QByteArray& ba
 
 TEST_F(QtHostTest, AnotherUsersLockAndSocketAreNotTrusted) {
     if (geteuid() != 0) GTEST_SKIP() << "needs root to play another user";
+    using Role = QSingleInstance::Role;
     const QString name = QStringLiteral("CZRV_VantixApp");
     QTemporaryDir temp;
     ASSERT_TRUE(temp.isValid());
@@ -133,21 +134,38 @@ TEST_F(QtHostTest, AnotherUsersLockAndSocketAreNotTrusted) {
         bool runtime;  // XDG_RUNTIME_DIR set (our own folder), or the shared temporary folder
         std::vector<QByteArray> folders;
         QByteArray base;
+        QByteArray cache;  // XDG_CACHE_HOME
+        Role first;        // what a start makes of it
+        bool secondFindsFirst;
     };
     const QByteArray tmp = QFile::encodeName(temp.path());
+    const QByteArray ownCache = tmp + "/cache", theirCache = tmp + "/their-cache";
     const Case cases[] = {
         // Without a runtime folder, where the lock and socket were kept in the shared folder.
-        {"shared folder, old place", false, {}, tmp + "/" + name.toUtf8() + "-" + uid},
+        {"shared folder, old place", false, {}, tmp + "/" + name.toUtf8() + "-" + uid, ownCache, Role::First, true},
+        // The cache folder takes its place, and a second start finds the first there.
         {"shared folder, private folder taken",
          false,
          {tmp + "/zrv-" + uid},
-         tmp + "/zrv-" + uid + "/" + name.toUtf8() + "-" + uid},
+         tmp + "/zrv-" + uid + "/" + name.toUtf8() + "-" + uid,
+         ownCache,
+         Role::First,
+         true},
+        // No folder of our own left: no start at all rather than one beside another.
+        {"shared folder and cache folder taken",
+         false,
+         {tmp + "/zrv-" + uid, theirCache},
+         tmp + "/zrv-" + uid + "/" + name.toUtf8() + "-" + uid,
+         theirCache,
+         Role::NoSafePlace,
+         false},
         // In our own runtime folder only the socket's peer shows the stranger.
-        {"own runtime folder", true, {}, QFile::encodeName(runtime_.path()) + "/" + name.toUtf8()},
+        {"own runtime folder", true, {}, QFile::encodeName(runtime_.path()) + "/" + name.toUtf8(), ownCache, Role::First, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         qputenv("TMPDIR", tmp);
+        qputenv("XDG_CACHE_HOME", c.cache);
         if (c.runtime) qputenv("XDG_RUNTIME_DIR", runtime_.path().toUtf8());
         else qunsetenv("XDG_RUNTIME_DIR");
         int report[2];
@@ -160,7 +178,11 @@ TEST_F(QtHostTest, AnotherUsersLockAndSocketAreNotTrusted) {
 
         {
             QSingleInstance instance(name);
-            EXPECT_EQ(instance.Start(), QSingleInstance::Role::First);  // nothing of ours answered: this one runs
+            EXPECT_EQ(instance.Start(), c.first);  // nothing of ours answered
+            if (c.secondFindsFirst) {
+                QSingleInstance second(name);
+                EXPECT_EQ(second.Start(), Role::HandedOver);
+            }
         }
         char got = 0;
         EXPECT_EQ(read(report[0], &got, 1), 1);
@@ -175,6 +197,7 @@ TEST_F(QtHostTest, AnotherUsersLockAndSocketAreNotTrusted) {
         QFile::remove(runtime_.path() + "/" + name + ".lock");
     }
     qunsetenv("TMPDIR");
+    qunsetenv("XDG_CACHE_HOME");
 }
 
 TEST_F(QtHostTest, PostedWorkRunsOnTheWindowThread) {

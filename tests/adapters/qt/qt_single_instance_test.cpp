@@ -23,9 +23,9 @@
 #include <string>
 #include <vector>
 
+#include "app/channel_caller.h"
 #include "app/channel_conversation.h"
 #include "app/channel_frames.h"
-#include "app/channel_reader.h"
 #include "test_app.h"
 
 namespace zrv {
@@ -115,21 +115,27 @@ protected:
     std::optional<ChannelAnswer> Ask(const std::string& request, Role* role = nullptr, SingleInstanceLimits limits = {}) {
         auto asked = std::async(std::launch::async, [&] {
             QSingleInstance later(kName, nullptr, limits);
-            ChannelReader reader;
-            std::optional<ChannelAnswer> answer;
-            later.SetRequest(QByteArray::fromStdString(FrameRequest(request)), [&](QByteArrayView bytes) {
-                reader.Feed(std::string_view(bytes.data(), static_cast<size_t>(bytes.size())), [&](const ChannelLine& line) {
-                    if (!answer && line.kind == ChannelLine::Kind::Text) answer = ParseAnswer(line.text);
-                });
-                return answer.has_value();
-            });
+            ChannelCaller caller;
+            SetCallerRequest(later, caller, request);
             const Role started = later.Start();
-            return std::make_pair(started, answer);
+            return std::make_pair(started, caller.Answer());
         });
         EXPECT_TRUE(SpinUntil([&] { return asked.wait_for(0ms) == std::future_status::ready; }, 10000));
         const auto [started, answer] = asked.get();
         if (role) *role = started;
         return answer;
+    }
+
+    // As the program's later start asks: the request, what it hears, and its go.
+    static void SetCallerRequest(QSingleInstance& later, ChannelCaller& caller, const std::string& request) {
+        later.SetRequest(
+            QByteArray::fromStdString(FrameRequest(request)),
+            [&caller](QByteArrayView bytes) {
+                caller.Feed(std::string_view(bytes.data(), static_cast<size_t>(bytes.size())));
+                if (caller.Done()) return QSingleInstance::Heard::Answered;
+                return caller.Taken() ? QSingleInstance::Heard::Taken : QSingleInstance::Heard::Nothing;
+            },
+            QByteArray::fromStdString(FrameRequest(kGoLine)));
     }
 
     static inline const QString kName = QStringLiteral("zrv_channel_test");
@@ -149,9 +155,10 @@ TEST_F(QSingleInstanceTest, SeveralRequestsInOneWriteAreEachAnswered) {
     const auto first = StartFirst({});
     RawClient client(Path());
     ASSERT_TRUE(client.Connected());
-    client.Send("echo 1\necho 2\nx\necho 3\n");
-    EXPECT_TRUE(SpinUntil([&] { return client.Received().size() >= 31; }));
-    EXPECT_EQ(client.Received(), "0 1\n0 2\n2 unknown request: x\n0 3\n");
+    client.Send("echo 1\ngo\necho 2\ngo\nx\ngo\necho 3\ngo\n");
+    const std::string expected = "taken\n0 1\ntaken\n0 2\ntaken\n2 unknown request: x\ntaken\n0 3\n";
+    EXPECT_TRUE(SpinUntil([&] { return client.Received().size() >= expected.size(); }));
+    EXPECT_EQ(client.Received(), expected);
     EXPECT_EQ(requests_, 4);
 }
 
@@ -206,11 +213,70 @@ TEST_F(QSingleInstanceTest, KeepsListeningWhenItRunsOutOfDescriptors) {
     ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &saved), 0);
     // The socket is still there, and every waiting client is then served.
     EXPECT_TRUE(QFileInfo::exists(Path()));
-    for (const auto& client : clients) client->Send("echo queued\n");
+    for (const auto& client : clients) client->Send("echo queued\ngo\n");
     EXPECT_TRUE(SpinUntil([&] {
-        return std::all_of(clients.begin(), clients.end(), [](const auto& c) { return c->Received() == "0 queued\n"; });
+        return std::all_of(clients.begin(), clients.end(), [](const auto& c) { return c->Received() == "taken\n0 queued\n"; });
     }));
     EXPECT_EQ(Ask("echo after"), (ChannelAnswer{0, "after"}));
+}
+
+// A full bound is said as the refusal, which the later start reports as its answer.
+TEST_F(QSingleInstanceTest, AStartOverTheBoundIsToldBusy) {
+    // Silent clients are kept far longer than this test runs.
+    const auto first = StartFirst({2, std::chrono::minutes(10)});
+    RawClient a(Path()), b(Path());
+    ASSERT_TRUE(SpinUntil([&] { return first->ClientCount() == 2; }));
+    Role role = Role::First;
+    EXPECT_EQ(Ask("echo over", &role), (ChannelAnswer{1, "busy"}));
+    EXPECT_EQ(role, Role::HandedOver);
+    EXPECT_EQ(requests_, 0);
+}
+
+// A running instance that does not serve (stopped, or stuck) within the time: the later
+// start gives up saying nothing was done, and when the instance comes back it does nothing.
+TEST_F(QSingleInstanceTest, ARequestNotTakenInTimeIsNeverCarriedOut) {
+    const auto first = StartFirst({});
+    SingleInstanceLimits quick;
+    quick.reach = 300ms;
+    {
+        // Asked from this thread, whose event loop the first needs to serve.
+        QSingleInstance later(kName, nullptr, quick);
+        ChannelCaller caller;
+        SetCallerRequest(later, caller, "echo late");
+        EXPECT_EQ(later.Start(), Role::Unreachable);
+        EXPECT_FALSE(caller.Answer());
+    }
+    // Connections are served in order: once this one is answered, the one before was read.
+    EXPECT_EQ(Ask("echo next"), (ChannelAnswer{0, "next"}));
+    EXPECT_EQ(requests_, 1);
+}
+
+// Once the instance took the request, the start waits for the answer; when none comes it
+// says the request may still be carried out.
+TEST_F(QSingleInstanceTest, ATakenRequestWithoutAnAnswerIsSaidToBeMaybeCarriedOut) {
+    struct Case {
+        const char* name;
+        bool closes;  // the instance ends the connection after taking it, or stays silent
+    };
+    for (const Case c : {Case{"silent", false}, Case{"closed", true}}) {
+        SCOPED_TRACE(c.name);
+        QSingleInstance first(kName);
+        ASSERT_EQ(first.Start(), Role::First);
+        int gone = 0;
+        first.SetConversations([&] {
+            return [&](QByteArrayView bytes) {
+                if (bytes.endsWith("go\n")) ++gone;
+                return QSingleInstance::Reply{bytes.endsWith("go\n") ? QByteArray() : QByteArray("taken\n"),
+                                              c.closes && bytes.endsWith("go\n")};
+            };
+        });
+        SingleInstanceLimits limits;
+        limits.answerWait = 300ms;
+        Role role = Role::First;
+        EXPECT_EQ(Ask("echo x", &role, limits), std::nullopt);
+        EXPECT_EQ(role, Role::Unanswered);
+        EXPECT_EQ(gone, 1);
+    }
 }
 
 TEST_F(QSingleInstanceTest, AHeldLockWithoutAnAnswerStartsNoSecondInstance) {
