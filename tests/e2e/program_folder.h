@@ -51,6 +51,14 @@ public:
         return std::make_unique<ChildProcess>("/bin/sh", shellArgs, EnvironmentWith(Environment(extraEnv)), root_.string());
     }
 
+    // The same, with the program's standard error written to errors.
+    std::unique_ptr<ChildProcess> StartWithErrorsTo(const fs::path& errors, const std::vector<std::string>& args,
+                                                    const std::vector<std::string>& extraEnv = {}) const {
+        std::vector<std::string> shellArgs = {"-c", "exec \"$0\" \"$@\" 2>'" + errors.string() + "'", executable_.string()};
+        shellArgs.insert(shellArgs.end(), args.begin(), args.end());
+        return std::make_unique<ChildProcess>("/bin/sh", shellArgs, EnvironmentWith(Environment(extraEnv)), root_.string());
+    }
+
     std::unique_ptr<ChildProcess> Start(const std::vector<std::string>& args = {},
                                         const std::vector<std::string>& extraEnv = {}) const {
         // Started from another folder: the program finds its files beside itself.

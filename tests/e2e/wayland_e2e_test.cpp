@@ -5,7 +5,11 @@
 #include <QImage>
 #include <QString>
 #include <filesystem>
+#include <fstream>
 #include <memory>
+#include <regex>
+#include <set>
+#include <sstream>
 #include <string>
 #include <thread>
 
@@ -59,24 +63,53 @@ bool SameBox(const Screen& a, const Screen& b, const ElementBox& box) {
     return true;
 }
 
+// The surface-local points of the wl_pointer enter and motion events in a protocol log
+// (WAYLAND_DEBUG), whole lines only.
+std::set<std::pair<int, int>> PointerPoints(const std::string& log) {
+    static const std::regex event(R"(wl_pointer@\d+\.(?:enter\(\d+, wl_surface@\d+|motion\(\d+), (-?[\d.]+), (-?[\d.]+)\))");
+    std::set<std::pair<int, int>> points;
+    std::istringstream lines(log.substr(0, log.rfind('\n') + 1));
+    std::smatch match;
+    for (std::string line; std::getline(lines, line);)
+        if (std::regex_search(line, match, event))
+            points.emplace(static_cast<int>(std::stod(match[1])), static_cast<int>(std::stod(match[2])));
+    return points;
+}
+
+std::string ReadFrom(const std::filesystem::path& file, std::streamoff from) {
+    std::ifstream in(file, std::ios::binary);
+    in.seekg(from);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
 class WaylandE2eTest : public SwayTest {
 protected:
     // Another program's window over the whole output (sway tiles it), then the program, which
-    // floats over it at the output's centre (a fixed-size window floats).
-    void StartBoth() {
+    // floats over it at the output's centre (a fixed-size window floats). With a log, the
+    // program writes its Wayland requests and events there.
+    void StartBoth(const std::filesystem::path& protocolLog = {}) {
         target_ = std::make_unique<ChildProcess>(test::BinDir() + "/zrv_click_target", std::vector<std::string>{},
                                                  EnvironmentWith(Environment()), "/");
         ASSERT_TRUE(target_->WaitForLine("SHOWN", kTimeout)) << "the click target did not start";
         ASSERT_TRUE(WaitUntil([&] { return sway_->View("zrv_click_target").has_value(); }));
         folder_.WriteConfig(test::kEnglishFactoryConfig);
-        program_ = folder_.Start({}, Environment());
+        program_ = protocolLog.empty() ? folder_.Start({}, Environment())
+                                       : folder_.StartWithErrorsTo(protocolLog, {}, EnvironmentWith({"WAYLAND_DEBUG=client"}));
         ASSERT_TRUE(program_->WaitForLine("TRAY ADD Halvex Gaming Mouse", kTimeout));
         ASSERT_TRUE(WaitUntil([&] { return (window_ = sway_->View(kAppId)).has_value(); })) << "no window of the program";
-        // The first paint reaches the screen.
-        ASSERT_TRUE(WaitUntil([&] { return Grab().At(window_->x + 400, window_->y + 300) != kClickTargetColour; }));
+        // The first paint reaches the screen (in the output's buffer pixels).
+        ASSERT_TRUE(WaitUntil(
+            [&] { return Grab().At(Scale() * (window_->x + 400), Scale() * (window_->y + 300)) != kClickTargetColour; }));
     }
 
     std::vector<std::string> Environment() const { return sway_->ClientEnvironment(); }
+    std::vector<std::string> EnvironmentWith(const std::vector<std::string>& more) const {
+        std::vector<std::string> env = Environment();
+        env.insert(env.end(), more.begin(), more.end());
+        return env;
+    }
     Screen Grab() const {
         std::optional<Screen> screen = sway_->Grab();
         return screen ? *screen : Screen{};
@@ -186,9 +219,8 @@ TEST_F(WaylandE2eTest, TheWarningTheListAndItsSubListOpenWhereTheyDoOnX11) {
     input_->MoveTo(listX + 100, listY + 6 * kSkinRowHeight + 10);
     ASSERT_TRUE(WaitUntil([&] { return ShownShare(Grab(), subList, subX, subY, kListWidth, 6 * kSkinRowHeight + 1) > 0.8; }));
     // Below its rows, past the main window, the sub-list's surface shows and takes nothing: a
-    // click there reaches the window below. (sway takes a press where a window's own surface
-    // takes none as one on its title bar and moves the window, so the main window's corners
-    // cannot show this; a popup's surface it hit-tests alone.)
+    // click there reaches the window below. (A popup's surface sway hit-tests alone; for the
+    // main window's corners see WaylandInputRegionTest.)
     const int belowX = subX + kListWidth - 20, belowY = subY + 6 * kSkinRowHeight + 60;
     ASSERT_GT(belowX, window_->x + window_->width);
     EXPECT_EQ(Grab().At(belowX, belowY), kClickTargetColour);
@@ -198,6 +230,88 @@ TEST_F(WaylandE2eTest, TheWarningTheListAndItsSubListOpenWhereTheyDoOnX11) {
     program_->WriteLine("UNPLUG");
     EXPECT_EQ(program_->WaitForExit(kTimeout), 0);
 }
+
+// Each shaped surface of the program takes the pointer only inside its mask, as the X shape
+// does: a point outside it is the window's below. (sway takes a press on a floating window's
+// box where its surface takes none as one on its title bar and moves the window, so a press
+// there reaches no other program; where the pointer lands is what shows the input region.)
+class WaylandInputRegionTest : public WaylandE2eTest, public ::testing::WithParamInterface<int> {
+protected:
+    int Scale() const override { return GetParam(); }
+
+    // The surface-local points at which the program's surfaces saw the pointer on its way over
+    // the window below, to the screen point (x, y), then to a point of the main window's skin.
+    std::set<std::pair<int, int>> PointsSeenOver(int x, int y) {
+        const std::pair<int, int> skin{400, 300};
+        input_->MoveTo(2, 2);  // the window below: the program's surfaces lose the pointer
+        const auto from = static_cast<std::streamoff>(std::filesystem::file_size(log_));
+        input_->MoveTo(x, y);
+        const auto [skinX, skinY] = At(skin.first, skin.second);
+        input_->MoveTo(skinX, skinY);
+        std::set<std::pair<int, int>> seen;
+        EXPECT_TRUE(WaitUntil([&] { return (seen = PointerPoints(ReadFrom(log_, from))).contains(skin); }))
+            << "the main window never saw the pointer at its skin";
+        seen.erase(skin);
+        return seen;
+    }
+
+    // Every test point of the main window: the skin's takes the pointer, a cut corner's does not.
+    void ExpectTheMainWindowsShape(const std::string& when) {
+        struct Case {
+            int x, y;
+            bool outside;
+        };
+        for (const Case& c : {Case{1, 1, true}, Case{4, 4, true}, Case{798, 1, true}, Case{1, 598, true}, Case{798, 598, true},
+                              Case{400, 2, true}, Case{30, 30, false}, Case{770, 570, false}}) {
+            const auto [x, y] = At(c.x, c.y);
+            const std::set<std::pair<int, int>> seen = PointsSeenOver(x, y);
+            const std::set<std::pair<int, int>> expected =
+                c.outside ? std::set<std::pair<int, int>>{} : std::set<std::pair<int, int>>{{c.x, c.y}};
+            EXPECT_EQ(seen, expected) << when << ": at (" << c.x << ", " << c.y << ") of the window";
+        }
+    }
+
+    // A second start's request, and the window's state after it.
+    void Request(const std::string& option, bool shown) {
+        EXPECT_EQ(folder_.Start({option}, Environment())->WaitForExit(kTimeout), 0) << option;
+        ASSERT_TRUE(WaitUntil([&] { return (window_ = sway_->View(kAppId)).has_value() == shown; })) << option;
+    }
+
+    std::filesystem::path log_ = folder_.Root() / "wayland.log";
+};
+
+TEST_P(WaylandInputRegionTest, ThePointerOverACutCornerReachesNoSurfaceOfTheProgram) {
+    StartBoth(log_);
+    ExpectTheMainWindowsShape("first shown");
+
+    // Hidden and shown again: a new surface, the same shape.
+    Request("--hide", false);
+    Request("--show", true);
+    ExpectTheMainWindowsShape("shown again");
+
+    // The warning's cut corners: over the main window the main window takes the pointer, past
+    // it the window below.
+    const ElementBox box = ElementRect(kMainLayout, kFirstFunctionBox);
+    const int left = box.x, top = box.y + box.height;  // its corner in the main window
+    ClickElement(box);
+    const std::pair<int, int> middle{220, 75};
+    ASSERT_TRUE(WaitUntil([&] {
+        const auto [x, y] = At(left + middle.first, top + middle.second);
+        return PointsSeenOver(x, y).contains(middle);
+    })) << "no warning at the function box's corner";
+    const auto [cornerX, cornerY] = At(left + 1, top + 1);
+    EXPECT_EQ(PointsSeenOver(cornerX, cornerY), (std::set<std::pair<int, int>>{{left + 1, top + 1}}));
+    const auto [farX, farY] = At(left + 438, top + 148);
+    ASSERT_GT(farX, window_->x + window_->width);
+    EXPECT_TRUE(PointsSeenOver(farX, farY).empty());
+    input_->Tap(kKeyEscape);
+
+    program_->WriteLine("UNPLUG");
+    EXPECT_EQ(program_->WaitForExit(kTimeout), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Scales, WaylandInputRegionTest, ::testing::Values(1, 2),
+                         [](const ::testing::TestParamInfo<int>& scale) { return "Scale" + std::to_string(scale.param); });
 
 #endif
 

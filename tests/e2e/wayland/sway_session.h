@@ -35,8 +35,9 @@ struct Screen {
 
 class PrivateSway {
 public:
+    static constexpr int kWidth = 1280, kHeight = 800;
     // One output of width x height logical pixels at this scale.
-    explicit PrivateSway(int width = 1280, int height = 800, int scale = 1);
+    explicit PrivateSway(int width = kWidth, int height = kHeight, int scale = 1);
     bool Started() const { return !socket_.empty(); }
     // The compositor's socket, absolute: WAYLAND_DISPLAY takes it as it is.
     const std::string& Socket() const { return socket_; }

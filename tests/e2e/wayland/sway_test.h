@@ -24,13 +24,15 @@ protected:
 #ifndef ZRV_HAVE_VIRTUAL_INPUT
         GTEST_SKIP() << "built without wayland-client and wayland-scanner (scripts/deps.sh installs them)";
 #else
-        sway_ = std::make_unique<PrivateSway>();
+        sway_ = std::make_unique<PrivateSway>(PrivateSway::kWidth, PrivateSway::kHeight, Scale());
         ASSERT_TRUE(sway_->Started()) << "sway did not start";
         // Held for the whole test: without a keyboard on the seat Qt loses the focus between keys.
         input_ = std::make_unique<VirtualInput>(sway_->Socket(), sway_->Width(), sway_->Height());
         ASSERT_TRUE(input_->Ready()) << input_->Error();
 #endif
     }
+    // The output's scale; a test class may ask for another.
+    virtual int Scale() const { return 1; }
     // After SetUp: whether a test may go on.
     bool Ready() const { return !IsSkipped() && !HasFatalFailure(); }
 
