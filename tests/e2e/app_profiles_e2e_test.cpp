@@ -139,8 +139,9 @@ TEST(AppProfilesE2eTest, ACompositorThatStallsOrFloodsHoldsNeitherTheAnswersNorT
             test::FakeSwayIpc sway(compositor.mode);
             ProgramFolder folder("ZRV_Vantix-sim", true);
             auto program = StartWithARule(folder, {"XDG_SESSION_TYPE=wayland", "SWAYSOCK=" + sway.Path()});
-            if (compositor.mode != Mode::NeverAccepts)
+            if (compositor.mode != Mode::NeverAccepts) {
                 ASSERT_TRUE(WaitUntil([&] { return sway.Events() > 20000; })) << "the program does not read its IPC";
+            }
             auto second = folder.Start({"--profile", "2"});
             EXPECT_EQ(second->WaitForExit(kTimeout), 0);
             if (byQuit) {
