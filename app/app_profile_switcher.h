@@ -53,7 +53,6 @@ private:
     void Decide();
     void Settled();
 
-
     AppSwitchHooks hooks_;
     AppRules rules_;
     ActiveProgram front_;
@@ -64,7 +63,7 @@ private:
     uint64_t timed_ = 0;       // the generation the running timer waits for
     bool timing_ = false;
     std::chrono::steady_clock::time_point changedAt_{};
-    bool waiting_ = false;     // decided while busy
+    bool waiting_ = false;  // decided while busy
     bool stopped_ = false;
     bool told_ = false;  // front_ came from the source
 };

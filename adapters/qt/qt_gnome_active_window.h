@@ -36,7 +36,7 @@ private:
     QString shell_;
     Sink sink_;
     bool listening_ = false;
-    bool answered_ = false;  // the extension told a window
+    bool answered_ = false;                       // the extension told a window
     QDBusPendingCallWatcher* pending_ = nullptr;  // the Get under way
 };
 

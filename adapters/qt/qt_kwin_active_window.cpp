@@ -96,8 +96,9 @@ bool QtKwinActiveWindow::Start(Sink sink) {
     bus_ = BusAt(busAddress_);
     if (!bus_.isConnected() || scriptFolder_.empty()) return false;
     // Only KWin calls back: the name owning its service now, told anew when it changes.
-    QDBusMessage owner = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
-                                                        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("GetNameOwner"));
+    QDBusMessage owner =
+        QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+                                       QStringLiteral("org.freedesktop.DBus"), QStringLiteral("GetNameOwner"));
     owner << QString::fromLatin1(kKwinService);
     const QDBusReply<QString> kwin = bus_.call(owner, QDBus::Block, kBusTimeoutMs);
     if (!kwin.isValid()) {
@@ -105,8 +106,8 @@ bool QtKwinActiveWindow::Start(Sink sink) {
         return false;
     }
     kwinOwner_ = kwin.value();
-    watcher_ = std::make_unique<QDBusServiceWatcher>(QString::fromLatin1(kKwinService), bus_,
-                                                     QDBusServiceWatcher::WatchForOwnerChange);
+    watcher_ =
+        std::make_unique<QDBusServiceWatcher>(QString::fromLatin1(kKwinService), bus_, QDBusServiceWatcher::WatchForOwnerChange);
     connect(watcher_.get(), &QDBusServiceWatcher::serviceOwnerChanged, this,
             [this](const QString&, const QString&, const QString& now) { kwinOwner_ = now; });
     if (!bus_.registerObject(QString::fromLatin1(kObjectPath), this,

@@ -155,8 +155,8 @@ struct SwayReaderState {
     std::mutex mutex;
     std::condition_variable ended;
     ActiveWindowSource::Sink sink;  // cleared by Stop
-    int socket = -1;      // the reader's connection now, shut down by Stop
-    bool done = false;    // the reader has returned
+    int socket = -1;                // the reader's connection now, shut down by Stop
+    bool done = false;              // the reader has returned
     std::atomic<bool> stop{false};
     std::atomic<int> connections{0};
     UniqueFd wake;
@@ -235,7 +235,8 @@ bool Follow(SwayReaderState& shared, int fd, const SwayIpcLimits& limits) {
                 i3ipc::Taken taken = i3ipc::TakeFrame(in);
                 if (taken.broken) {
                     shared.Tell(latest);
-                    LogWarning(LogArea::App, "the compositor's IPC sent something else than i3's frames, or too much: reconnecting");
+                    LogWarning(LogArea::App,
+                               "the compositor's IPC sent something else than i3's frames, or too much: reconnecting");
                     return false;
                 }
                 if (!taken.frame) break;
@@ -261,8 +262,7 @@ bool Follow(SwayReaderState& shared, int fd, const SwayIpcLimits& limits) {
     }
 }
 
-void Read(const std::shared_ptr<SwayReaderState>& shared, const std::string& path, const SwayIpcLimits& limits,
-          UniqueFd fd) {
+void Read(const std::shared_ptr<SwayReaderState>& shared, const std::string& path, const SwayIpcLimits& limits, UniqueFd fd) {
     auto backoff = limits.firstBackoff;
     while (!shared->stop) {
         if (!fd.Valid()) fd = ConnectWithoutWaiting(path);

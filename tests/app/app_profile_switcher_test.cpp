@@ -21,8 +21,7 @@ protected:
                      },
                      [this] { return busy_; },
                      [this](const AppRule& rule) { sent_.push_back(rule.program + " " + std::to_string(rule.profile)); },
-                     [this] { sent_.push_back("user"); },
-                     [this] { return std::chrono::steady_clock::time_point(now_); }}) {
+                     [this] { sent_.push_back("user"); }, [this] { return std::chrono::steady_clock::time_point(now_); }}) {
         switcher_.SetRules({{{"cs2", 3}, {"steam_app_1", 3}, {"org.mozilla.firefox", 2}}, false});
     }
 

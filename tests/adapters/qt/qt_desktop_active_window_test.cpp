@@ -64,7 +64,9 @@ protected:
     static QString ServiceInScript(const std::string& script) {
         QFile file(QString::fromStdString(script));
         if (!file.open(QIODevice::ReadOnly)) return {};
-        return QRegularExpression(QStringLiteral("var service = \"([^\"]+)\"")).match(QString::fromUtf8(file.readAll())).captured(1);
+        return QRegularExpression(QStringLiteral("var service = \"([^\"]+)\""))
+            .match(QString::fromUtf8(file.readAll()))
+            .captured(1);
     }
     ActiveWindowSource::Sink Sink() {
         return [this](const ActiveProgram& program) { heard_ = program; };
@@ -103,8 +105,9 @@ TEST_F(DesktopActiveWindowTest, KwinLoadsOurScriptAndOnlyItsCallsNameTheWindow) 
 
     // Anyone else on the bus is refused, and heard nothing from.
     QDBusConnection stranger = QDBusConnection::connectToBus(QString::fromStdString(address_), QStringLiteral("stranger"));
-    QDBusMessage call = QDBusMessage::createMethodCall(service, QStringLiteral("/ActiveWindow"),
-                                                       QStringLiteral("com.norvane.ZRV_Vantix.ActiveWindow"), QStringLiteral("Activated"));
+    QDBusMessage call =
+        QDBusMessage::createMethodCall(service, QStringLiteral("/ActiveWindow"),
+                                       QStringLiteral("com.norvane.ZRV_Vantix.ActiveWindow"), QStringLiteral("Activated"));
     call << QStringLiteral("cs2") << QStringLiteral("cs2") << QStringLiteral("cs2") << 0;
     const QDBusPendingCall refused = stranger.asyncCall(call);
     ASSERT_TRUE(SpinUntil([&] { return refused.isFinished(); }, 20000));
@@ -151,8 +154,8 @@ TEST_F(DesktopActiveWindowTest, AKwinThatHangsHoldsNeitherTheStartNorTheScript) 
     QtKwinActiveWindow source(runtime.path().toStdString(), address_);
     // Start returns while KWin holds the load; the script starts once KWin answers.
     ASSERT_TRUE(source.Start(Sink()));
-    ASSERT_TRUE(Told(*kwin, "LOAD " + runtime.filePath(QStringLiteral("zrv-vantix-kwin.js")).toStdString() +
-                                " zrv-vantix-active-window"));
+    ASSERT_TRUE(Told(
+        *kwin, "LOAD " + runtime.filePath(QStringLiteral("zrv-vantix-kwin.js")).toStdString() + " zrv-vantix-active-window"));
     kwin->WriteLine("ANSWER");
     EXPECT_TRUE(Told(*kwin, "START"));
 }

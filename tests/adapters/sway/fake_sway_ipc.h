@@ -78,8 +78,7 @@ private:
         return i3ipc::Message(i3ipc::kWindowEvent, R"({"change":"focus","container":{"app_id":")" + appId + R"(","pid":0}})");
     }
     static std::string Tree() {
-        return i3ipc::Message(i3ipc::kGetTree,
-                              R"({"type":"root","nodes":[{"type":"con","app_id":"tree","focused":true}]})");
+        return i3ipc::Message(i3ipc::kGetTree, R"({"type":"root","nodes":[{"type":"con","app_id":"tree","focused":true}]})");
     }
     // Writes all of it unless the test ends first; false when the client went.
     bool WriteAll(int fd, const std::string& bytes) {
