@@ -1,5 +1,6 @@
 #include "app/app_profile_switcher.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace zrv {
@@ -17,11 +18,26 @@ void AppProfileSwitcher::OnActiveProgram(ActiveProgram program) {
     told_ = true;
     front_ = std::move(program);
     waiting_ = false;
-    const uint64_t generation = ++generation_;
-    if (hooks_.after)
-        hooks_.after(kAppSwitchSettle, [this, generation] {
-            if (generation == generation_) Decide();
-        });
+    ++generation_;
+    if (hooks_.now) changedAt_ = hooks_.now();
+    if (timing_ || !hooks_.after) return;
+    timing_ = true;
+    timed_ = generation_;
+    hooks_.after(kAppSwitchSettle, [this] { Settled(); });
+}
+
+void AppProfileSwitcher::Settled() {
+    timing_ = false;
+    if (stopped_) return;
+    if (timed_ == generation_) return Decide();
+    // Another window came meanwhile: it waits for the rest of its own settle.
+    auto rest = kAppSwitchSettle;
+    if (hooks_.now)
+        rest = std::max(std::chrono::milliseconds{0},
+                        std::chrono::ceil<std::chrono::milliseconds>(changedAt_ + kAppSwitchSettle - hooks_.now()));
+    timing_ = true;
+    timed_ = generation_;
+    hooks_.after(rest, [this] { Settled(); });
 }
 
 void AppProfileSwitcher::OnBusyEnded() {

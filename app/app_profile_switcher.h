@@ -25,6 +25,9 @@ struct AppSwitchHooks {
     std::function<void(const AppRule&)> sendRule;
     // Sends again what the user last applied, and shows the user's profile.
     std::function<void()> sendUsers;
+    // The time, to settle a window that came while a timer ran; without it such a window
+    // waits a whole settle from that timer's end.
+    std::function<std::chrono::steady_clock::time_point()> now;
 };
 
 class AppProfileSwitcher {
@@ -48,13 +51,19 @@ public:
 
 private:
     void Decide();
+    void Settled();
 
     AppSwitchHooks hooks_;
     AppRules rules_;
     ActiveProgram front_;
     std::optional<AppRule> inEffect_;
+    // One settle timer at most runs, however fast the desktop tells: a window that comes
+    // while it runs is settled from its own time when it ends.
     uint64_t generation_ = 0;  // a settle timer of an earlier window is stale
-    bool waiting_ = false;     // decided while busy
+    uint64_t timed_ = 0;       // the generation the running timer waits for
+    bool timing_ = false;
+    std::chrono::steady_clock::time_point changedAt_{};
+    bool waiting_ = false;  // decided while busy
     bool stopped_ = false;
     bool told_ = false;  // front_ came from the source
 };

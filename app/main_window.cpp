@@ -65,7 +65,8 @@ MainWindow::MainWindow(ProgramPaths paths, HidSystem& hid, SystemSettings& os, D
                                     desktop_.window.InvalidateWindow();
                                     ProfileInEffect(device_.curConfig, {});
                                     Notify(UsersProfileNotice(ui_.language, device_.curConfig));
-                                }}),
+                                },
+                                [this] { return clock_.Now(); }}),
       profiles_(paths_, device_.curConfig, ui_, profile_, desktop.dialogs, desktop.window,
                 ProfileCommandHooks{[this] { return ApplyUsers(); }, [this] { ResetUserMacrosToFactory(); },
                                     [this] { return recorder_.RecordingActive(); }}),
@@ -253,6 +254,8 @@ void MainWindow::ResetUserMacrosToFactory() {
 // exit runs: only --quit is taken before start-up has finished, and nothing after the exit.
 void MainWindow::OnActiveProgram(const ActiveProgram& program) {
     if (exited_) return;
+    // The Shell extension's answer comes after the start: once it tells, it is followed.
+    if (activeWindowFollow_ == ActiveWindowFollow::NeedsShellExtension) activeWindowFollow_ = ActiveWindowFollow::Followed;
     recentPrograms_.Saw(program);
     appSwitch_.OnActiveProgram(program);
 }

@@ -17,6 +17,7 @@
 #include "adapters/qt/qt_single_instance.h"
 #include "adapters/qt/qt_window.h"
 #include "adapters/qt/qt_window_class.h"
+#include "app/active_program_slot.h"
 #include "app/channel_caller.h"
 #include "app/channel_conversation.h"
 #include "app/channel_frames.h"
@@ -187,8 +188,12 @@ int RunDesktopProgram(int argc, char** argv, HidSystem& hid, SystemSettings& os,
         if (window.Start() && !qtHost.WindowDestroyed()) {
             QtPowerEvents power([&window] { window.OnResume(); });
             if (activeWindow) {
-                const bool started = activeWindow->Start([gate, &host, &window](const ActiveProgram& program) {
-                    gate->Post(host, [&window, program] { window.OnActiveProgram(program); });
+                auto slot = std::make_shared<ActiveProgramSlot>();
+                const bool started = activeWindow->Start([gate, slot, &host, &window](const ActiveProgram& program) {
+                    if (slot->Put(program))
+                        gate->Post(host, [slot, &window] {
+                            if (auto latest = slot->Take()) window.OnActiveProgram(*latest);
+                        });
                 });
                 window.SetActiveWindowFollow(started                                  ? ActiveWindowFollow::Followed
                                              : activeWindow->WaitsForShellExtension() ? ActiveWindowFollow::NeedsShellExtension

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
 
 #include "adapters/linux/process_name.h"
 #include "core/product.h"
@@ -30,18 +31,24 @@ bool QtGnomeActiveWindow::Start(Sink sink) {
     if (!listening_)
         listening_ = bus_.connect(shell_, QString::fromLatin1(kFocusedWindowPath), QString::fromLatin1(kFocusedWindowInterface),
                                   QStringLiteral("FocusChanged"), this, SLOT(OnFocusChanged(QString, QString, QString, uint)));
+    // Start-up does not wait for the Shell: the answer, when it comes, tells the window in front.
     const QDBusMessage get = QDBusMessage::createMethodCall(shell_, QString::fromLatin1(kFocusedWindowPath),
                                                             QString::fromLatin1(kFocusedWindowInterface), QStringLiteral("Get"));
-    const QDBusMessage reply = bus_.call(get, QDBus::Block, 2000);
-    const QVariantList args = reply.arguments();
-    if (reply.type() != QDBusMessage::ReplyMessage || args.size() != 4) {
-        LogDebug(LogArea::App, std::string("the GNOME Shell extension ") + kGnomeExtensionUuid + " does not answer");
-        answered_ = false;
-        return false;
-    }
-    answered_ = true;
-    OnFocusChanged(args[0].toString(), args[1].toString(), args[2].toString(), args[3].toUInt());
-    return true;
+    delete pending_;
+    pending_ = new QDBusPendingCallWatcher(bus_.asyncCall(get, kShellTimeoutMs), this);
+    connect(pending_, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* call) {
+        call->deleteLater();
+        if (call != pending_) return;
+        pending_ = nullptr;
+        const QDBusMessage reply = call->reply();
+        const QVariantList args = reply.arguments();
+        if (reply.type() != QDBusMessage::ReplyMessage || args.size() != 4) {
+            LogDebug(LogArea::App, std::string("the GNOME Shell extension ") + kGnomeExtensionUuid + " does not answer");
+            return;
+        }
+        OnFocusChanged(args[0].toString(), args[1].toString(), args[2].toString(), args[3].toUInt());
+    });
+    return answered_;
 }
 
 void QtGnomeActiveWindow::Stop() {
@@ -49,11 +56,14 @@ void QtGnomeActiveWindow::Stop() {
         bus_.disconnect(shell_, QString::fromLatin1(kFocusedWindowPath), QString::fromLatin1(kFocusedWindowInterface),
                         QStringLiteral("FocusChanged"), this, SLOT(OnFocusChanged(QString, QString, QString, uint)));
     listening_ = false;
+    delete pending_;
+    pending_ = nullptr;
     sink_ = nullptr;
 }
 
 void QtGnomeActiveWindow::OnFocusChanged(const QString& appId, const QString& wmClass, const QString& wmClassInstance, uint pid) {
     if (!sink_) return;
+    answered_ = true;  // the extension is there
     ActiveProgram program;
     program.appId = appId.toStdString();
     program.windowClass = wmClass.toStdString();

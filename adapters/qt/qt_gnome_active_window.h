@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QDBusConnection>
+#include <QDBusPendingCallWatcher>
 #include <QObject>
 #include <QString>
 #include <string>
@@ -19,8 +20,8 @@ public:
     explicit QtGnomeActiveWindow(std::string busAddress = {}, QString shellService = QStringLiteral("org.gnome.Shell"));
     ~QtGnomeActiveWindow() override;
 
-    // False while the extension does not answer; its signals are heard once it is enabled.
-    // The sink is called on the window thread.
+    // Asks the extension without waiting: false until it has told a window once (its answer
+    // or a signal); its signals are heard once it is enabled. The sink is called on the window thread.
     bool Start(Sink sink) override;
     void Stop() override;
     bool WaitsForShellExtension() const override { return listening_ && !answered_; }
@@ -35,7 +36,11 @@ private:
     QString shell_;
     Sink sink_;
     bool listening_ = false;
-    bool answered_ = false;  // the extension answered Get
+    bool answered_ = false;                       // the extension told a window
+    QDBusPendingCallWatcher* pending_ = nullptr;  // the Get under way
 };
+
+// How long the Shell has to answer before the program takes it as not there.
+inline constexpr int kShellTimeoutMs = 1000;
 
 }  // namespace zrv

@@ -1,18 +1,29 @@
 #include "adapters/qt/qt_kwin_active_window.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
+#include <QDBusError>
 #include <QDBusMessage>
+#include <QDBusPendingReply>
 #include <QDBusReply>
-#include <QFile>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 
+#include "adapters/linux/private_folder.h"
 #include "adapters/linux/process_name.h"
+#include "core/unique_fd.h"
 #include "ports/log.h"
 
 namespace zrv {
 namespace {
 
 constexpr const char* kPluginName = "zrv-vantix-active-window";
+constexpr const char* kKwinService = "org.kde.KWin";
+// The bus itself answers at once; KWin gets longer, and is never waited for.
+constexpr int kBusTimeoutMs = 500;
+constexpr int kKwinTimeoutMs = 2000;
 constexpr const char* kObjectPath = "/ActiveWindow";
 
 QDBusConnection BusAt(const std::string& address) {
@@ -21,7 +32,7 @@ QDBusConnection BusAt(const std::string& address) {
 }
 
 QDBusMessage Scripting(const char* method) {
-    return QDBusMessage::createMethodCall(QStringLiteral("org.kde.KWin"), QStringLiteral("/Scripting"),
+    return QDBusMessage::createMethodCall(QString::fromLatin1(kKwinService), QStringLiteral("/Scripting"),
                                           QStringLiteral("org.kde.kwin.Scripting"), QString::fromLatin1(method));
 }
 
@@ -54,53 +65,105 @@ QtKwinActiveWindow::QtKwinActiveWindow(std::string scriptFolder, std::string bus
 
 QtKwinActiveWindow::~QtKwinActiveWindow() { Stop(); }
 
+bool QtKwinActiveWindow::WriteScript() {
+    // KWin reads the file by name: in a folder only this user writes, under a fresh name
+    // renamed into place, so a link planted there is replaced, never followed.
+    if (!OnlyThisUserWrites(scriptFolder_)) {
+        LogWarning(LogArea::App, "the runtime folder " + scriptFolder_ + " is not this user's alone: no KWin script");
+        return false;
+    }
+    const std::string text = KwinScriptText(bus_.baseService().toStdString());
+    std::string temporary = scriptFolder_ + "/.zrv-vantix-kwin.js.XXXXXX";
+    UniqueFd fd(mkostemp(temporary.data(), O_CLOEXEC));
+    const bool created = fd.Valid();
+    bool written = created;
+    for (size_t done = 0; written && done < text.size();) {
+        const ssize_t n = write(fd.Get(), text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        written = n > 0;
+        if (written) done += static_cast<size_t>(n);
+    }
+    written = fd.Close() && written && rename(temporary.c_str(), scriptPath_.c_str()) == 0;
+    if (!written) {
+        if (created) (void)unlink(temporary.c_str());
+        LogWarning(LogArea::App, "cannot write the KWin script to " + scriptPath_);
+    }
+    return written;
+}
+
 bool QtKwinActiveWindow::Start(Sink sink) {
-    if (loaded_) return true;
+    if (started_) return true;
     bus_ = BusAt(busAddress_);
     if (!bus_.isConnected() || scriptFolder_.empty()) return false;
+    // Only KWin calls back: the name owning its service now, told anew when it changes.
+    QDBusMessage owner =
+        QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+                                       QStringLiteral("org.freedesktop.DBus"), QStringLiteral("GetNameOwner"));
+    owner << QString::fromLatin1(kKwinService);
+    const QDBusReply<QString> kwin = bus_.call(owner, QDBus::Block, kBusTimeoutMs);
+    if (!kwin.isValid()) {
+        LogDebug(LogArea::App, "no KWin on the session bus: the window in front is not followed");
+        return false;
+    }
+    kwinOwner_ = kwin.value();
+    watcher_ =
+        std::make_unique<QDBusServiceWatcher>(QString::fromLatin1(kKwinService), bus_, QDBusServiceWatcher::WatchForOwnerChange);
+    connect(watcher_.get(), &QDBusServiceWatcher::serviceOwnerChanged, this,
+            [this](const QString&, const QString&, const QString& now) { kwinOwner_ = now; });
     if (!bus_.registerObject(QString::fromLatin1(kObjectPath), this,
                              QDBusConnection::ExportScriptableSlots | QDBusConnection::ExportAllSlots))
         return false;
-    sink_ = std::move(sink);
-    const QString path = QString::fromStdString(scriptFolder_) + QStringLiteral("/zrv-vantix-kwin.js");
-    QFile file(path);
-    const std::string text = KwinScriptText(bus_.baseService().toStdString());
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
-        file.write(text.data(), static_cast<qint64>(text.size())) != static_cast<qint64>(text.size())) {
-        LogWarning(LogArea::App, "cannot write the KWin script to " + path.toStdString());
+    scriptPath_ = scriptFolder_ + "/zrv-vantix-kwin.js";
+    if (!WriteScript()) {
         Stop();
         return false;
     }
-    file.close();
-    // A script of an earlier run that ended without unloading it goes first.
+    sink_ = std::move(sink);
+    started_ = true;
+    // Nothing here waits for KWin: a script of an earlier run that ended without unloading
+    // it goes first (calls to one name arrive in order), then ours is loaded and started.
     QDBusMessage unload = Scripting("unloadScript");
     unload << QString::fromLatin1(kPluginName);
-    bus_.call(unload, QDBus::Block, 2000);
+    bus_.call(unload, QDBus::NoBlock);
     QDBusMessage load = Scripting("loadScript");
-    load << path << QString::fromLatin1(kPluginName);
-    const QDBusReply<int> id = bus_.call(load, QDBus::Block, 2000);
-    if (!id.isValid() || id.value() < 0) {
-        LogDebug(LogArea::App, "KWin does not load scripts here: the window in front is not followed");
-        Stop();
-        return false;
-    }
-    loaded_ = true;
-    bus_.call(Scripting("start"), QDBus::Block, 2000);
+    load << QString::fromStdString(scriptPath_) << QString::fromLatin1(kPluginName);
+    loading_ = new QDBusPendingCallWatcher(bus_.asyncCall(load, kKwinTimeoutMs), this);
+    connect(loading_, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* call) {
+        call->deleteLater();
+        if (call != loading_) return;
+        loading_ = nullptr;
+        const QDBusPendingReply<int> id = *call;
+        if (id.isError() || id.value() < 0) {
+            LogWarning(LogArea::App, "KWin does not load our script: the window in front is not followed");
+            return;
+        }
+        bus_.call(Scripting("start"), QDBus::NoBlock);
+    });
     return true;
 }
 
 void QtKwinActiveWindow::Stop() {
-    if (loaded_) {
+    if (started_) {
+        // Also a load still under way: KWin takes the unload after it.
         QDBusMessage unload = Scripting("unloadScript");
         unload << QString::fromLatin1(kPluginName);
         bus_.call(unload, QDBus::NoBlock);
-        loaded_ = false;
+        (void)unlink(scriptPath_.c_str());
+        started_ = false;
     }
+    delete loading_;
+    loading_ = nullptr;
+    watcher_.reset();
     bus_.unregisterObject(QString::fromLatin1(kObjectPath));
     sink_ = nullptr;
 }
 
 void QtKwinActiveWindow::Activated(const QString& appId, const QString& resourceClass, const QString& resourceName, int pid) {
+    if (calledFromDBus() && message().service() != kwinOwner_) {
+        if (message().isReplyRequired())
+            sendErrorReply(QDBusError::AccessDenied, QStringLiteral("only KWin tells the window in front"));
+        return;
+    }
     if (!sink_) return;
     ActiveProgram program;
     program.appId = appId.toStdString();

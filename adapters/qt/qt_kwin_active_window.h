@@ -4,8 +4,12 @@
 #pragma once
 
 #include <QDBusConnection>
+#include <QDBusContext>
+#include <QDBusPendingCallWatcher>
+#include <QDBusServiceWatcher>
 #include <QObject>
 #include <QString>
+#include <memory>
 #include <string>
 
 #include "ports/active_window.h"
@@ -15,7 +19,7 @@ namespace zrv {
 // The script, reporting to the bus name given (the program's own unique name).
 std::string KwinScriptText(const std::string& service);
 
-class QtKwinActiveWindow final : public QObject, public ActiveWindowSource {
+class QtKwinActiveWindow final : public QObject, protected QDBusContext, public ActiveWindowSource {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "com.norvane.ZRV_Vantix.ActiveWindow")
 public:
@@ -24,21 +28,29 @@ public:
     QtKwinActiveWindow(std::string scriptFolder, std::string busAddress = {});
     ~QtKwinActiveWindow() override;
 
-    // False when KWin does not answer or refuses the script. The sink is called on the window thread.
+    // False without KWin on the bus or where the script cannot be written; KWin loads the
+    // script afterwards, never waited for. The sink is called on the window thread.
     bool Start(Sink sink) override;
     void Stop() override;
 
 public Q_SLOTS:
-    // What the script calls; an empty app id and class with pid 0 is "no window".
+    // What the script calls; an empty app id and class with pid 0 is "no window". Calls of
+    // anyone but KWin are refused.
     Q_NOREPLY void Activated(const QString& appId, const QString& resourceClass, const QString& resourceName, int pid);
 
 private:
+    bool WriteScript();
+
     std::string scriptFolder_;
     std::string busAddress_;
+    std::string scriptPath_;  // written at Start, removed at Stop
     // Made at Start: a connection needs the Qt application, which comes after this object.
     QDBusConnection bus_{QString()};
+    QString kwinOwner_;  // the unique name of KWin's connection
+    std::unique_ptr<QDBusServiceWatcher> watcher_;
+    QDBusPendingCallWatcher* loading_ = nullptr;
     Sink sink_;
-    bool loaded_ = false;
+    bool started_ = false;
 };
 
 }  // namespace zrv

@@ -21,6 +21,7 @@
 #include <cstring>
 #include <vector>
 
+#include "adapters/linux/private_folder.h"
 #include "core/unique_fd.h"
 #include "ports/log.h"
 
@@ -30,13 +31,7 @@ namespace {
 // Bytes taken from a client at a time; also the most a client's socket buffers.
 constexpr qint64 kChunk = qint64{64} * 1024;
 
-// Owned by this user, a folder (not a link to one), and writable by no one else: nobody
-// else can put a lock or a socket there first.
-bool OnlyThisUserWrites(const QString& folder) {
-    struct stat st {};
-    if (lstat(QFile::encodeName(folder).constData(), &st) != 0) return false;
-    return S_ISDIR(st.st_mode) && st.st_uid == geteuid() && (st.st_mode & (S_IWGRP | S_IWOTH)) == 0;
-}
+bool OnlyThisUserWrites(const QString& folder) { return zrv::OnlyThisUserWrites(QFile::encodeName(folder).toStdString()); }
 
 // The other end of a local socket runs as this user.
 bool PeerIsThisUser(qintptr socket) {

@@ -1,5 +1,6 @@
 #include "adapters/sway/sway_active_window.h"
 
+#include <malloc.h>
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <sys/socket.h>
@@ -10,10 +11,15 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
 
 #include "adapters/linux/process_name.h"
+#include "core/unique_fd.h"
 #include "ports/log.h"
 
 namespace zrv {
@@ -100,92 +106,232 @@ std::optional<ActiveProgram> FocusedProgramOfTree(std::string_view json, int own
 
 }  // namespace i3ipc
 
-SwayActiveWindow::SwayActiveWindow(std::string socketPath) : socketPath_(std::move(socketPath)) {}
+namespace {
+
+using SteadyTime = std::chrono::steady_clock;
+
+// A connection that lived this long was no flood of drops: the next one starts from the
+// first backoff again.
+constexpr std::chrono::seconds kHealthy{30};
+// Reads taken in one wake-up before the stop is looked at again.
+constexpr int kReadsPerWake = 16;
+// A buffer that grew past this for one big message is given back once it is done.
+constexpr size_t kKeptBuffer = size_t{256} << 10;
+
+// A non-blocking stream socket connected to path; invalid with errno set when it is not.
+// A listener whose backlog is full answers EAGAIN at once instead of blocking.
+UniqueFd ConnectWithoutWaiting(const std::string& path) {
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, path.data(), path.size());
+    UniqueFd fd(socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
+    if (!fd.Valid()) return fd;
+    int result = 0;
+    do {
+        result = connect(fd.Get(), reinterpret_cast<const sockaddr*>(&address), sizeof address);
+    } while (result != 0 && errno == EINTR);
+    if (result == 0) return fd;
+    const int error = errno;
+    fd.Reset();
+    errno = error;
+    return fd;
+}
+
+int MillisecondsUntil(SteadyTime::time_point deadline) {
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - SteadyTime::now()).count();
+    return static_cast<int>(std::clamp<std::chrono::milliseconds::rep>(left, 0, 60000));
+}
+
+// Freed memory of a big message goes back to the system instead of staying in the heap.
+void GiveBack(std::string& buffer) {
+    if (buffer.capacity() <= kKeptBuffer) return;
+    std::string(buffer).swap(buffer);
+    malloc_trim(0);
+}
+
+}  // namespace
+
+struct SwayReaderState {
+    std::mutex mutex;
+    std::condition_variable ended;
+    ActiveWindowSource::Sink sink;  // cleared by Stop
+    int socket = -1;                // the reader's connection now, shut down by Stop
+    bool done = false;              // the reader has returned
+    std::atomic<bool> stop{false};
+    std::atomic<int> connections{0};
+    UniqueFd wake;
+
+    // Only the latest window of a batch of messages is told.
+    void Tell(const std::optional<ActiveProgram>& program) {
+        if (!program) return;
+        std::lock_guard lock(mutex);
+        if (sink) sink(*program);
+    }
+    void Publish(int fd) {
+        std::lock_guard lock(mutex);
+        socket = fd;
+    }
+    // Sleeps for the wait or until Stop: false on Stop.
+    bool Wait(std::chrono::milliseconds wait) {
+        pollfd wakeFd{wake.Get(), POLLIN, 0};
+        const auto deadline = SteadyTime::now() + wait;
+        while (!stop) {
+            const int left = MillisecondsUntil(deadline);
+            if (left == 0) return true;
+            if (poll(&wakeFd, 1, left) < 0 && errno != EINTR) return !stop;
+        }
+        return false;
+    }
+};
+
+namespace {
+
+// One connection, from the first requests to its end: true when Stop ended it, false when
+// it broke, stalled or sent something past the bound.
+bool Follow(SwayReaderState& shared, int fd, const SwayIpcLimits& limits) {
+    // The tree's answer comes first and tells the window in front now; the events follow.
+    std::string out = i3ipc::Message(i3ipc::kGetTree, {}) + i3ipc::Message(i3ipc::kSubscribe, R"(["window","workspace"])");
+    std::string in;
+    auto sentAt = SteadyTime::now();
+    // One tree asked at a time; workspace events meanwhile ask for one more after it.
+    bool treeAsked = true, treeAgain = false;
+    char chunk[65536];
+    for (;;) {
+        if (!out.empty()) {
+            const ssize_t n = send(fd, out.data(), out.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+            if (n > 0) {
+                out.erase(0, static_cast<size_t>(n));
+                sentAt = SteadyTime::now();
+            } else if (n < 0 && errno != EAGAIN && errno != EINTR) {
+                LogWarning(LogArea::App, "the compositor's IPC ended: reconnecting");
+                return false;
+            }
+        }
+        int timeout = -1;
+        if (!out.empty()) {
+            timeout = MillisecondsUntil(sentAt + limits.writeStall);
+            if (timeout == 0) {
+                LogWarning(LogArea::App, "the compositor's IPC takes no requests: reconnecting later");
+                return false;
+            }
+        }
+        pollfd fds[2] = {{fd, static_cast<short>(POLLIN | (out.empty() ? 0 : POLLOUT)), 0}, {shared.wake.Get(), POLLIN, 0}};
+        if (poll(fds, 2, timeout) < 0 && errno != EINTR) return false;
+        if (shared.stop) return true;
+        if ((fds[0].revents & (POLLIN | POLLHUP | POLLERR)) == 0) continue;
+
+        std::optional<ActiveProgram> latest;
+        for (int read = 0; read < kReadsPerWake && !shared.stop; ++read) {
+            const ssize_t n = recv(fd, chunk, sizeof chunk, MSG_DONTWAIT);
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0 && errno == EAGAIN) break;
+            if (n <= 0) {
+                shared.Tell(latest);
+                LogWarning(LogArea::App, "the compositor's IPC ended: reconnecting");
+                return false;
+            }
+            in.append(chunk, static_cast<size_t>(n));
+            for (;;) {
+                i3ipc::Taken taken = i3ipc::TakeFrame(in);
+                if (taken.broken) {
+                    shared.Tell(latest);
+                    LogWarning(LogArea::App,
+                               "the compositor's IPC sent something else than i3's frames, or too much: reconnecting");
+                    return false;
+                }
+                if (!taken.frame) break;
+                const i3ipc::Frame& frame = *taken.frame;
+                if (frame.type == i3ipc::kGetTree) {
+                    if (auto program = i3ipc::FocusedProgramOfTree(frame.payload, getpid())) latest = std::move(program);
+                    treeAsked = false;
+                } else if (frame.type == i3ipc::kWindowEvent) {
+                    if (auto program = i3ipc::FocusedProgramOfEvent(frame.payload, getpid())) latest = std::move(program);
+                } else if (frame.type == i3ipc::kWorkspaceEvent) {
+                    // A workspace of its own may have no window: the tree tells what has the focus.
+                    treeAgain = true;
+                }
+                if (treeAgain && !treeAsked) {
+                    out += i3ipc::Message(i3ipc::kGetTree, {});
+                    treeAsked = true;
+                    treeAgain = false;
+                }
+            }
+            GiveBack(in);
+        }
+        shared.Tell(latest);
+    }
+}
+
+void Read(const std::shared_ptr<SwayReaderState>& shared, const std::string& path, const SwayIpcLimits& limits, UniqueFd fd) {
+    auto backoff = limits.firstBackoff;
+    while (!shared->stop) {
+        if (!fd.Valid()) fd = ConnectWithoutWaiting(path);
+        if (fd.Valid()) {
+            ++shared->connections;
+            shared->Publish(fd.Get());
+            const auto began = SteadyTime::now();
+            const bool stopped = shared->stop || Follow(*shared, fd.Get(), limits);
+            shared->Publish(-1);
+            fd.Reset();
+            malloc_trim(0);
+            if (stopped) break;
+            if (SteadyTime::now() - began > kHealthy) backoff = limits.firstBackoff;
+        }
+        if (!shared->Wait(backoff)) break;
+        backoff = std::min(backoff * 2, limits.lastBackoff);
+    }
+    std::lock_guard lock(shared->mutex);
+    shared->done = true;
+    shared->ended.notify_all();
+}
+
+}  // namespace
+
+SwayActiveWindow::SwayActiveWindow(std::string socketPath, SwayIpcLimits limits)
+    : socketPath_(std::move(socketPath)), limits_(limits) {}
 
 SwayActiveWindow::~SwayActiveWindow() { Stop(); }
 
-bool SwayActiveWindow::Send(uint32_t type, std::string_view payload) const {
-    const std::string message = i3ipc::Message(type, payload);
-    for (size_t sent = 0; sent < message.size();) {
-        const ssize_t n = send(socket_.Get(), message.data() + sent, message.size() - sent, MSG_NOSIGNAL);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        sent += static_cast<size_t>(n);
-    }
-    return true;
-}
-
 bool SwayActiveWindow::Start(Sink sink) {
     if (thread_.joinable()) return true;
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    if (socketPath_.empty() || socketPath_.size() >= sizeof address.sun_path) return false;
-    std::memcpy(address.sun_path, socketPath_.data(), socketPath_.size());
-    socket_.Reset(socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
-    if (socket_.Get() < 0 || connect(socket_.Get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+    if (socketPath_.empty() || socketPath_.size() >= sizeof(sockaddr_un::sun_path)) return false;
+    UniqueFd fd = ConnectWithoutWaiting(socketPath_);
+    // A full backlog is a compositor busy or stopped for now: the reader tries again.
+    if (!fd.Valid() && errno != EAGAIN) {
         LogDebug(LogArea::App, "no i3 IPC at " + socketPath_ + ": the window in front is not followed");
-        socket_.Reset();
         return false;
     }
-    wake_.Reset(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK));
-    // The tree's answer comes first and tells the window in front now; the events follow.
-    if (wake_.Get() < 0 || !Send(i3ipc::kGetTree, {}) || !Send(i3ipc::kSubscribe, R"(["window","workspace"])")) {
-        socket_.Reset();
-        return false;
-    }
-    sink_ = std::move(sink);
-    thread_ = std::jthread([this](const std::stop_token& stop) { Run(stop); });
+    auto shared = std::make_shared<SwayReaderState>();
+    shared->wake.Reset(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK));
+    if (!shared->wake.Valid()) return false;
+    shared->sink = std::move(sink);
+    shared_ = shared;
+    thread_ = std::thread([shared, path = socketPath_, limits = limits_, first = std::move(fd)]() mutable {
+        Read(shared, path, limits, std::move(first));
+    });
     return true;
 }
 
 void SwayActiveWindow::Stop() {
     if (!thread_.joinable()) return;
-    thread_.request_stop();
+    std::unique_lock lock(shared_->mutex);
+    shared_->sink = nullptr;
+    shared_->stop = true;
+    if (shared_->socket >= 0) shutdown(shared_->socket, SHUT_RDWR);
     const uint64_t one = 1;
-    (void)!write(wake_.Get(), &one, sizeof one);
-    thread_.join();
-    socket_.Reset();
-    sink_ = nullptr;
-}
-
-void SwayActiveWindow::ReportTree(std::string_view json) {
-    if (const auto program = i3ipc::FocusedProgramOfTree(json, getpid())) sink_(*program);
-}
-
-void SwayActiveWindow::Run(const std::stop_token& stop) {
-    pollfd fds[2] = {{socket_.Get(), POLLIN, 0}, {wake_.Get(), POLLIN, 0}};
-    char chunk[65536];
-    while (!stop.stop_requested()) {
-        if (poll(fds, 2, -1) < 0) {
-            if (errno == EINTR) continue;
-            break;
-        }
-        if (fds[1].revents) break;
-        const ssize_t n = recv(socket_.Get(), chunk, sizeof chunk, 0);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            LogWarning(LogArea::App, "the compositor's IPC ended: the window in front is no longer followed");
-            break;
-        }
-        buffer_.append(chunk, static_cast<size_t>(n));
-        for (;;) {
-            i3ipc::Taken taken = i3ipc::TakeFrame(buffer_);
-            if (taken.broken) {
-                LogWarning(LogArea::App, "the compositor's IPC sent something else than i3's frames");
-                return;
-            }
-            if (!taken.frame) break;
-            const i3ipc::Frame& frame = *taken.frame;
-            if (frame.type == i3ipc::kGetTree) {
-                ReportTree(frame.payload);
-            } else if (frame.type == i3ipc::kWindowEvent) {
-                if (const auto program = i3ipc::FocusedProgramOfEvent(frame.payload, getpid())) sink_(*program);
-            } else if (frame.type == i3ipc::kWorkspaceEvent) {
-                // A workspace of its own may have no window: the tree tells what has the focus.
-                (void)Send(i3ipc::kGetTree, {});
-            }
-        }
+    (void)!write(shared_->wake.Get(), &one, sizeof one);
+    // The reader blocks nowhere; should it still not end, the exit does not wait for it.
+    if (shared_->ended.wait_for(lock, std::chrono::seconds(1), [this] { return shared_->done; })) {
+        lock.unlock();
+        thread_.join();
+    } else {
+        lock.unlock();
+        LogWarning(LogArea::App, "the compositor's IPC reader did not end: left behind");
+        thread_.detach();
     }
+    shared_.reset();
 }
+
+int SwayActiveWindow::Connections() const { return shared_ ? shared_->connections.load() : 0; }
 
 }  // namespace zrv

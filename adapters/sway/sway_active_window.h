@@ -1,41 +1,54 @@
 // The window in front on sway (and other compositors that speak i3's IPC): the focused
 // node of the tree at start, then the window and workspace events on $SWAYSOCK, read by a
-// thread that sleeps in poll between them.
+// thread that sleeps in poll between them. The socket never blocks: a compositor that stalls,
+// floods or sends a message past the bound costs a dropped connection and a later reconnect,
+// never the window thread or the exit.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <thread>
 
-#include "core/unique_fd.h"
 #include "ports/active_window.h"
 
 namespace zrv {
 
+// The limits of one connection; the defaults are the program's, tests shorten the waits.
+struct SwayIpcLimits {
+    // A request the compositor does not take in this time drops the connection.
+    std::chrono::milliseconds writeStall{2000};
+    // The first wait before a reconnect; it doubles up to the last.
+    std::chrono::milliseconds firstBackoff{250};
+    std::chrono::milliseconds lastBackoff{8000};
+};
+
+struct SwayReaderState;
+
 class SwayActiveWindow final : public ActiveWindowSource {
 public:
-    explicit SwayActiveWindow(std::string socketPath);
+    explicit SwayActiveWindow(std::string socketPath, SwayIpcLimits limits = {});
     ~SwayActiveWindow() override;
     SwayActiveWindow(const SwayActiveWindow&) = delete;
     SwayActiveWindow& operator=(const SwayActiveWindow&) = delete;
 
-    // False when the socket does not answer as i3's IPC does.
+    // False when nothing listens on the socket. A compositor that does not accept yet is
+    // tried again from the reader thread.
     bool Start(Sink sink) override;
+    // Ends the reader at once; waits a second at most for it.
     void Stop() override;
+    // Connections made so far, the first included (for tests).
+    int Connections() const;
 
 private:
-    void Run(const std::stop_token& stop);
-    bool Send(uint32_t type, std::string_view payload) const;
-    void ReportTree(std::string_view json);
-
     std::string socketPath_;
-    UniqueFd socket_;
-    UniqueFd wake_;
-    Sink sink_;
-    std::string buffer_;
-    std::jthread thread_;
+    SwayIpcLimits limits_;
+    // Shared with the reader, which a Stop that cannot wait for it leaves behind.
+    std::shared_ptr<SwayReaderState> shared_;
+    std::thread thread_;
 };
 
 namespace i3ipc {
@@ -44,7 +57,8 @@ inline constexpr uint32_t kGetTree = 4;
 inline constexpr uint32_t kSubscribe = 2;
 inline constexpr uint32_t kWorkspaceEvent = 0x80000000u;
 inline constexpr uint32_t kWindowEvent = 0x80000003u;
-inline constexpr size_t kMaxPayload = 16u << 20;  // a tree of many windows stays far below
+// A tree of a thousand windows stays below; past it the connection is dropped.
+inline constexpr size_t kMaxPayload = size_t{4} << 20;
 
 // "i3-ipc", the payload's length and the type in the machine's byte order, the payload.
 std::string Message(uint32_t type, std::string_view payload);

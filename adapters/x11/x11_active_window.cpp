@@ -1,5 +1,6 @@
 #include "adapters/x11/x11_active_window.h"
 
+#include <sys/socket.h>
 #include <xcb/xcb.h>
 
 #include <cstdint>
@@ -16,7 +17,6 @@ struct X11ActiveWindow::Connection {
     xcb_atom_t activeAtom = 0;
     xcb_atom_t pidAtom = 0;
     xcb_window_t lastActive = 0;
-    xcb_window_t wakeWindow = 0;  // Stop's message goes to it
     bool reported = false;
 
     ~Connection() {
@@ -44,7 +44,6 @@ bool X11ActiveWindow::Start(Sink sink) {
     if (x->activeAtom == XCB_ATOM_NONE) return false;
     const uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
     xcb_change_window_attributes(x->c, x->root, XCB_CW_EVENT_MASK, &mask);
-    x->wakeWindow = CreateWakeWindow(x->c, x->root);
     xcb_flush(x->c);
     x_ = std::move(x);
     sink_ = std::move(sink);
@@ -55,27 +54,29 @@ bool X11ActiveWindow::Start(Sink sink) {
 
 void X11ActiveWindow::Stop() {
     if (!thread_.joinable()) return;
-    WakeWaiter(x_->c, x_->wakeWindow);
+    // Shut down, not asked over X: a server that stalls must not hold the exit. Every wait
+    // and round trip of the reader ends at once with the connection's error.
+    stopping_ = true;
+    shutdown(xcb_get_file_descriptor(x_->c), SHUT_RDWR);
     thread_.join();
+    stopping_ = false;
     x_.reset();
     sink_ = nullptr;
 }
 
 void X11ActiveWindow::Run() {
-    // Blocks in xcb until an event comes; Stop's client message to our own window ends it.
+    // Blocks in xcb until an event comes; Stop's shutdown of the socket ends it.
     // Replies read while a report waits leave their events queued for the next wait.
     while (xcb_generic_event_t* event = xcb_wait_for_event(x_->c)) {
-        const bool stop = IsWakeUp(*event, x_->wakeWindow);
         bool changed = false;
         if ((event->response_type & 0x7F) == XCB_PROPERTY_NOTIFY) {
             const auto* property = reinterpret_cast<const xcb_property_notify_event_t*>(event);
             changed = property->window == x_->root && property->atom == x_->activeAtom;
         }
         std::free(event);
-        if (stop) return;
-        if (changed) Report(false);
+        if (changed && !stopping_) Report(false);
     }
-    LogWarning(LogArea::App, "the X connection ended: the window in front is no longer followed");
+    if (!stopping_) LogWarning(LogArea::App, "the X connection ended: the window in front is no longer followed");
 }
 
 void X11ActiveWindow::Report(bool always) {

@@ -3,6 +3,7 @@
 // named by the window's WM_CLASS and the executable of its _NET_WM_PID.
 #pragma once
 
+#include <atomic>
 #include <memory>
 #include <string>
 #include <thread>
@@ -31,6 +32,7 @@ private:
     std::string display_;
     std::unique_ptr<Connection> x_;
     Sink sink_;
+    std::atomic<bool> stopping_{false};
     std::thread thread_;
 };
 

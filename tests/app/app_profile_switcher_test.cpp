@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -20,7 +21,7 @@ protected:
                      },
                      [this] { return busy_; },
                      [this](const AppRule& rule) { sent_.push_back(rule.program + " " + std::to_string(rule.profile)); },
-                     [this] { sent_.push_back("user"); }}) {
+                     [this] { sent_.push_back("user"); }, [this] { return std::chrono::steady_clock::time_point(now_); }}) {
         switcher_.SetRules({{{"cs2", 3}, {"steam_app_1", 3}, {"org.mozilla.firefox", 2}}, false});
     }
 
@@ -78,6 +79,25 @@ TEST_F(AppProfileSwitcherTest, WindowsPassedThroughQuicklySendNothing) {
     Front("org.mozilla.firefox");
     Pass(250ms);
     EXPECT_EQ(Sent(), std::vector<std::string>{"org.mozilla.firefox 2"});
+}
+
+TEST_F(AppProfileSwitcherTest, AFloodOfWindowsKeepsOneTimerAndTheLastSettlesOnItsOwnTime) {
+    // A desktop telling a change every millisecond for a second: one timer waits at a time.
+    size_t mostTimers = 0;
+    for (int i = 0; i < 1000; ++i) {
+        Front(i % 2 ? "cs2" : "xterm");
+        mostTimers = std::max(mostTimers, timers_.size());
+        Pass(1ms);
+    }
+    EXPECT_EQ(mostTimers, 1u);
+    EXPECT_TRUE(Sent().empty());
+    // The last one switches 250 ms after it came, not a whole settle after the running timer.
+    Front("org.mozilla.firefox");
+    Pass(249ms);
+    EXPECT_TRUE(Sent().empty());
+    Pass(1ms);
+    EXPECT_EQ(Sent(), std::vector<std::string>{"org.mozilla.firefox 2"});
+    EXPECT_LE(timers_.size(), 1u);
 }
 
 TEST_F(AppProfileSwitcherTest, TheSameWindowToldTwiceKeepsItsWait) {

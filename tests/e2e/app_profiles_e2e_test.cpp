@@ -3,6 +3,7 @@
 // private headless sway.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -12,6 +13,7 @@
 #include "child_process.h"
 #include "program_folder.h"
 #include "shipped_profiles.h"
+#include "tests/adapters/sway/fake_sway_ipc.h"
 #include "tests/support/test_paths.h"
 #include "wayland/sway_session.h"
 #include "x_session.h"
@@ -191,6 +193,36 @@ TEST(AppProfilesE2eTest, EveryNameTheCommandLineTakesReadsBackAsGiven) {
         }
     }
     EXPECT_EQ(ReadFile(folder.Bin() / "app-profiles.ini"), rules);
+}
+
+// A compositor that stalls or floods its IPC socket: the program still answers a second start,
+// and --quit or a SIGTERM still end it.
+TEST(AppProfilesE2eTest, ACompositorThatStallsOrFloodsHoldsNeitherTheAnswersNorTheExit) {
+    using Mode = test::FakeSwayIpc::Mode;
+    const struct {
+        const char* name;
+        Mode mode;
+    } compositors[] = {{"never reads", Mode::NeverReads}, {"never accepts", Mode::NeverAccepts}, {"floods", Mode::Floods}};
+    for (const auto& compositor : compositors) {
+        for (const bool byQuit : {true, false}) {
+            SCOPED_TRACE(std::string(compositor.name) + (byQuit ? ", --quit" : ", SIGTERM"));
+            test::FakeSwayIpc sway(compositor.mode);
+            ProgramFolder folder("ZRV_Vantix-sim", true);
+            auto program = StartWithARule(folder, {"XDG_SESSION_TYPE=wayland", "SWAYSOCK=" + sway.Path()});
+            if (compositor.mode != Mode::NeverAccepts) {
+                ASSERT_TRUE(WaitUntil([&] { return sway.Events() > 20000; })) << "the program does not read its IPC";
+            }
+            auto second = folder.Start({"--profile", "2"});
+            EXPECT_EQ(second->WaitForExit(kTimeout), 0);
+            if (byQuit) {
+                auto quitting = folder.Start({"--quit"});
+                EXPECT_EQ(quitting->WaitForExit(kTimeout), 0);
+            } else {
+                program->Signal(SIGTERM);
+            }
+            EXPECT_EQ(program->WaitForExit(kTimeout), 0);
+        }
+    }
 }
 
 }  // namespace

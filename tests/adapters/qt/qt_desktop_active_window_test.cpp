@@ -5,6 +5,7 @@
 
 #include <QDBusConnection>
 #include <QDBusMessage>
+#include <QDBusPendingCall>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -12,6 +13,8 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -22,6 +25,7 @@
 #include "test_app.h"
 #include "tests/e2e/child_process.h"
 #include "tests/e2e/session_bus.h"
+#include "tests/support/files.h"
 #include "tests/support/test_paths.h"
 
 namespace zrv {
@@ -38,9 +42,11 @@ protected:
         TestApp();
         ASSERT_TRUE(bus_.Started()) << "dbus-daemon did not start";
     }
-    std::unique_ptr<ChildProcess> Fake(const char* desktop) const {
-        auto fake = std::make_unique<ChildProcess>((fs::path(test::BinDir()) / "zrv_fake_desktop_bus").string(),
-                                                   std::vector<std::string>{desktop},
+    // held: the desktop's answers wait for an "ANSWER" line.
+    std::unique_ptr<ChildProcess> Fake(const char* desktop, bool held = false) const {
+        std::vector<std::string> args{desktop};
+        if (held) args.emplace_back("held");
+        auto fake = std::make_unique<ChildProcess>((fs::path(test::BinDir()) / "zrv_fake_desktop_bus").string(), args,
                                                    EnvironmentWith({"DBUS_SESSION_BUS_ADDRESS=" + address_}), "/");
         EXPECT_TRUE(fake->WaitForLine("READY", kTimeout));
         return fake;
@@ -49,6 +55,18 @@ protected:
     std::optional<ActiveProgram> Next() {
         SpinUntil([this] { return heard_.has_value(); });
         return std::exchange(heard_, std::nullopt);
+    }
+    // Spins the event loop until the fake has printed the line.
+    bool Told(ChildProcess& fake, const std::string& line) {
+        return SpinUntil([&] { return fake.WaitForLine(line, std::chrono::milliseconds(10)); }, 20000);
+    }
+    // The service the script was written to call back, read from the script.
+    static QString ServiceInScript(const std::string& script) {
+        QFile file(QString::fromStdString(script));
+        if (!file.open(QIODevice::ReadOnly)) return {};
+        return QRegularExpression(QStringLiteral("var service = \"([^\"]+)\""))
+            .match(QString::fromUtf8(file.readAll()))
+            .captured(1);
     }
     ActiveWindowSource::Sink Sink() {
         return [this](const ActiveProgram& program) { heard_ = program; };
@@ -59,7 +77,7 @@ protected:
     std::optional<ActiveProgram> heard_;
 };
 
-TEST_F(DesktopActiveWindowTest, KwinLoadsOurScriptAndItsCallsNameTheWindow) {
+TEST_F(DesktopActiveWindowTest, KwinLoadsOurScriptAndOnlyItsCallsNameTheWindow) {
     QTemporaryDir runtime;
     {
         QtKwinActiveWindow none(runtime.path().toStdString(), address_);
@@ -69,35 +87,77 @@ TEST_F(DesktopActiveWindowTest, KwinLoadsOurScriptAndItsCallsNameTheWindow) {
     QtKwinActiveWindow source(runtime.path().toStdString(), address_);
     ASSERT_TRUE(source.Start(Sink()));
     const std::string script = runtime.filePath(QStringLiteral("zrv-vantix-kwin.js")).toStdString();
-    EXPECT_TRUE(kwin->WaitForLine("START", kTimeout));
+    EXPECT_TRUE(Told(*kwin, "START"));
     EXPECT_EQ(kwin->Lines(), (std::vector<std::string>{"READY", "UNLOAD zrv-vantix-active-window",
                                                        "LOAD " + script + " zrv-vantix-active-window", "START"}));
 
-    // The script calls back the name it was written with, as KWin's callDBus would.
-    QFile file(QString::fromStdString(script));
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    const QRegularExpressionMatch service =
-        QRegularExpression(QStringLiteral("var service = \"([^\"]+)\"")).match(QString::fromUtf8(file.readAll()));
-    ASSERT_TRUE(service.hasMatch());
-    QDBusConnection caller = QDBusConnection::connectToBus(QString::fromStdString(address_), QStringLiteral("kwin-script"));
-    const auto activate = [&](const QString& appId, const QString& resourceClass, const QString& resourceName, int pid) {
-        QDBusMessage call =
-            QDBusMessage::createMethodCall(service.captured(1), QStringLiteral("/ActiveWindow"),
-                                           QStringLiteral("com.norvane.ZRV_Vantix.ActiveWindow"), QStringLiteral("Activated"));
-        call << appId << resourceClass << resourceName << pid;
-        caller.send(call);
+    // The script calls back the name it was written with, from KWin's connection.
+    const QString service = ServiceInScript(script);
+    ASSERT_FALSE(service.isEmpty());
+    const auto activate = [&](const std::string& words) {
+        kwin->WriteLine("CALL " + service.toStdString() + " " + words);
         return Next();
     };
-    EXPECT_EQ(activate(QStringLiteral("org.kde.konsole"), QStringLiteral("konsole"), QStringLiteral("konsole"), 0),
-              (ActiveProgram{"", "konsole", "konsole", "org.kde.konsole", false}));
-    EXPECT_EQ(activate({}, QStringLiteral("steam_app_1172470"), {}, static_cast<int>(getpid())),
+    EXPECT_EQ(activate("org.kde.konsole konsole konsole 0"), (ActiveProgram{"", "konsole", "konsole", "org.kde.konsole", false}));
+    EXPECT_EQ(activate("- steam_app_1172470 - " + std::to_string(getpid())),
               (ActiveProgram{"zrv_adapters_qt_tests", "", "steam_app_1172470", "", true}));
-    EXPECT_EQ(activate({}, {}, {}, 0), ActiveProgram{});  // no window
+    EXPECT_EQ(activate("- - - 0"), ActiveProgram{});  // no window
 
+    // Anyone else on the bus is refused, and heard nothing from.
+    QDBusConnection stranger = QDBusConnection::connectToBus(QString::fromStdString(address_), QStringLiteral("stranger"));
+    QDBusMessage call =
+        QDBusMessage::createMethodCall(service, QStringLiteral("/ActiveWindow"),
+                                       QStringLiteral("com.norvane.ZRV_Vantix.ActiveWindow"), QStringLiteral("Activated"));
+    call << QStringLiteral("cs2") << QStringLiteral("cs2") << QStringLiteral("cs2") << 0;
+    const QDBusPendingCall refused = stranger.asyncCall(call);
+    ASSERT_TRUE(SpinUntil([&] { return refused.isFinished(); }, 20000));
+    EXPECT_EQ(refused.error().type(), QDBusError::AccessDenied);
+    EXPECT_EQ(heard_, std::nullopt);
+    QDBusConnection::disconnectFromBus(QStringLiteral("stranger"));
+
+    // At the exit the script is unloaded and its file goes.
     source.Stop();
     EXPECT_TRUE(kwin->WaitForLines(
-        [](const auto& lines) { return lines.size() == 5 && lines.back() == "UNLOAD zrv-vantix-active-window"; }, kTimeout));
-    QDBusConnection::disconnectFromBus(QStringLiteral("kwin-script"));
+        [](const auto& lines) { return lines.size() == 8 && lines.back() == "UNLOAD zrv-vantix-active-window"; }, kTimeout));
+    EXPECT_FALSE(fs::exists(fs::symlink_status(script)));
+}
+
+TEST_F(DesktopActiveWindowTest, TheKwinScriptReplacesALinkPlantedForItAndNeedsAPrivateFolder) {
+    QTemporaryDir runtime, elsewhere;
+    const std::string victim = elsewhere.filePath(QStringLiteral("victim")).toStdString();
+    const std::string script = runtime.filePath(QStringLiteral("zrv-vantix-kwin.js")).toStdString();
+    std::ofstream(victim) << "another file";
+    fs::create_symlink(victim, script);
+    auto kwin = Fake("kwin");
+    {
+        QtKwinActiveWindow source(runtime.path().toStdString(), address_);
+        ASSERT_TRUE(source.Start(Sink()));
+        EXPECT_EQ(test::ReadFile(victim), "another file");
+        EXPECT_FALSE(fs::is_symlink(script));
+        EXPECT_FALSE(ServiceInScript(script).isEmpty());
+        // Nothing else is left in the folder, no half-written file.
+        EXPECT_EQ(std::distance(fs::directory_iterator(runtime.path().toStdString()), fs::directory_iterator()), 1);
+    }
+    EXPECT_FALSE(fs::exists(fs::symlink_status(script)));
+
+    // A runtime folder others may write to gets no script.
+    QTemporaryDir shared;
+    fs::permissions(shared.path().toStdString(), fs::perms::all);
+    QtKwinActiveWindow source(shared.path().toStdString(), address_);
+    EXPECT_FALSE(source.Start(Sink()));
+    EXPECT_TRUE(fs::is_empty(shared.path().toStdString()));
+}
+
+TEST_F(DesktopActiveWindowTest, AKwinThatHangsHoldsNeitherTheStartNorTheScript) {
+    QTemporaryDir runtime;
+    auto kwin = Fake("kwin", true);
+    QtKwinActiveWindow source(runtime.path().toStdString(), address_);
+    // Start returns while KWin holds the load; the script starts once KWin answers.
+    ASSERT_TRUE(source.Start(Sink()));
+    ASSERT_TRUE(Told(
+        *kwin, "LOAD " + runtime.filePath(QStringLiteral("zrv-vantix-kwin.js")).toStdString() + " zrv-vantix-active-window"));
+    kwin->WriteLine("ANSWER");
+    EXPECT_TRUE(Told(*kwin, "START"));
 }
 
 TEST_F(DesktopActiveWindowTest, TheGnomeExtensionIsHeardOnceItIsThere) {
@@ -105,17 +165,29 @@ TEST_F(DesktopActiveWindowTest, TheGnomeExtensionIsHeardOnceItIsThere) {
     EXPECT_FALSE(source.Start(Sink()));  // not enabled yet
     EXPECT_TRUE(source.WaitsForShellExtension());
     auto shell = Fake("gnome");
-    ASSERT_TRUE(source.Start(Sink()));
-    EXPECT_FALSE(source.WaitsForShellExtension());
+    // The answer comes after Start has returned, and tells the window in front.
+    source.Start(Sink());
     EXPECT_EQ(Next(), ActiveProgram{});  // nothing has the focus yet
+    EXPECT_FALSE(source.WaitsForShellExtension());
     shell->WriteLine("FOCUS org.mozilla.firefox firefox Navigator 0");
     EXPECT_EQ(Next(), (ActiveProgram{"", "Navigator", "firefox", "org.mozilla.firefox", false}));
     shell->WriteLine("FOCUS - steam_app_1172470 steam_app_1172470 " + std::to_string(getpid()));
     EXPECT_EQ(Next(), (ActiveProgram{"zrv_adapters_qt_tests", "steam_app_1172470", "steam_app_1172470", "", true}));
     source.Stop();
     shell->WriteLine("FOCUS org.gnome.Nautilus nautilus nautilus 0");
-    ASSERT_TRUE(shell->WaitForLines([](const auto& lines) { return lines.size() == 4; }, kTimeout));
+    ASSERT_TRUE(shell->WaitForLines([](const auto& lines) { return lines.size() == 5; }, kTimeout));
     EXPECT_FALSE(SpinUntil([this] { return heard_.has_value(); }, 300));
+}
+
+TEST_F(DesktopActiveWindowTest, AShellThatHangsHoldsNotTheStartAndItsLateAnswerCounts) {
+    auto shell = Fake("gnome", true);
+    QtGnomeActiveWindow source(address_);
+    EXPECT_FALSE(source.Start(Sink()));  // returns with the Get unanswered
+    EXPECT_TRUE(source.WaitsForShellExtension());
+    ASSERT_TRUE(Told(*shell, "GET"));
+    shell->WriteLine("ANSWER");
+    EXPECT_EQ(Next(), ActiveProgram{});
+    EXPECT_FALSE(source.WaitsForShellExtension());
 }
 
 // The script and the extension are JavaScript the desktops run: they must at least parse,
