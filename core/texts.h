@@ -65,6 +65,10 @@ struct Texts {
     const char* profileNoticeFormat;   // summary; %s: the profile, 1..5
     const char* ruleNoticeFormat;      // body; %s: the program in front
     const char* usersProfileNotice;    // body: the user's own profile is back
+    // A notice, once: the desktop's pointer settings were not changed, since the user's own
+    // could not be kept first.
+    const char* leftAloneNotice;  // summary
+    const char* leftAloneFormat;  // body; %s: the file that could not be written
     // The application profiles' dialog, opened from the system menu.
     const char* appProfilesMenu;
     const char* appProfilesTitle;
@@ -143,6 +147,8 @@ inline constexpr auto kAllTexts = std::to_array<const char * Texts::*>({
     &Texts::profileNoticeFormat,
     &Texts::ruleNoticeFormat,
     &Texts::usersProfileNotice,
+    &Texts::leftAloneNotice,
+    &Texts::leftAloneFormat,
     &Texts::appProfilesMenu,
     &Texts::appProfilesTitle,
     &Texts::appProgramColumn,
