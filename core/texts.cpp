@@ -141,7 +141,9 @@ constexpr Texts kEnglish{
     .ruleNoticeFormat = "For %s, in front",
     .usersProfileNotice = "Your own profile again",
     .leftAloneNotice = "The desktop's pointer speed is unchanged",
-    .leftAloneFormat = "%s could not be written to keep your own values, so the desktop's pointer speed and scroll lines stay as they are. The mouse's own settings still take effect.",
+    .leftAloneFormat =
+        "%s could not be written to keep your own values, so the desktop's pointer speed and scroll lines stay as they are. The "
+        "mouse's own settings still take effect.",
     .appProfilesMenu = "Application profiles…",
     .appProfilesTitle = "Application profiles",
     .appProgramColumn = "Program",

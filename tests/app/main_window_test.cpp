@@ -318,9 +318,10 @@ TEST_F(MainWindowTest, DesktopValuesLeftAloneAreToldOnce) {
     window_->AppProfiles().OnActiveProgram({"", "cs2", "CS2", "", false});
     ASSERT_TRUE(window_->RunCommand({CommandLine::Action::Profile, 2, "", ""}));
     const std::vector<std::string> lines = NoticeLines(log_.Take());
-    const std::string notice = "NOTICE The desktop's pointer speed is unchanged | /home/u/.config/zrv-vantix/desktop-restore.ini "
-                               "could not be written to keep your own values, so the desktop's pointer speed and scroll lines "
-                               "stay as they are. The mouse's own settings still take effect.";
+    const std::string notice =
+        "NOTICE The desktop's pointer speed is unchanged | /home/u/.config/zrv-vantix/desktop-restore.ini "
+        "could not be written to keep your own values, so the desktop's pointer speed and scroll lines "
+        "stay as they are. The mouse's own settings still take effect.";
     EXPECT_EQ(std::count(lines.begin(), lines.end(), notice), 1) << testing::PrintToString(lines);
     EXPECT_EQ(lines.front(), notice);
 }

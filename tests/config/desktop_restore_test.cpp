@@ -7,8 +7,8 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
-#include <utility>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ports/log.h"
@@ -102,8 +102,9 @@ TEST_F(DesktopRestoreTest, BothPartsComeBackAtExitAndTheFileGoes) {
     os.SetPointerSpeed(15);
     os.SetWheelScrollLines(1);
     os.SetWheelScrollLines(7);
-    EXPECT_EQ(ReadFile(path_),
-              "[Pointer]\nspeed=0.37\n\n[Wheel]\nWheelScrollLines=5\n\n[Pointer set]\nspeed=15\n\n[Wheel set]\nWheelScrollLines=7\n");
+    EXPECT_EQ(
+        ReadFile(path_),
+        "[Pointer]\nspeed=0.37\n\n[Wheel]\nWheelScrollLines=5\n\n[Pointer set]\nspeed=15\n\n[Wheel set]\nWheelScrollLines=7\n");
     os.RestorePointerSpeed();
     EXPECT_EQ(desktop_.values[0].at("speed"), "0.37");
     EXPECT_EQ(desktop_.values[1].at("WheelScrollLines"), "5");
