@@ -47,7 +47,8 @@ MainWindow::MainWindow(ProgramPaths paths, HidSystem& hid, SystemSettings& os, D
       tray_(desktop.tray, desktop.window, language_.WindowTitle(),
             TrayIconHooks{[this] { return language_.LoadedMenus().tray.Popup(); }, [this] { ExitSequence(); },
                           [this](int32_t id) { OnTrayCommand(id); }}),
-      applier_(device_, profile_, os, desktop.ui, paths_.configPath),
+      applier_(device_, profile_, os, desktop.ui, paths_.configPath,
+               [this](const std::string& file) { Notify(LeftAloneNotice(ui_.language, file)); }),
       appSwitch_(AppSwitchHooks{[this](std::chrono::milliseconds delay, std::function<void()> fn) {
                                     desktop_.ui.PostToWindowThreadAfter(delay, std::move(fn));
                                 },

@@ -20,4 +20,9 @@ Notice UsersProfileNotice(Language language, int profile) {
     return {FormatText(texts.profileNoticeFormat, std::to_string(profile)), texts.usersProfileNotice};
 }
 
+Notice LeftAloneNotice(Language language, const std::string& file) {
+    const Texts& texts = TextsOf(language);
+    return {texts.leftAloneNotice, FormatText(texts.leftAloneFormat, file)};
+}
+
 }  // namespace zrv

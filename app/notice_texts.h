@@ -14,5 +14,7 @@ Notice DpiLevelNotice(Language language, int level, int dpi);
 Notice RuleProfileNotice(Language language, int profile, const std::string& program);
 // The program in front has no rule: the user's own profile is back.
 Notice UsersProfileNotice(Language language, int profile);
+// The desktop's pointer settings were left as they are: file could not be written.
+Notice LeftAloneNotice(Language language, const std::string& file);
 
 }  // namespace zrv

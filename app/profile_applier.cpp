@@ -5,14 +5,29 @@
 namespace zrv {
 
 ProfileApplier::ProfileApplier(DeviceState& device, const LiveProfile& profile, SystemSettings& os, UiThread& ui,
-                               std::string configPath)
-    : device_(device), profile_(profile), os_(os), ui_(ui), configPath_(std::move(configPath)) {}
+                               std::string configPath, std::function<void(const std::string&)> leftAlone)
+    : device_(device),
+      profile_(profile),
+      os_(os),
+      ui_(ui),
+      configPath_(std::move(configPath)),
+      leftAlone_(std::move(leftAlone)) {}
+
+void ProfileApplier::TellLeftAlone() {
+    if (toldLeftAlone_ || !leftAlone_) return;
+    const std::string file = os_.LeftAloneFile();
+    if (file.empty()) return;
+    toldLeftAlone_ = true;
+    leftAlone_(file);
+}
 
 Status ProfileApplier::Apply() {
     if (stopped_) return MakeError("the program is ending");
     ApplyContext context{device_.link, os_, device_.applied, configPath_, device_.curConfig, [this] { ui_.RequestRepaint(); }};
     lastApplied_ = profile_.Get();
-    return ApplyProfile(*lastApplied_, context);  // a failed settings write is logged
+    Status written = ApplyProfile(*lastApplied_, context);  // a failed settings write is logged
+    TellLeftAlone();
+    return written;
 }
 
 // Resending the live profile would also store edits the user never applied. The level
@@ -22,11 +37,13 @@ void ProfileApplier::ResendLastApplied() {
     ProfileSettings profile = *lastApplied_;
     profile.DPI_LEVEL = profile_.Get().DPI_LEVEL;
     SendProfile(profile, {device_.link, os_, device_.applied, configPath_, device_.curConfig, [this] { ui_.RequestRepaint(); }});
+    TellLeftAlone();
 }
 
 void ProfileApplier::SendInstead(const ProfileSettings& profile) {
     if (stopped_) return;
     SendProfile(profile, {device_.link, os_, device_.applied, configPath_, device_.curConfig, [this] { ui_.RequestRepaint(); }});
+    TellLeftAlone();
 }
 
 }  // namespace zrv

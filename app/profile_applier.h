@@ -2,6 +2,7 @@
 // a resume from sleep.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -15,7 +16,10 @@ namespace zrv {
 
 class ProfileApplier {
 public:
-    ProfileApplier(DeviceState& device, const LiveProfile& profile, SystemSettings& os, UiThread& ui, std::string configPath);
+    // leftAlone: told once, the first time the desktop's values were left unchanged (the file
+    // the user's own could not be kept in).
+    ProfileApplier(DeviceState& device, const LiveProfile& profile, SystemSettings& os, UiThread& ui, std::string configPath,
+                   std::function<void(const std::string&)> leftAlone = {});
 
     // ApplyProfile of the live profile; the failed settings write, if any (already logged).
     Status Apply();
@@ -29,6 +33,8 @@ public:
     void Stop() { stopped_ = true; }
 
 private:
+    void TellLeftAlone();
+
     DeviceState& device_;
     const LiveProfile& profile_;
     SystemSettings& os_;
@@ -37,6 +43,8 @@ private:
     // What the mouse was last told by an apply.
     std::optional<ProfileSettings> lastApplied_;
     bool stopped_ = false;
+    std::function<void(const std::string&)> leftAlone_;
+    bool toldLeftAlone_ = false;
 };
 
 }  // namespace zrv

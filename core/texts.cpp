@@ -59,6 +59,8 @@ constexpr Texts kChinese{
     .usersProfileNotice = "已恢复您选择的配置",
     .noTrayNoticeSummary = "鼠标设置仍在运行",
     .noTrayNoticeFormat = "桌面没有系统托盘来放它的图标。再次启动 %s 即可显示窗口。",
+    .leftAloneNotice = "桌面的指针速度未更改",
+    .leftAloneFormat = "无法写入 %s，无法保存您原来的设置，因此桌面的指针速度和滚轮行数保持不变。鼠标本身的设置照常生效。",
     .appProfilesMenu = "应用程序配置…",
     .appProfilesTitle = "应用程序配置",
     .appProgramColumn = "程序",
@@ -142,6 +144,10 @@ constexpr Texts kEnglish{
     .usersProfileNotice = "Your own profile again",
     .noTrayNoticeSummary = "The mouse settings are still running",
     .noTrayNoticeFormat = "This desktop has no tray for their icon. Start %s again to bring the window back.",
+    .leftAloneNotice = "The desktop's pointer speed is unchanged",
+    .leftAloneFormat =
+        "%s could not be written to keep your own values, so the desktop's pointer speed and scroll lines stay as they are. The "
+        "mouse's own settings still take effect.",
     .appProfilesMenu = "Application profiles…",
     .appProfilesTitle = "Application profiles",
     .appProgramColumn = "Program",

@@ -68,6 +68,10 @@ struct Texts {
     // The window went away on a desktop with no tray to hold the icon.
     const char* noTrayNoticeSummary;
     const char* noTrayNoticeFormat;  // body; %s: the program's name, to start again
+    // A notice, once: the desktop's pointer settings were not changed, since the user's own
+    // could not be kept first.
+    const char* leftAloneNotice;  // summary
+    const char* leftAloneFormat;  // body; %s: the file that could not be written
     // The application profiles' dialog, opened from the system menu.
     const char* appProfilesMenu;
     const char* appProfilesTitle;
@@ -148,6 +152,8 @@ inline constexpr auto kAllTexts = std::to_array<const char * Texts::*>({
     &Texts::usersProfileNotice,
     &Texts::noTrayNoticeSummary,
     &Texts::noTrayNoticeFormat,
+    &Texts::leftAloneNotice,
+    &Texts::leftAloneFormat,
     &Texts::appProfilesMenu,
     &Texts::appProfilesTitle,
     &Texts::appProgramColumn,

@@ -1,4 +1,5 @@
-// Desktop notices of what the mouse has now, when the change did not come from the window.
+// Desktop notices of what the mouse has now, when the change did not come from the window,
+// and of what the program left alone on the desktop.
 // Every operation does nothing by default, so a test double names only what it watches.
 #pragma once
 

@@ -28,6 +28,9 @@ public:
     // Puts back values that UserValues gave, maybe to an earlier process; names no longer
     // there are skipped, unusable values logged and skipped.
     virtual void PutBackUserValues(DesktopPart /*part*/, const DesktopValues& /*values*/) {}
+    // The file whose failed write first left the desktop's values unchanged in this run (the
+    // user's own could not be kept before a change); empty while changes are made.
+    virtual std::string LeftAloneFile() const { return {}; }
 };
 
 }  // namespace zrv

@@ -31,8 +31,11 @@ public:
         log_("WHEEL " + std::to_string(lines));
     }
 
+    std::string LeftAloneFile() const override { return leftAloneFile; }
+
     int pointer = 10;
     int wheel = 3;
+    std::string leftAloneFile;  // as a desktop would report it
 
 private:
     std::function<void(const std::string&)> log_;

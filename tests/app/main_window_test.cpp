@@ -308,6 +308,24 @@ TEST_F(MainWindowTest, RuleSwitchesShowANoticeAndReportTheProfileInEffect) {
                                         "NOTICE Profile 1 | Your own profile again", "PROFILE 2 user"}));
 }
 
+// Desktop values that could not be kept were left alone: the first apply says so once, in
+// the interface language, and later applies and switches say nothing more.
+TEST_F(MainWindowTest, DesktopValuesLeftAloneAreToldOnce) {
+    WriteConfig(1, 1, FactoryProfile);
+    os_.leftAloneFile = "/home/u/.config/zrv-vantix/desktop-restore.ini";
+    ASSERT_TRUE(Start(RecordingHidSystem::MouseInterfaces()));
+    ASSERT_TRUE(window_->RunCommand({CommandLine::Action::AppProfile, 3, "", "cs2"}));
+    window_->AppProfiles().OnActiveProgram({"", "cs2", "CS2", "", false});
+    ASSERT_TRUE(window_->RunCommand({CommandLine::Action::Profile, 2, "", ""}));
+    const std::vector<std::string> lines = NoticeLines(log_.Take());
+    const std::string notice =
+        "NOTICE The desktop's pointer speed is unchanged | /home/u/.config/zrv-vantix/desktop-restore.ini "
+        "could not be written to keep your own values, so the desktop's pointer speed and scroll lines "
+        "stay as they are. The mouse's own settings still take effect.";
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), notice), 1) << testing::PrintToString(lines);
+    EXPECT_EQ(lines.front(), notice);
+}
+
 // Waits until the log holds a line that starts with prefix; every line taken meanwhile is kept.
 std::optional<std::string> WaitForLineStarting(EventLog& log, std::vector<std::string>& taken, const std::string& prefix) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);

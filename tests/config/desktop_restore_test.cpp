@@ -6,7 +6,9 @@
 #include <array>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ports/log.h"
@@ -100,7 +102,9 @@ TEST_F(DesktopRestoreTest, BothPartsComeBackAtExitAndTheFileGoes) {
     os.SetPointerSpeed(15);
     os.SetWheelScrollLines(1);
     os.SetWheelScrollLines(7);
-    EXPECT_EQ(ReadFile(path_), "[Pointer]\nspeed=0.37\n\n[Wheel]\nWheelScrollLines=5\n");
+    EXPECT_EQ(
+        ReadFile(path_),
+        "[Pointer]\nspeed=0.37\n\n[Wheel]\nWheelScrollLines=5\n\n[Pointer set]\nspeed=15\n\n[Wheel set]\nWheelScrollLines=7\n");
     os.RestorePointerSpeed();
     EXPECT_EQ(desktop_.values[0].at("speed"), "0.37");
     EXPECT_EQ(desktop_.values[1].at("WheelScrollLines"), "5");
@@ -109,7 +113,7 @@ TEST_F(DesktopRestoreTest, BothPartsComeBackAtExitAndTheFileGoes) {
     // After a restore (the mouse unplugged) the next change keeps the values afresh.
     desktop_.values[0]["speed"] = "-0.5";
     os.SetPointerSpeed(20);
-    EXPECT_EQ(ReadFile(path_), "[Pointer]\nspeed=-0.5\n");
+    EXPECT_EQ(ReadFile(path_), "[Pointer]\nspeed=-0.5\n\n[Pointer set]\nspeed=20\n");
 }
 
 TEST_F(DesktopRestoreTest, ExitWithoutAChangeLeavesTheDesktopAlone) {
@@ -127,7 +131,7 @@ TEST_F(DesktopRestoreTest, ANameThatAppearsLaterIsKeptBesideTheFirst) {
     os.SetPointerSpeed(15);
     desktop_.values[0]["event5"] = "-0.2";  // a second device of the mouse plugged in
     os.SetPointerSpeed(3);
-    EXPECT_EQ(ReadFile(path_), "[Pointer]\nevent3=0.3\nevent5=-0.2\n");
+    EXPECT_EQ(ReadFile(path_), "[Pointer]\nevent3=0.3\nevent5=-0.2\n\n[Pointer set]\nevent3=3\nevent5=3\n");
     os.RestorePointerSpeed();
     EXPECT_EQ(desktop_.log.back(), "put back pointer event3=0.3 event5=-0.2");
 }
@@ -150,7 +154,8 @@ TEST_F(DesktopRestoreTest, AKilledRunsValuesComeBackAtTheNextStart) {
 }
 
 // Whatever the program does first, the leftover comes back before it, so the program's
-// own value is never taken for the user's.
+// own value is never taken for the user's. A file that does not say what the program set
+// (an older build's, or one a kill cut short during a change) is put back as it stands.
 TEST_F(DesktopRestoreTest, ALeftoverFileIsPutBackBeforeAnythingElse) {
     struct Case {
         const char* name;
@@ -167,7 +172,10 @@ TEST_F(DesktopRestoreTest, ALeftoverFileIsPutBackBeforeAnythingElse) {
          },
          {back, "get pointer"},
          ""},
-        {"set pointer", [](SystemSettings& os) { os.SetPointerSpeed(20); }, {back, "set pointer 20"}, "[Pointer]\nspeed=0.37\n"},
+        {"set pointer",
+         [](SystemSettings& os) { os.SetPointerSpeed(20); },
+         {back, "set pointer 20"},
+         "[Pointer]\nspeed=0.37\n\n[Pointer set]\nspeed=20\n"},
         {"get wheel",
          [](SystemSettings& os) {
              int v;
@@ -178,7 +186,7 @@ TEST_F(DesktopRestoreTest, ALeftoverFileIsPutBackBeforeAnythingElse) {
         {"set wheel",
          [](SystemSettings& os) { os.SetWheelScrollLines(1); },
          {back, "set wheel 1"},
-         "[Wheel]\nWheelScrollLines=5\n"},
+         "[Wheel]\nWheelScrollLines=5\n\n[Wheel set]\nWheelScrollLines=1\n"},
         {"restore", [](SystemSettings& os) { os.RestorePointerSpeed(); }, {back}, ""},
     };
     for (const Case& c : cases) {
@@ -201,6 +209,7 @@ TEST_F(DesktopRestoreTest, ADamagedOrUnreadableFileIsLoggedAndRemovedNotApplied)
         "[Mouse]\nspeed=0.37\n",             // a part the program never writes
         "[Pointer]\n=0.37\n",                // no name
         "[Pointer]\nspeed 0.37\n",           // no '='
+        "[Pointer set]\nspeed=0.6\n",        // only what the program set
         std::string("\x01\x02\0\xFF\n", 5),  // not text at all
     };
     for (const std::string& text : damaged) {
@@ -225,20 +234,109 @@ TEST_F(DesktopRestoreTest, ADamagedOrUnreadableFileIsLoggedAndRemovedNotApplied)
     EXPECT_FALSE(fs::exists(path_));
 }
 
-TEST_F(DesktopRestoreTest, WithoutAWritableFolderTheValuesStillComeBackAtExit) {
-    const std::string missing = folder_.File("gone/" + std::string(kDesktopRestoreFileName));
-    DesktopRestore os(desktop_, missing);
-    os.SetPointerSpeed(15);
-    EXPECT_EQ(g_warnings.size(), 1u);
-    os.RestorePointerSpeed();
-    EXPECT_EQ(desktop_.values[0].at("speed"), "0.37");
+// A change whose undoing could be lost by a kill is not made: the mouse alone takes the
+// profile, and the first refusal says which file could not be written.
+TEST_F(DesktopRestoreTest, WhereTheUsersValuesCannotBeKeptTheDesktopIsLeftAlone) {
+    WriteFile(folder_.File("file"), "");
+    struct Case {
+        const char* name;
+        std::string path;
+        std::string leftAlone;
+    };
+    const std::string gone = folder_.File("gone/" + std::string(kDesktopRestoreFileName));
+    const std::string underAFile = folder_.File("file/" + std::string(kDesktopRestoreFileName));
+    const Case cases[] = {
+        {"no folder", gone, gone},
+        {"a file where the folder should be", underAFile, underAFile},
+        {"no folder known", "", kDesktopRestoreFileName},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        desktop_.log.clear();
+        g_warnings.clear();
+        DesktopRestore os(desktop_, c.path);
+        EXPECT_EQ(os.LeftAloneFile(), "");
+        os.SetPointerSpeed(15);
+        os.SetWheelScrollLines(7);
+        os.SetPointerSpeed(3);
+        os.RestorePointerSpeed();
+        EXPECT_TRUE(desktop_.log.empty()) << desktop_.log.front();
+        EXPECT_EQ(desktop_.values[0].at("speed"), "0.37");
+        EXPECT_EQ(desktop_.values[1].at("WheelScrollLines"), "5");
+        EXPECT_EQ(os.LeftAloneFile(), c.leftAlone);
+        ASSERT_EQ(g_warnings.size(), 1u);  // once, not at every apply
+        EXPECT_NE(g_warnings.front().find("left alone"), std::string::npos) << g_warnings.front();
+    }
+}
+
+// What the desktop holds that the program did not set is the user's choice: it stays, at
+// the next start after a kill and at the exit, and becomes the value an exit puts back.
+TEST_F(DesktopRestoreTest, AValueTheUserChoseSinceTheProgramSetItStays) {
+    struct Values {
+        const char* speed;
+        const char* lines;
+    };
+    struct Case {
+        const char* name;
+        bool killed;
+        std::optional<Values> usersChange;  // after the kill, or while the program runs
+        bool appliedAgain;                  // after the user's change
+        Values atNextStart;                 // after a kill only
+        Values atEnd;
+    };
+    const Values users{"0.37", "5"};
+    const Case cases[] = {
+        {"exit", false, std::nullopt, false, {}, users},
+        {"exit after a second apply", false, std::nullopt, true, {}, users},
+        {"changed while running", false, Values{"0.9", "9"}, false, {}, {"0.9", "9"}},
+        {"changed while running, then an apply", false, Values{"0.9", "9"}, true, {}, {"0.9", "9"}},
+        {"kill", true, std::nullopt, false, users, users},
+        {"changed after a kill", true, Values{"-0.5", "2"}, false, {"-0.5", "2"}, {"-0.5", "2"}},
+        {"one changed after a kill", true, Values{"-0.5", "7"}, false, {"-0.5", "5"}, {"-0.5", "5"}},
+    };
+    const auto now = [this] { return std::pair(desktop_.values[0].at("speed"), desktop_.values[1].at("WheelScrollLines")); };
+    const auto pair = [](Values v) { return std::pair<std::string, std::string>(v.speed, v.lines); };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        desktop_.values = {DesktopValues{{"speed", users.speed}}, DesktopValues{{"WheelScrollLines", users.lines}}};
+        const auto userChanges = [&] {
+            if (!c.usersChange) return;
+            desktop_.values[0]["speed"] = c.usersChange->speed;
+            desktop_.values[1]["WheelScrollLines"] = c.usersChange->lines;
+        };
+        {
+            DesktopRestore os(desktop_, path_);
+            os.SetPointerSpeed(15);
+            os.SetWheelScrollLines(7);
+            if (!c.killed) userChanges();
+            if (c.appliedAgain) {
+                os.SetPointerSpeed(3);
+                os.SetWheelScrollLines(1);
+            }
+            if (!c.killed) os.RestorePointerSpeed();
+        }
+        if (c.killed) {
+            userChanges();
+            DesktopRestore next(desktop_, path_);
+            int speed = 0;
+            next.GetPointerSpeed(speed);
+            EXPECT_EQ(now(), pair(c.atNextStart));
+            EXPECT_FALSE(fs::exists(path_));
+            next.SetPointerSpeed(20);
+            next.SetWheelScrollLines(2);
+            next.RestorePointerSpeed();
+        }
+        EXPECT_EQ(now(), pair(c.atEnd));
+        EXPECT_FALSE(fs::exists(path_));
+    }
+    EXPECT_TRUE(g_warnings.empty());
 }
 
 TEST_F(DesktopRestoreTest, ANameThatCouldNotBeReadBackIsNotKept) {
     desktop_.values[0] = {{"speed", "0.37"}, {"a=b", "1"}, {"line\nbreak", "1"}, {"value", "1\n[Wheel]"}};
     DesktopRestore os(desktop_, path_);
     os.SetPointerSpeed(15);
-    EXPECT_EQ(ReadFile(path_), "[Pointer]\nspeed=0.37\n");
+    EXPECT_EQ(ReadFile(path_), "[Pointer]\nspeed=0.37\n\n[Pointer set]\nspeed=15\n");
     EXPECT_EQ(g_warnings.size(), 3u);
 }
 

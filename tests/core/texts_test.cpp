@@ -19,7 +19,8 @@ bool IsFormat(const char* Texts::*text) {
            text == &Texts::dpiNoticeFormat || text == &Texts::dpiLevelNoticeFormat || text == &Texts::profileNoticeFormat ||
            text == &Texts::ruleNoticeFormat || text == &Texts::appRulesUnwritableFormat ||
            text == &Texts::appEnableExtensionFormat || text == &Texts::noTrayNoticeFormat || text == &Texts::levelFormat ||
-           text == &Texts::levelEnabledFormat || text == &Texts::pointerSpeedFormat || text == &Texts::scrollLinesFormat;
+           text == &Texts::levelEnabledFormat || text == &Texts::pointerSpeedFormat || text == &Texts::scrollLinesFormat ||
+           text == &Texts::leftAloneFormat;
 }
 
 TEST(Texts, EveryTextExistsInBothLanguages) {

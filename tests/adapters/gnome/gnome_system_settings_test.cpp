@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <sstream>
 
 #include "config/desktop_restore.h"
@@ -143,6 +144,70 @@ TEST_F(GnomeSettingsTest, ShutdownLinkRestoresThroughThePort) {
     DeviceLink closed;
     ShutdownLink(closed, os);
     EXPECT_EQ(DesktopSpeed(), -0.25);
+}
+
+// The program's value is put back only where GNOME still has it; what the user set since,
+// after a kill or while the program runs, stays.
+TEST_F(GnomeSettingsTest, ASpeedTheUserSetSinceStays) {
+    struct Case {
+        const char* name;
+        bool killed;
+        std::optional<double> usersChange;  // after the kill, or while the program runs
+        double atEnd;
+    };
+    const Case cases[] = {
+        {"exit", false, std::nullopt, 0.3},
+        {"set while running", false, 0.9, 0.9},
+        {"kill", true, std::nullopt, 0.3},
+        {"set after a kill", true, -0.5, -0.5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetDesktopSpeed(0.3);
+        {
+            GnomeSystemSettings gnome;
+            DesktopRestore os(gnome, restoreFile_);
+            os.SetPointerSpeed(8);
+            EXPECT_EQ(DesktopSpeed(), AccelOfPointerSpeed(8));
+            if (c.usersChange && !c.killed) SetDesktopSpeed(*c.usersChange);
+            if (!c.killed) os.RestorePointerSpeed();
+        }
+        if (c.killed) {
+            if (c.usersChange) SetDesktopSpeed(*c.usersChange);
+            GnomeSystemSettings gnome;
+            DesktopRestore os(gnome, restoreFile_);
+            int speed = 0;
+            ASSERT_TRUE(os.GetPointerSpeed(speed));
+            EXPECT_EQ(DesktopSpeed(), c.atEnd);  // already at the start
+            os.SetPointerSpeed(20);
+            os.RestorePointerSpeed();
+        }
+        EXPECT_EQ(DesktopSpeed(), c.atEnd);
+        EXPECT_FALSE(fs::exists(restoreFile_));
+    }
+}
+
+// Where the user's speed cannot be kept first, GNOME keeps it, also across a kill.
+TEST_F(GnomeSettingsTest, AnUnwritableUserFolderLeavesTheSpeedAlone) {
+    test::WriteFile(user_.File("user"), "");  // a file where the folder should be: even root cannot write there
+    const std::string unwritable = user_.File("user/" + std::string(kDesktopRestoreFileName));
+    SetDesktopSpeed(0.3);
+    const std::string stored = StoredLine();
+    {
+        GnomeSystemSettings gnome;
+        DesktopRestore os(gnome, unwritable);
+        os.SetPointerSpeed(8);
+        EXPECT_EQ(DesktopSpeed(), 0.3);
+        EXPECT_EQ(os.LeftAloneFile(), unwritable);
+    }  // gone without a restore, as after kill -9
+    GnomeSystemSettings gnome;
+    DesktopRestore os(gnome, unwritable);
+    int speed = 0;
+    ASSERT_TRUE(os.GetPointerSpeed(speed));
+    EXPECT_EQ(DesktopSpeed(), 0.3);
+    os.RestorePointerSpeed();
+    EXPECT_EQ(DesktopSpeed(), 0.3);
+    EXPECT_EQ(StoredLine(), stored);
 }
 
 TEST_F(GnomeSettingsTest, WithoutTheSchemaNothingIsTouched) {

@@ -11,9 +11,11 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "adapters/x11/x11_system_settings.h"
@@ -116,6 +118,81 @@ TEST_F(KdeX11Test, AKilledRunsChangesAreUndoneAtTheNextStart) {
     EXPECT_EQ(ReadIniString(temp_.File("kdeglobals"), "KDE", "WheelScrollLines", 8), "5");
     EXPECT_EQ(ReadIniString(temp_.File("kdeglobals"), "KDE", "SingleClick", 8), "false");
     EXPECT_FALSE(fs::exists(restoreFile_));
+}
+
+// What the user set in Plasma's settings since the program's change stays, after a kill or
+// while the program runs; what still has the program's value goes back.
+TEST_F(KdeX11Test, ValuesTheUserSetSinceStay) {
+    const WithoutDisplay noDisplay;
+    struct Values {
+        const char* accel;
+        const char* lines;
+    };
+    struct Case {
+        const char* name;
+        bool killed;
+        std::optional<Values> usersChange;  // after the kill, or while the program runs
+        Values atEnd;
+    };
+    const Case cases[] = {
+        {"exit", false, std::nullopt, {"0.4", "5"}},
+        {"set while running", false, Values{"0.9", "9"}, {"0.9", "9"}},
+        {"kill", true, std::nullopt, {"0.4", "5"}},
+        {"set after a kill", true, Values{"-0.5", "2"}, {"-0.5", "2"}},
+        {"speed set after a kill", true, Values{"-0.5", "1"}, {"-0.5", "5"}},
+    };
+    const std::string kcminputrc = temp_.File("kcminputrc");
+    const std::string kdeglobals = temp_.File("kdeglobals");
+    const auto now = [&] { return std::pair(Accel(), ReadIniString(kdeglobals, "KDE", "WheelScrollLines", 8)); };
+    const auto pair = [](Values v) { return std::pair<std::string, std::string>(v.accel, v.lines); };
+    const auto set = [&](Values v) {
+        ASSERT_TRUE(WriteIniString(kcminputrc, "Mouse", "XLbInptPointerAcceleration", v.accel));
+        ASSERT_TRUE(WriteIniString(kdeglobals, "KDE", "WheelScrollLines", v.lines));
+    };
+    X11SystemSettings x11;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        set({"0.4", "5"});
+        {
+            KdeSystemSettings kde(KdeSession::X11, x11, kVendor, kProduct);
+            DesktopRestore os(kde, restoreFile_);
+            os.SetPointerSpeed(20);
+            os.SetWheelScrollLines(1);
+            if (c.usersChange && !c.killed) set(*c.usersChange);
+            if (!c.killed) os.RestorePointerSpeed();
+        }
+        if (c.killed) {
+            if (c.usersChange) set(*c.usersChange);
+            KdeSystemSettings kde(KdeSession::X11, x11, kVendor, kProduct);
+            DesktopRestore os(kde, restoreFile_);
+            int speed = 0;
+            ASSERT_TRUE(os.GetPointerSpeed(speed));
+            EXPECT_EQ(now(), pair(c.atEnd));  // already at the start
+            os.SetPointerSpeed(3);
+            os.SetWheelScrollLines(7);
+            os.RestorePointerSpeed();
+        }
+        EXPECT_EQ(now(), pair(c.atEnd));
+        EXPECT_FALSE(fs::exists(restoreFile_));
+    }
+}
+
+// Where the user's values cannot be kept first, kcminputrc and kdeglobals stay as they are.
+TEST_F(KdeX11Test, AnUnwritableUserFolderLeavesBothFilesAlone) {
+    const WithoutDisplay noDisplay;
+    const std::string before = "[Mouse]\nXLbInptPointerAcceleration=0.4\n";
+    std::ofstream(temp_.Path() / "kcminputrc") << before;
+    std::ofstream(temp_.Path() / "kdeglobals") << "[KDE]\nWheelScrollLines=5\n";
+    std::ofstream(temp_.Path() / "user") << "";  // a file where the folder should be: even root cannot write there
+    X11SystemSettings x11;
+    KdeSystemSettings kde(KdeSession::X11, x11, kVendor, kProduct);
+    DesktopRestore os(kde, temp_.File("user/" + std::string(kDesktopRestoreFileName)));
+    os.SetPointerSpeed(20);
+    os.SetWheelScrollLines(1);
+    os.RestorePointerSpeed();
+    EXPECT_EQ(Accel(), "0.4");
+    EXPECT_EQ(ReadIniString(temp_.File("kdeglobals"), "KDE", "WheelScrollLines", 8), "5");
+    EXPECT_FALSE(os.LeftAloneFile().empty());
 }
 
 // Plasma on Wayland: a session bus of the test's own with a small KWin on it.

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -214,6 +215,71 @@ TEST_F(X11PointerTest, ExitPutsBackTheLibinputAccelerationTheDeviceHad) {
     EXPECT_THAT(AccelSpeeds(), ElementsAreArray(std::vector<float>(SlavePointers().size(), 0.3f)));
     EXPECT_EQ(PointerControl(), (std::array<int, 3>{3, 2, 6}));
     EXPECT_FALSE(fs::exists(restoreFile_));
+}
+
+// An acceleration set since the program's change (xinput, the desktop's settings) stays,
+// after a kill or while the program runs; the program's own goes back.
+TEST_F(X11PointerTest, AnAccelerationTheUserSetSinceStays) {
+    struct Case {
+        const char* name;
+        bool killed;
+        std::optional<float> usersChange;  // after the kill, or while the program runs
+        float atEnd;
+    };
+    const Case cases[] = {
+        {"exit", false, std::nullopt, 0.3f},
+        {"set while running", false, 0.9f, 0.9f},
+        {"kill", true, std::nullopt, 0.3f},
+        {"set after a kill", true, -0.5f, -0.5f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetAccelSpeed(0.3f);
+        {
+            X11SystemSettings x11;
+            DesktopRestore os(x11, restoreFile_);
+            os.SetPointerSpeed(8);
+            EXPECT_THAT(AccelSpeeds(), Each(static_cast<float>(LibinputAccelOfSpeed(8))));
+            if (c.usersChange && !c.killed) SetAccelSpeed(*c.usersChange);
+            if (!c.killed) os.RestorePointerSpeed();
+        }
+        if (c.killed) {
+            if (c.usersChange) SetAccelSpeed(*c.usersChange);
+            X11SystemSettings x11;
+            DesktopRestore os(x11, restoreFile_);
+            int speed = 0;
+            ASSERT_TRUE(os.GetPointerSpeed(speed));
+            EXPECT_THAT(AccelSpeeds(), Each(c.atEnd));  // already at the start
+            os.SetPointerSpeed(20);
+            os.RestorePointerSpeed();
+        }
+        EXPECT_THAT(AccelSpeeds(), Each(c.atEnd));
+        EXPECT_FALSE(fs::exists(restoreFile_));
+    }
+}
+
+// Where the user's values cannot be kept first, the X server keeps them, also across a kill.
+TEST_F(X11PointerTest, AnUnwritableUserFolderLeavesTheServerAlone) {
+    SetPointerControl(3, 2, 6);
+    test::WriteFile(user_.File("user"), "");  // a file where the folder should be: even root cannot write there
+    const std::string unwritable = user_.File("user/" + std::string(kDesktopRestoreFileName));
+    for (const bool libinput : {false, true}) {
+        SCOPED_TRACE(libinput ? "libinput" : "core pointer");
+        if (libinput) SetAccelSpeed(0.3f);
+        {
+            X11SystemSettings x11;
+            DesktopRestore os(x11, unwritable);
+            os.SetPointerSpeed(20);
+            EXPECT_EQ(os.LeftAloneFile(), unwritable);
+        }  // gone without a restore, as after kill -9
+        X11SystemSettings x11;
+        DesktopRestore os(x11, unwritable);
+        int speed = 0;
+        ASSERT_TRUE(os.GetPointerSpeed(speed));
+        os.RestorePointerSpeed();
+        EXPECT_EQ(PointerControl(), (std::array<int, 3>{3, 2, 6}));
+        if (libinput) EXPECT_THAT(AccelSpeeds(), Each(0.3f));
+    }
 }
 
 // A value X would refuse with an error, which Xlib answers by ending the program.
