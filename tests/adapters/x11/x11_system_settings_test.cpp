@@ -278,7 +278,9 @@ TEST_F(X11PointerTest, AnUnwritableUserFolderLeavesTheServerAlone) {
         ASSERT_TRUE(os.GetPointerSpeed(speed));
         os.RestorePointerSpeed();
         EXPECT_EQ(PointerControl(), (std::array<int, 3>{3, 2, 6}));
-        if (libinput) EXPECT_THAT(AccelSpeeds(), Each(0.3f));
+        if (libinput) {
+            EXPECT_THAT(AccelSpeeds(), Each(0.3f));
+        }
     }
 }
 
