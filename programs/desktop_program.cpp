@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "adapters/linux/freed_memory.h"
 #include "adapters/qt/qt_canvas.h"
 #include "adapters/qt/qt_exit_signals.h"
 #include "adapters/qt/qt_host.h"
@@ -137,6 +138,11 @@ int RunDesktopProgram(int argc, char** argv, HidSystem& hid, SystemSettings& os,
         auto gate = std::make_shared<NotificationGate>();
         const auto images = MakeQtImageSource(paths.skinFolder);
         qtHost.SetImageSource(images.get());
+        // A program waiting in the tray all day keeps no pixels while its window is hidden.
+        qtHost.SetHiddenSink([&images] {
+            images->Forget();
+            ReturnFreedMemory();
+        });
         MainWindow window(paths, hid, os, host.AsDesktop(), clock, images.get());
         MainWindowClient client(window);
         qtHost.Window().Attach(&client);
@@ -187,6 +193,7 @@ int RunDesktopProgram(int argc, char** argv, HidSystem& hid, SystemSettings& os,
                 exitCode = 1;
             }
             if (!inTray) qtHost.ShowWindow();
+            else qtHost.ReleaseWhileHidden();  // the shape's mask, decoded at start
             QApplication::exec();
             if (hooks.stopping) hooks.stopping();
         } else if (command.action != Action::Start) {
@@ -198,6 +205,7 @@ int RunDesktopProgram(int argc, char** argv, HidSystem& hid, SystemSettings& os,
         instance.SetConversations({});
         qtHost.CloseFunctionMenu();
         qtHost.Window().Attach(nullptr);
+        qtHost.SetHiddenSink(nullptr);
         qtHost.SetImageSource(nullptr);
     }
     if (hooks.ended) hooks.ended();
