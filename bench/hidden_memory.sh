@@ -33,10 +33,11 @@ trap cleanup EXIT
 
 # Runs the command every 20 ms until it succeeds; fails after 20 s.
 wait_for() {
-    local _
-    for _ in $(seq 1000); do "$@" && return 0; sleep 0.02; done
-    echo "gave up waiting for: $*" >&2
-    return 1
+    local end=$((SECONDS + 20))
+    until "$@"; do
+        ((SECONDS < end)) || { echo "gave up waiting for: $*" >&2; return 1; }
+        sleep 0.02
+    done
 }
 
 Xvfb -displayfd 3 -nolisten tcp -screen 0 800x600x24 3>"$runtime/display" >/dev/null 2>&1 &
@@ -49,9 +50,13 @@ wait_for test -s "$runtime/bus"
 export DBUS_SESSION_BUS_ADDRESS
 DBUS_SESSION_BUS_ADDRESS=$(head -n 1 "$runtime/bus")
 export XDG_RUNTIME_DIR=$runtime QT_QPA_PLATFORM=xcb
-trayer --edge top --align right --widthtype pixel --width 100 --heighttype pixel --height 24 >/dev/null 2>&1 &
+trayer --edge top --align right --widthtype pixel --width 100 --heighttype pixel --height 24 >"$runtime/trayer" 2>&1 &
 pids+=($!)
-wait_for xdotool search --onlyvisible --class trayer >/dev/null
+tray_shown() {
+    kill -0 "${pids[-1]}" 2>/dev/null || { echo "trayer ended:" >&2; cat "$runtime/trayer" >&2; exit 1; }
+    xdotool search --onlyvisible --class trayer >/dev/null
+}
+wait_for tray_shown
 
 title='^(Halvex Gaming Mouse|Norvane.电竞游戏鼠标)$'
 mapped() { xdotool search --onlyvisible --name "$title" >/dev/null 2>&1; }
