@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "adapters/linux/freed_memory.h"
 #include "adapters/qt/qt_canvas.h"
 #include "adapters/qt/qt_exit_signals.h"
 #include "adapters/qt/qt_host.h"
@@ -153,6 +154,11 @@ int RunDesktopProgram(int argc, char** argv, HidSystem& hid, SystemSettings& os,
         auto gate = std::make_shared<NotificationGate>();
         const auto images = MakeQtImageSource(paths.skinFolder);
         qtHost.SetImageSource(images.get());
+        // A program waiting in the tray all day keeps no pixels while its window is hidden.
+        qtHost.SetHiddenSink([&images] {
+            images->Forget();
+            ReturnFreedMemory();
+        });
         MainWindow window(paths, hid, os, host.AsDesktop(), clock, images.get());
         MainWindowClient client(window);
         qtHost.Window().Attach(&client);
@@ -208,6 +214,8 @@ int RunDesktopProgram(int argc, char** argv, HidSystem& hid, SystemSettings& os,
             }
             if (!inTray) qtHost.ShowWindow();
             else window.StartInTray();
+            // Left in the tray: the shape's mask, decoded at start, goes.
+            if (inTray && !qtHost.Window().isVisible()) qtHost.ReleaseWhileHidden();
             QApplication::exec();
             if (hooks.stopping) hooks.stopping();
         } else if (command.action != Action::Start) {
@@ -219,6 +227,7 @@ int RunDesktopProgram(int argc, char** argv, HidSystem& hid, SystemSettings& os,
         instance.SetConversations({});
         qtHost.CloseFunctionMenu();
         qtHost.Window().Attach(nullptr);
+        qtHost.SetHiddenSink(nullptr);
         qtHost.SetImageSource(nullptr);
     }
     if (hooks.ended) hooks.ended();

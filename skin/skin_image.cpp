@@ -35,6 +35,13 @@ std::shared_ptr<const SkinImage> CachedImageSource::LoadSkinImageAt(std::string_
     return resized.image;
 }
 
+// What is remembered of missing and undecodable files holds no pixels and stays, so they are
+// neither logged nor decoded again.
+void CachedImageSource::Forget() {
+    std::erase_if(cache_, [](const auto& entry) { return entry.second.image != nullptr; });
+    resized_.clear();
+}
+
 std::shared_ptr<const SkinImage> CachedImageSource::Load(std::string_view name, double density) const {
     const std::string path = folder_ + "/" + std::string(name);
     // Every paint looks: the size's look also refuses what is no regular file.

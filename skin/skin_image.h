@@ -74,6 +74,9 @@ public:
     CachedImageSource(std::string skinFolder, ImageDecoder decode, ImageResizer resize = nullptr);
     std::shared_ptr<const SkinImage> LoadSkinImage(std::string_view name) const override;
     std::shared_ptr<const SkinImage> LoadSkinImageAt(std::string_view name, double density) const override;
+    // Drops every decoded and resized image; the next load decodes again. Images a caller still
+    // holds stay valid. For a window that is hidden and may stay so for hours.
+    void Forget();
     // How many decodes ran; for tests and the benchmark.
     int DecodeCount() const { return decodeCount_; }
 

@@ -47,6 +47,13 @@ void QtCanvas::End() {
     FillPending();
 }
 
+void QtCanvas::Release() {
+    ClosePainter();
+    fillPending_ = false;
+    image_ = QImage();
+    texts_.clear();
+}
+
 void QtCanvas::ClosePainter() {
     if (painter_) {
         painter_->end();

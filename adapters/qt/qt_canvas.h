@@ -43,6 +43,8 @@ public:
     // The composed page, its device pixel ratio set to the density; valid after End() until
     // the next Begin().
     const QImage& Image() const { return image_; }
+    // Frees the back buffer and the laid-out texts; the next Begin() makes them again.
+    void Release();
 
 private:
     struct LaidOutText {

@@ -14,6 +14,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPixmap>
+#include <QPixmapCache>
 #include <QProcess>
 #include <QPushButton>
 #include <QStandardPaths>
@@ -256,6 +257,15 @@ void QtHost::ShowWindow() {
     if (!destroyed_) window_->show();
 }
 
+void QtHost::ReleaseWhileHidden() {
+    if (destroyed_ || window_->isVisible()) return;
+    CloseFunctionMenu();
+    window_->ReleaseSurfaces();
+    // The style's pieces of the menus and controls drawn so far.
+    QPixmapCache::clear();
+    if (hiddenSink_) hiddenSink_();
+}
+
 void QtHost::RequestRepaint() {
     PostToWindowThread([this] { window_->update(); });
 }
@@ -293,7 +303,12 @@ void QtHost::InvalidateRegion(const Region& region) { window_->Invalidate(ToQReg
 void QtHost::UpdateWindow() { window_->PaintPending(); }
 void QtHost::StartWindowDrag(Point p) { window_->StartDrag(p); }
 void QtHost::MinimizeWindow() { window_->showMinimized(); }
-void QtHost::HideWindow() { window_->hide(); }
+void QtHost::HideWindow() {
+    window_->hide();
+    // Queued: the hide may come from the window's own close or click, still on the stack.
+    QMetaObject::invokeMethod(
+        this, [this] { ReleaseWhileHidden(); }, Qt::QueuedConnection);
+}
 
 Point QtHost::WindowOrigin() const {
     const QPoint origin = window_->mapToGlobal(QPoint(0, 0));

@@ -103,6 +103,10 @@ public:
     QtMacroControls& Controls() const { return *controls_; }
 
     void ShowWindow();
+    // While the window is hidden: frees its surfaces and popups, then tells `hiddenSink_`, which
+    // lets go of what the program kept for painting. Hiding to the tray does this by itself.
+    void ReleaseWhileHidden();
+    void SetHiddenSink(std::function<void()> sink) { hiddenSink_ = std::move(sink); }
     bool WindowDestroyed() const { return destroyed_; }
     QtWindow& Window() { return *window_; }
     // The tray menu while it is open, else null.
@@ -127,6 +131,7 @@ private:
     std::optional<QString> trayTip_;  // the icon is wanted, with this tip
     std::unique_ptr<QtTrayWatch> trayWatch_;
     std::function<void(TrayNotify)> traySink_;
+    std::function<void()> hiddenSink_;
     QPointer<QMenu> trayMenu_;
     std::optional<int32_t> scriptedChoice_;
     // A StatusNotifier host reports a single click; an XEmbed tray a click and then the double-click.

@@ -120,6 +120,15 @@ void QtWindow::paintEvent(QPaintEvent*) {
     AnnounceAccessibleChanges();
 }
 
+void QtWindow::ReleaseSurfaces() {
+    if (isVisible()) return;
+    pending_ = QRegion();
+    dragging_ = false;
+    canvas_.Release();
+    // The title, icon, mask and place are the widget's and go to the next platform window.
+    if (testAttribute(Qt::WA_WState_Created)) destroy();
+}
+
 void QtWindow::StartDrag(Point p) {
     if (QWindow* handle = windowHandle(); handle && handle->startSystemMove()) return;
     // Without a window manager that moves windows, follow the pointer ourselves.

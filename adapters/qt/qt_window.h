@@ -33,6 +33,9 @@ public:
     void PressElement(const Rect& element);
     // The window follows the pointer until the button is released; p is the press in client pixels.
     void StartDrag(Point p);
+    // Frees what only a shown window needs: the back buffer and the platform window with its
+    // backing store. The next show makes them again. Not from within the window's own events.
+    void ReleaseSurfaces();
 
 protected:
     void paintEvent(QPaintEvent* event) override;

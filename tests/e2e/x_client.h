@@ -80,7 +80,12 @@ struct Pixel {
 // The test's own connection to the private server: the program's windows, the tray, pixels.
 class XDesktopView {
 public:
-    explicit XDesktopView(const std::string& display) : display_(XOpenDisplay(display.c_str())) {}
+    explicit XDesktopView(const std::string& display) : display_(XOpenDisplay(display.c_str())) {
+        // The program destroys its window when it hides it, maybe while the tree is walked: a
+        // request about a window that just went is no failure. Any other error still ends the test.
+        static const XErrorHandler standard = XSetErrorHandler(
+            [](::Display* d, XErrorEvent* error) { return error->error_code == BadWindow ? 0 : standard(d, error); });
+    }
     ~XDesktopView() {
         if (display_) XCloseDisplay(display_);
     }

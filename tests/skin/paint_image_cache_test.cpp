@@ -99,6 +99,31 @@ TEST_F(ImageCache, MissingOrUndecodableGivesNull) {
     EXPECT_EQ(source.LoadSkinImage("none.jpg"), nullptr);
 }
 
+// A hidden window keeps no pixels: the next load decodes and resizes again, while an image
+// still held stays whole and a bad file is still not decoded again.
+TEST_F(ImageCache, ForgetDropsThePixelsButNotWhatIsKnownOfBadFiles) {
+    Write("a.jpg", "10 6 1");
+    Write("a@2x.jpg", "20 12 2");
+    Write("bad.jpg", "not an image");
+    CachedImageSource source = Source();
+    const auto held = source.LoadSkinImage("a.jpg");
+    const auto resized = source.LoadSkinImageAt("a.jpg", 1.5);
+    EXPECT_EQ(source.LoadSkinImage("bad.jpg"), nullptr);
+    ASSERT_EQ(source.DecodeCount(), 3);
+    ASSERT_EQ(resizes_, 1);
+
+    source.Forget();
+    EXPECT_EQ(held->Pixel(9, 5), (Rgb{0, 0, 1}));
+    const auto again = source.LoadSkinImage("a.jpg");
+    ASSERT_NE(again, nullptr);
+    EXPECT_NE(again, held);
+    EXPECT_EQ(again->Pixel(9, 5), (Rgb{0, 0, 1}));
+    EXPECT_NE(source.LoadSkinImageAt("a.jpg", 1.5), resized);
+    EXPECT_EQ(source.LoadSkinImage("bad.jpg"), nullptr);
+    EXPECT_EQ(source.DecodeCount(), 5);  // a.jpg and a@2x.jpg, not bad.jpg
+    EXPECT_EQ(resizes_, 2);
+}
+
 std::vector<std::string> g_skinLog;
 void CaptureSkinLog(LogArea area, LogLevel, std::string_view message) {
     if (area == LogArea::Skin) g_skinLog.emplace_back(message);

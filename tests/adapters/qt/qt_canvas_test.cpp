@@ -225,6 +225,26 @@ TEST(QtCanvas, CopiesAndFillsClipToSourceAndSurface) {
     EXPECT_GT(lit, 10);
 }
 
+// A hidden window gives its back buffer up; the next paint makes it again, texts and all.
+TEST(QtCanvas, AReleasedBufferIsMadeAgainByTheNextPaint) {
+    EnsureApp();
+    QtCanvas canvas;
+    canvas.SetControlFont(Language::English);
+    const Size text = canvas.MeasureText("Wg");
+    canvas.Begin({40, 20});
+    canvas.DrawText(2, 2, "Wg", {255, 255, 255});
+    canvas.Release();
+    EXPECT_TRUE(canvas.Image().isNull());
+
+    canvas.Begin({6, 5});
+    canvas.FillRect({1, 1, 2, 2}, {9, 8, 7});
+    canvas.End();
+    ASSERT_EQ(canvas.Image().size(), QSize(6, 5));
+    EXPECT_EQ(At(canvas.Image(), 2, 2), (Rgb{9, 8, 7}));
+    EXPECT_EQ(At(canvas.Image(), 0, 0), (Rgb{0, 0, 0}));
+    EXPECT_EQ(canvas.MeasureText("Wg"), text);
+}
+
 TEST(QtCanvas, DecodeFailsQuietly) {
     EnsureApp();
     EXPECT_FALSE(DecodeSkinImageFile(kSkins + "/no_such_image.jpg"));

@@ -238,6 +238,38 @@ TEST_F(QtWindowTest, ReleaseOverApplySendsTheNewDpiStep) {
     EXPECT_EQ(window_->Device().applied.dpiCode[0], 0x09);  // step 7 is 2000 DPI
 }
 
+// Hidden to the tray the window keeps no platform window, back buffer or decoded image;
+// shown again it is drawn as before, in its shape and with its title.
+TEST_F(QtWindowTest, HiddenInTheTrayItKeepsNoSurfacesAndComesBackTheSame) {
+    int released = 0;
+    host_->SetHiddenSink([&] {
+        images_->Forget();
+        ++released;
+    });
+    const QImage before = Window().grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QString title = Window().windowTitle();
+    ASSERT_NE(Window().windowHandle(), nullptr);
+    host_->ReleaseWhileHidden();  // shown: nothing goes
+    EXPECT_EQ(released, 0);
+    EXPECT_NE(Window().windowHandle(), nullptr);
+
+    Window().close();
+    ASSERT_TRUE(SpinUntil([&] { return released == 1; }));
+    EXPECT_FALSE(Window().isVisible());
+    EXPECT_EQ(Window().windowHandle(), nullptr);
+    const int decodes = images_->DecodeCount();
+
+    window_->OnTrayIconClicked(TrayNotify::Activate);
+    ASSERT_TRUE(Window().isVisible());
+    EXPECT_NE(Window().windowHandle(), nullptr);
+    EXPECT_FALSE(Window().windowState() & Qt::WindowMinimized);
+    EXPECT_EQ(Window().windowTitle(), title);
+    EXPECT_EQ(Window().mask(), ToQRegion(window_->Skin().windowShape));
+    EXPECT_EQ(Window().grab().toImage().convertToFormat(QImage::Format_RGB32), before);
+    EXPECT_GT(images_->DecodeCount(), decodes);
+    EXPECT_EQ(released, 1);
+}
+
 TEST_F(QtWindowTest, ThePressedElementShowsTheDownImage) {
     const SkinButton& apply = Main(3);
     Press(Centre(apply));
