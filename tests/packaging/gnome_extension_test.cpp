@@ -101,6 +101,14 @@ private:
     std::optional<ActiveProgram> heard_;
 };
 
+// Starts the reader anew: it asks the Shell without waiting, and the answer, if any, comes
+// to the sink.
+std::optional<ActiveProgram> StartAndHear(QtGnomeActiveWindow& source, Heard& heard, int ms = kTimeoutMs) {
+    source.Stop();
+    source.Start(heard.Sink());
+    return heard.Next(ms);
+}
+
 class GnomeExtensionFormTest : public testing::TestWithParam<Form> {
 protected:
     void SetUp() override {
@@ -155,13 +163,15 @@ TEST_P(GnomeExtensionFormTest, PublishesTheFocusedWindowWhileEnabled) {
     const QDBusConnection bus =
         QDBusConnection::connectToBus(QString::fromStdString(bus_.Address()), QStringLiteral("form-test"));
     QtGnomeActiveWindow source(bus_.Address());
-    EXPECT_FALSE(source.Start(heard_.Sink()));  // loaded, not yet enabled
+    // Loaded, not yet enabled: nothing answers (an error comes back at once).
+    EXPECT_EQ(StartAndHear(source, heard_, 1000), std::nullopt);
+    EXPECT_TRUE(source.WaitsForShellExtension());
     EXPECT_FALSE(Published(bus));
 
     ASSERT_EQ(Tell("ENABLE"), "ENABLED");
     EXPECT_TRUE(Published(bus));
-    ASSERT_TRUE(source.Start(heard_.Sink()));
-    EXPECT_EQ(heard_.Next(), ActiveProgram{});  // nothing has the focus
+    EXPECT_EQ(StartAndHear(source, heard_), ActiveProgram{});  // nothing has the focus
+    EXPECT_FALSE(source.WaitsForShellExtension());
 
     const std::string self = std::to_string(getpid());
     const std::vector<FocusCase> cases = {
@@ -187,22 +197,18 @@ TEST_P(GnomeExtensionFormTest, PublishesTheFocusedWindowWhileEnabled) {
         std::string window = c.window;
         std::replace(window.begin(), window.end(), '\n', ' ');  // one command, one line
         ASSERT_EQ(Tell("FOCUS " + window), "FOCUSED") << Said();
-        EXPECT_EQ(heard_.Next(), c.expected);  // FocusChanged
-        source.Stop();
-        ASSERT_TRUE(source.Start(heard_.Sink()));
-        EXPECT_EQ(heard_.Next(), c.expected);  // Get
+        EXPECT_EQ(heard_.Next(), c.expected);                 // FocusChanged
+        EXPECT_EQ(StartAndHear(source, heard_), c.expected);  // Get
     }
 
     // Disabled, it leaves no object and no handler on the display.
     source.Stop();
     ASSERT_EQ(Tell("DISABLE"), "DISABLED 0") << Said();
     EXPECT_FALSE(Published(bus));
-    EXPECT_FALSE(source.Start(heard_.Sink()));
+    EXPECT_EQ(StartAndHear(source, heard_, 1000), std::nullopt);
     // The Shell enables it again after the lock screen.
     ASSERT_EQ(Tell("ENABLE"), "ENABLED");
-    source.Stop();
-    ASSERT_TRUE(source.Start(heard_.Sink()));
-    EXPECT_EQ(heard_.Next(), cases.back().expected);
+    EXPECT_EQ(StartAndHear(source, heard_), cases.back().expected);
     source.Stop();
     QDBusConnection::disconnectFromBus(QStringLiteral("form-test"));
 }
@@ -244,8 +250,10 @@ TEST(GnomeShellTest, TheInstalledFolderNamesTheFocusedWindowInARealShell) {
     Heard heard;
     QtGnomeActiveWindow source(shell.SessionBus());
     // Enabled once the Shell has started, which takes long on a loaded machine: its object answers.
-    ASSERT_TRUE(SpinUntil([&] { return source.Start(heard.Sink()); }, 6 * kTimeoutMs)) << "the extension never answered";
-    EXPECT_EQ(heard.Next(), ActiveProgram{});  // the overview has the focus
+    std::optional<ActiveProgram> first;
+    ASSERT_TRUE(SpinUntil([&] { return (first = StartAndHear(source, heard, 1000)).has_value(); }, 6 * kTimeoutMs))
+        << "the extension never answered";
+    EXPECT_EQ(first, ActiveProgram{});  // the overview has the focus
     const QDBusConnection bus =
         QDBusConnection::connectToBus(QString::fromStdString(shell.SessionBus()), QStringLiteral("shell-test"));
     EXPECT_TRUE(Published(bus));
@@ -259,10 +267,8 @@ TEST(GnomeShellTest, TheInstalledFolderNamesTheFocusedWindowInARealShell) {
     std::optional<ActiveProgram> changed;
     do changed = heard.Next();
     while (changed && *changed == ActiveProgram{});
-    EXPECT_EQ(changed, expected);  // FocusChanged
-    source.Stop();
-    ASSERT_TRUE(source.Start(heard.Sink()));
-    EXPECT_EQ(heard.Next(), expected);  // Get
+    EXPECT_EQ(changed, expected);                      // FocusChanged
+    EXPECT_EQ(StartAndHear(source, heard), expected);  // Get
     source.Stop();
     QDBusConnection::disconnectFromBus(QStringLiteral("shell-test"));
 }
