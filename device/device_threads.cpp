@@ -99,25 +99,29 @@ void DeviceThreads::ActionLoop(const std::stop_token& stop) {
         const uint8_t button = h.pendingButton.load(std::memory_order_relaxed);
         const uint8_t level = h.pendingLevel.load(std::memory_order_relaxed);
         const int i = UiButtonOfEvent(button);
+        bool levelChanged = false;
         if (i >= 0) {
-            FollowMouse(i, level);
+            levelChanged = FollowMouse(i, level);
             PerformFunction(i, stop);
         }
         h.stopRequested = false;
         h.actionPending.store(false, std::memory_order_release);
+        // Told after the action ends: once the window hears of the level, the mouse's next press is taken.
+        if (levelChanged && c_.dpiLevelReported)
+            c_.ui.PostToWindowThread([reported = c_.dpiLevelReported, level] { reported(level); });
     }
 }
 
-void DeviceThreads::FollowMouse(int uiButton, uint8_t level) {
+bool DeviceThreads::FollowMouse(int uiButton, uint8_t level) {
     const auto b = static_cast<size_t>(uiButton);
-    if (c_.applied.reportsDpiLevel[b]) {
+    const bool levelChanged = c_.applied.reportsDpiLevel[b];
+    if (levelChanged) {
         const auto profile = c_.profile.Update([&](ProfileSettings& p) {
             p.DPI_LEVEL = level;
             return p;
         });
         c_.ui.RequestRepaint();
         SaveDpiLevel(c_.configPath, c_.curConfig, profile);
-        if (c_.dpiLevelReported) c_.ui.PostToWindowThread([reported = c_.dpiLevelReported, level] { reported(level); });
     }
     if (c_.applied.cyclesReportRate[b]) {
         const auto profile = c_.profile.Update([](ProfileSettings& p) {
@@ -127,6 +131,7 @@ void DeviceThreads::FollowMouse(int uiButton, uint8_t level) {
         c_.ui.RequestRepaint();
         SaveReportRate(c_.configPath, c_.curConfig, profile);
     }
+    return levelChanged;
 }
 
 void DeviceThreads::PerformFunction(int uiButton, const std::stop_token& stop) {

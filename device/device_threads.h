@@ -81,7 +81,8 @@ private:
     void ReaderLoop(const std::stop_token& stop);
     void HandleInputReport(uint8_t code, uint8_t value);
     void ActionLoop(const std::stop_token& stop);
-    void FollowMouse(int uiButton, uint8_t level);
+    // True when the mouse switched its DPI level, to be told once the action is over.
+    bool FollowMouse(int uiButton, uint8_t level);
     void PerformFunction(int uiButton, const std::stop_token& stop);
     void PlayMacro(const Macro& macro, int passes, const std::stop_token& stop);
 
