@@ -212,10 +212,13 @@ int RunDesktopProgram(int argc, char** argv, HidSystem& hid, SystemSettings& os,
                 std::fprintf(stderr, "%s: %s\n", name.c_str(), done.error().what.c_str());
                 exitCode = 1;
             }
-            if (!inTray) qtHost.ShowWindow();
-            else window.StartInTray();
-            // Left in the tray: the shape's mask, decoded at start, goes.
-            if (inTray && !qtHost.Window().isVisible()) qtHost.ReleaseWhileHidden();
+            if (!inTray) {
+                qtHost.ShowWindow();
+            } else {
+                window.StartInTray();
+                // Left in the tray: the shape's mask, decoded at start, goes.
+                if (!qtHost.Window().isVisible()) qtHost.ReleaseWhileHidden();
+            }
             QApplication::exec();
             if (hooks.stopping) hooks.stopping();
         } else if (command.action != Action::Start) {

@@ -2,6 +2,7 @@
 // own tray menu opened and chosen with real pointer input, and a window manager's close.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <optional>
 #include <thread>
 
@@ -28,6 +29,14 @@ std::optional<Box> BoxOf(const std::vector<Pixel>& pixels, int width, Pixel colo
     return Box{left, top, right - left + 1, bottom - top + 1};
 }
 
+// A panel at the top right holding an XEmbed tray.
+std::unique_ptr<ChildProcess> StartTrayer(const std::string& display) {
+    return std::make_unique<ChildProcess>("/usr/bin/trayer",
+                                          std::vector<std::string>{"--edge", "top", "--align", "right", "--widthtype", "pixel",
+                                                                   "--width", "100", "--heighttype", "pixel", "--height", "24"},
+                                          EnvironmentWith({display}), "/");
+}
+
 TEST(TrayE2eTest, RightClickOpensTheSkinnedMenuAndExitDriverEndsTheProgram) {
     if (const auto missing = MissingDesktopTool({"/usr/bin/Xvfb", "/usr/bin/xdotool", "/usr/bin/trayer"}))
         GTEST_SKIP() << *missing;
@@ -41,10 +50,7 @@ TEST(TrayE2eTest, RightClickOpensTheSkinnedMenuAndExitDriverEndsTheProgram) {
     ASSERT_TRUE(x.Open());
 
     // A panel at the top right holding an XEmbed tray; no StatusNotifier host is reachable.
-    ChildProcess trayer("/usr/bin/trayer",
-                        {"--edge", "top", "--align", "right", "--widthtype", "pixel", "--width", "100", "--heighttype", "pixel",
-                         "--height", "24"},
-                        EnvironmentWith({display}), "/");
+    const auto trayer = StartTrayer(display);
     ASSERT_TRUE(WaitUntil([&] { return x.TrayOwned(); })) << "trayer did not take the tray";
 
     auto program = folder.Start({}, {"QT_QPA_PLATFORM=xcb", display, "DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent"});
@@ -110,13 +116,6 @@ TEST(TrayE2eTest, TheIconComesWithATrayThatStartsLaterAndComesBackAfterARestart)
     const std::string display = server.DisplayVariable();
     XDesktopView x(server.Display());
     ASSERT_TRUE(x.Open());
-    const auto startTrayer = [&] {
-        return std::make_unique<ChildProcess>(
-            "/usr/bin/trayer",
-            std::vector<std::string>{"--edge", "top", "--align", "right", "--widthtype", "pixel", "--width", "100",
-                                     "--heighttype", "pixel", "--height", "24"},
-            EnvironmentWith({display}), "/");
-    };
 
     auto program = folder.Start({}, {"QT_QPA_PLATFORM=xcb", display, "DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent"});
     ASSERT_TRUE(program->WaitForLine("TRAY ADD Halvex Gaming Mouse", kTimeout));
@@ -124,13 +123,13 @@ TEST(TrayE2eTest, TheIconComesWithATrayThatStartsLaterAndComesBackAfterARestart)
     EXPECT_FALSE(x.TrayOwned());
     EXPECT_TRUE(x.ProgramWindows(true).empty());
 
-    auto trayer = startTrayer();
+    auto trayer = StartTrayer(display);
     ASSERT_TRUE(WaitUntil([&] { return x.TrayOwned(); })) << "trayer did not take the tray";
     EXPECT_TRUE(WaitUntil([&] { return x.ProgramWindows(true).size() == 1; })) << "no icon in the tray that came later";
 
     trayer.reset();
     ASSERT_TRUE(WaitUntil([&] { return !x.TrayOwned(); }));
-    trayer = startTrayer();
+    trayer = StartTrayer(display);
     ASSERT_TRUE(WaitUntil([&] { return x.TrayOwned(); }));
     EXPECT_TRUE(WaitUntil([&] { return x.ProgramWindows(true).size() == 1; })) << "no icon after the tray's restart";
 
@@ -179,10 +178,7 @@ TEST(TrayE2eTest, WithoutATrayAStartForTheTrayShowsTheWindowAndTheFirstCloseSays
     secondStart("--show");
     closeWindow();
 
-    ChildProcess trayer("/usr/bin/trayer",
-                        {"--edge", "top", "--align", "right", "--widthtype", "pixel", "--width", "100", "--heighttype", "pixel",
-                         "--height", "24"},
-                        EnvironmentWith({server.DisplayVariable()}), "/");
+    const auto trayer = StartTrayer(server.DisplayVariable());
     ASSERT_TRUE(WaitUntil([&] { return x.TrayOwned(); })) << "trayer did not take the tray";
     ASSERT_TRUE(WaitUntil([&] { return x.ProgramWindows(true).size() == 1; })) << "no icon in the tray that came later";
     secondStart("--show");
