@@ -4,7 +4,7 @@
 #include <charconv>
 #include <unordered_map>
 
-#include "config/file_io.h"
+#include "ports/file_io.h"
 
 namespace zrv {
 namespace {

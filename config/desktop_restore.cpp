@@ -5,7 +5,7 @@
 #include <optional>
 #include <string_view>
 
-#include "config/file_io.h"
+#include "ports/file_io.h"
 #include "ports/log.h"
 
 namespace zrv {

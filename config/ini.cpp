@@ -7,8 +7,8 @@
 #include <mutex>
 #include <type_traits>
 
-#include "config/file_io.h"
 #include "core/utf.h"
+#include "ports/file_io.h"
 
 namespace zrv {
 

@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "config/file_io.h"
+#include "ports/file_io.h"
 
 namespace zrv {
 

@@ -9,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-#include "core/unique_fd.h"
+#include "adapters/linux/unique_fd.h"
 #include "ports/hid.h"
 
 namespace zrv {

@@ -13,7 +13,7 @@
 
 #include "adapters/linux/private_folder.h"
 #include "adapters/linux/process_name.h"
-#include "core/unique_fd.h"
+#include "adapters/linux/unique_fd.h"
 #include "ports/log.h"
 
 namespace zrv {

@@ -22,7 +22,7 @@
 #include <vector>
 
 #include "adapters/linux/private_folder.h"
-#include "core/unique_fd.h"
+#include "adapters/linux/unique_fd.h"
 #include "ports/log.h"
 
 namespace zrv {

@@ -19,7 +19,7 @@
 #include <mutex>
 
 #include "adapters/linux/process_name.h"
-#include "core/unique_fd.h"
+#include "adapters/linux/unique_fd.h"
 #include "ports/log.h"
 
 namespace zrv {

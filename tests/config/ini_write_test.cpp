@@ -5,8 +5,8 @@
 #include <thread>
 #include <vector>
 
-#include "config/file_io.h"
 #include "config/ini.h"
+#include "ports/file_io.h"
 #include "tests/support/files.h"
 #include "tests/support/replace_counter.h"
 #include "tests/support/temp_folder.h"

@@ -11,8 +11,8 @@
 #include <optional>
 #include <string>
 
-#include "config/file_io.h"
 #include "config/ini.h"
+#include "ports/file_io.h"
 #include "tests/support/files.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/test_paths.h"

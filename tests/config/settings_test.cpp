@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "adapters/linux/unique_fd.h"
 #include "config/ini.h"
 #include "config/settings.h"
-#include "core/unique_fd.h"
 #include "tests/support/files.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/test_paths.h"

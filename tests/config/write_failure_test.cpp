@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "config/file_io.h"
 #include "config/ini.h"
 #include "config/settings.h"
+#include "ports/file_io.h"
 #include "ports/log.h"
 #include "tests/support/files.h"
 #include "tests/support/temp_folder.h"

@@ -20,8 +20,8 @@
 #include <utility>
 #include <vector>
 
+#include "adapters/linux/unique_fd.h"
 #include "child_process.h"
-#include "core/unique_fd.h"
 #include "program_folder.h"
 #include "shipped_profiles.h"
 #include "tests/support/factory_trace.h"

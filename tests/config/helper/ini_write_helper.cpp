@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "config/file_io.h"
 #include "config/ini.h"
+#include "ports/file_io.h"
 
 int main(int argc, char** argv) {
     if (argc != 5 && argc != 6) {

@@ -1,7 +1,6 @@
-// The one place of the configuration layer that needs POSIX calls: standard C++ has no
-// way to flush a file to the disk, to keep its permission bits across a rename, to write
-// an unnamed file, or to open a file without blocking on a named pipe.
-#include "config/file_io.h"
+// The file I/O on POSIX: an unnamed file named only once complete, flushed to the disk,
+// its permission bits kept across the rename; reads that never block on a named pipe.
+#include "ports/file_io.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -16,7 +15,7 @@
 #include <string>
 #include <system_error>
 
-#include "core/unique_fd.h"
+#include "adapters/linux/unique_fd.h"
 
 namespace zrv {
 

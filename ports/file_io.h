@@ -1,4 +1,6 @@
-// Whole-file reads and crash-safe whole-file replacement for the INI layer.
+// Whole-file reads and crash-safe whole-file replacement for the INI layer. Standard C++
+// cannot flush a file to the disk or keep its permission bits across a rename, so each
+// system has its own implementation of these functions, chosen by the build.
 #pragma once
 
 #include <cstddef>
