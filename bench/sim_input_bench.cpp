@@ -6,6 +6,7 @@
 #include <string>
 #include <thread>
 
+#include "adapters/linux/fd_input_stream.h"
 #include "sim/sim_input.h"
 
 namespace {
@@ -17,8 +18,9 @@ void BM_SimInputLongLine(benchmark::State& state) {
         if (pipe(fds) != 0) state.SkipWithError("pipe");
         std::promise<void> ended;
         {
+            zrv::FdInputStream input(fds[0]);
             zrv::SimInputReader reader(
-                fds[0], [](const zrv::SimCommand&) {}, [&] { ended.set_value(); });
+                input, [](const zrv::SimCommand&) {}, [&] { ended.set_value(); });
             for (size_t done = 0; done < line.size();) {
                 const ssize_t n = write(fds[1], line.data() + done, line.size() - done);
                 if (n <= 0) break;

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <memory>
 
+#include "adapters/linux/fd_input_stream.h"
 #include "adapters/qt/qt_host.h"
 #include "programs/active_window_choice.h"
 #include "programs/desktop_program.h"
@@ -33,6 +34,7 @@ int main(int argc, char** argv) {
     zrv::SimSystemSettings os(out);
     using PrintingQtHost = zrv::PrintingHost<zrv::QtHost>;
     PrintingQtHost* printing = nullptr;  // RunDesktopProgram owns it until after hooks.stopping
+    zrv::FdInputStream standardInput(STDIN_FILENO);
     std::unique_ptr<zrv::SimInputReader> input;
 
     zrv::DesktopHooks hooks;
@@ -44,7 +46,7 @@ int main(int argc, char** argv) {
     };
     hooks.started = [&](zrv::MainWindow&) {
         input = std::make_unique<zrv::SimInputReader>(
-            STDIN_FILENO,
+            standardInput,
             [&hid, &printing](const zrv::SimCommand& command) {
                 if (command.kind == zrv::SimCommand::Kind::Unplug) {
                     hid.Unplug();

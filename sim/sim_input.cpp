@@ -1,9 +1,5 @@
 #include "sim/sim_input.h"
 
-#include <poll.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <charconv>
 #include <sstream>
 
@@ -53,39 +49,27 @@ std::optional<SimCommand> ParseSimCommand(std::string_view line) {
     return command;
 }
 
-SimInputReader::SimInputReader(int fd, std::function<void(const SimCommand&)> onCommand, std::function<void()> onEnd)
-    : fd_(fd), onCommand_(std::move(onCommand)), onEnd_(std::move(onEnd)) {
-    if (pipe(stopPipe_) != 0) stopPipe_[0] = stopPipe_[1] = -1;
+SimInputReader::SimInputReader(InputStream& input, std::function<void(const SimCommand&)> onCommand, std::function<void()> onEnd)
+    : input_(input), onCommand_(std::move(onCommand)), onEnd_(std::move(onEnd)) {
     thread_ = std::thread([this] { Run(); });
 }
 
 SimInputReader::~SimInputReader() {
-    if (stopPipe_[1] >= 0) {
-        const char byte = 0;
-        [[maybe_unused]] ssize_t written = write(stopPipe_[1], &byte, 1);
-    }
+    stopping_ = true;
+    input_.Stop();
     thread_.join();
-    if (stopPipe_[0] >= 0) close(stopPipe_[0]);
-    if (stopPipe_[1] >= 0) close(stopPipe_[1]);
 }
 
 void SimInputReader::Run() {
     std::string pending;
     char chunk[512];
     for (;;) {
-        pollfd fds[2] = {{fd_, POLLIN, 0}, {stopPipe_[0], POLLIN, 0}};
-        if (poll(fds, stopPipe_[0] >= 0 ? 2 : 1, -1) < 0) {
-            if (errno == EINTR) continue;
-            break;
-        }
-        if (fds[1].revents) return;
-        const ssize_t n = read(fd_, chunk, sizeof chunk);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
+        const size_t n = input_.Read(chunk);
+        if (n == 0) break;
         // Only the new bytes are searched, and the lines taken are cut off once per chunk:
         // a long line costs linear time.
         const size_t searchFrom = pending.size();
-        pending.append(chunk, static_cast<size_t>(n));
+        pending.append(chunk, n);
         size_t lineStart = 0;
         for (size_t newline = pending.find('\n', searchFrom); newline != std::string::npos;
              newline = pending.find('\n', lineStart)) {
@@ -95,6 +79,7 @@ void SimInputReader::Run() {
         }
         pending.erase(0, lineStart);
     }
+    if (stopping_) return;
     // A last line without its newline still counts.
     if (auto command = ParseSimCommand(pending)) onCommand_(*command);
     if (onEnd_) onEnd_();

@@ -1,10 +1,11 @@
-// Commands of the simulated mouse, read line by line from a file descriptor on a thread:
+// Commands of the simulated mouse, read line by line from an input stream on a thread:
 // "INPUT 06 F5 01 00 00 00 00 00" queues an input report, "UNPLUG" removes the mouse,
 // "TRAY CLICK 32800" chooses an item of the tray menu, "KEY down Shift_R" types a key into
 // a running keyboard capture (X keysym names of the US layout), "FILE /tmp/m.dat" answers
 // the next file dialog with that path and "FILE CANCEL" cancels it.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -13,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "ports/input_stream.h"
 #include "ports/keyboard_capture.h"
 
 namespace zrv {
@@ -31,7 +33,8 @@ std::optional<SimCommand> ParseSimCommand(std::string_view line);
 class SimInputReader {
 public:
     // onCommand runs on the reader's thread for every command; onEnd once at end of input.
-    SimInputReader(int fd, std::function<void(const SimCommand&)> onCommand, std::function<void()> onEnd);
+    // The input outlives the reader.
+    SimInputReader(InputStream& input, std::function<void(const SimCommand&)> onCommand, std::function<void()> onEnd);
     // Stops reading without calling onEnd when input has not ended yet.
     ~SimInputReader();
     SimInputReader(const SimInputReader&) = delete;
@@ -40,8 +43,8 @@ public:
 private:
     void Run();
 
-    int fd_;
-    int stopPipe_[2] = {-1, -1};
+    InputStream& input_;
+    std::atomic<bool> stopping_{false};
     std::function<void(const SimCommand&)> onCommand_;
     std::function<void()> onEnd_;
     std::thread thread_;

@@ -1,5 +1,7 @@
 #include "sim/sim_input.h"
 
+#include "adapters/linux/fd_input_stream.h"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -19,8 +21,9 @@ std::vector<std::string> Read(const std::vector<std::string>& pieces) {
     std::vector<std::string> seen;
     std::promise<void> ended;
     {
+        FdInputStream input(fds[0]);
         SimInputReader reader(
-            fds[0],
+            input,
             [&](const SimCommand& c) {
                 std::string line = c.kind == SimCommand::Kind::Unplug ? "UNPLUG" : "INPUT";
                 for (uint8_t b : c.bytes) line += " " + std::to_string(b);
@@ -41,6 +44,25 @@ std::vector<std::string> Read(const std::vector<std::string>& pieces) {
     }
     close(fds[0]);
     return seen;
+}
+
+// A reader ended while its input is still open (the program's own exit) returns at once and
+// does not report an end of input.
+TEST(SimInput, EndedBeforeTheInputItStopsWithoutAnEnd) {
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    std::promise<void> seen;
+    bool ended = false;
+    {
+        FdInputStream input(fds[0]);
+        SimInputReader reader(
+            input, [&](const SimCommand&) { seen.set_value(); }, [&] { ended = true; });
+        ASSERT_EQ(write(fds[1], "UNPLUG\nUNP", 10), 10);
+        seen.get_future().wait();  // blocked again, on the rest of the line
+    }
+    EXPECT_FALSE(ended);
+    close(fds[1]);
+    close(fds[0]);
 }
 
 TEST(SimInput, LinesWhateverTheChunks) {
