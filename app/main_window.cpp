@@ -1,25 +1,21 @@
 #include "app/main_window.h"
 
 #include <chrono>
-#include <cstdlib>
 
-#include "app/autostart.h"
 #include "app/notice_texts.h"
-#include "config/file_io.h"
 #include "config/notice_switch.h"
 #include "config/settings.h"
 #include "core/texts.h"
 #include "device/apply.h"
 #include "device/discovery.h"
 #include "macro/macro_files.h"
+#include "ports/file_io.h"
 #include "ports/log.h"
 #include "skin/accessible_elements.h"
 #include "skin/page_painter.h"
 
 namespace zrv {
 namespace {
-
-std::string AutostartPath() { return AutostartPathOf(ConfigHomeOf(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"))); }
 
 // What a request hears while the program cannot act on it.
 constexpr const char* kEndingRefusal = "the program is ending; nothing was changed";
@@ -29,7 +25,7 @@ constexpr const char* kStartingRefusal = "the program is still starting; nothing
 }  // namespace
 
 MainWindow::MainWindow(ProgramPaths paths, HidSystem& hid, SystemSettings& os, Desktop desktop, Clock& clock,
-                       const ImageSource* images)
+                       Autostart& autostart, const ImageSource* images)
     : paths_(std::move(paths)),
       hid_(hid),
       os_(os),
@@ -74,9 +70,7 @@ MainWindow::MainWindow(ProgramPaths paths, HidSystem& hid, SystemSettings& os, D
       functionMenu_(ui_, skin_, profile_, macros_.table, desktop.popups, desktop.window),
       systemMenu_(
           ui_, skin_, desktop.dialogs, desktop.window, [this] { HideToTray(); },
-          SettingSwitch{
-              [] { return AutostartEnabled(AutostartPath()); },
-              [this](bool on) { return SetAutostart(AutostartPath(), paths_.programFolder + "/" + paths_.programName, on); }},
+          SettingSwitch{[&autostart] { return autostart.Enabled(); }, [&autostart](bool on) { return autostart.Set(on); }},
           SettingSwitch{[this] { return noticesShown_; },
                         [this](bool on) {
                             Status set = SetNoticesShown(paths_.noticesPath, on);

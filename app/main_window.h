@@ -29,6 +29,7 @@
 #include "app/working_macros.h"
 #include "config/live_profile.h"
 #include "device/device_threads.h"
+#include "ports/autostart.h"
 #include "ports/clock.h"
 #include "ports/desktop.h"
 #include "ports/hid.h"
@@ -43,9 +44,10 @@ namespace zrv {
 
 class MainWindow {
 public:
-    // images: the skin's images (the mask at start-up, the pages at each paint); without
-    // them the window has no shape and paints nothing.
-    MainWindow(ProgramPaths paths, HidSystem& hid, SystemSettings& os, Desktop desktop, Clock& clock,
+    // autostart: the About box's switch, kept by the caller for the window's life. images:
+    // the skin's images (the mask at start-up, the pages at each paint); without them the
+    // window has no shape and paints nothing.
+    MainWindow(ProgramPaths paths, HidSystem& hid, SystemSettings& os, Desktop desktop, Clock& clock, Autostart& autostart,
                const ImageSource* images = nullptr);
     ~MainWindow();
     MainWindow(const MainWindow&) = delete;

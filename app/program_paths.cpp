@@ -7,14 +7,28 @@ namespace zrv {
 
 namespace fs = std::filesystem;
 
+namespace {
+
+// UTF-8 both ways: a path made from a narrow string reads it in the ANSI code page on Windows.
+fs::path PathOfUtf8(std::string_view utf8) { return fs::path(std::u8string(utf8.begin(), utf8.end())); }
+
+std::string Utf8Of(const fs::path& path) {
+    const std::u8string utf8 = path.u8string();
+    return std::string(utf8.begin(), utf8.end());
+}
+
+}  // namespace
+
 std::string ProgramFolderOf(std::string_view executablePath) {
-    const size_t slash = executablePath.rfind('/');
-    return slash == std::string_view::npos ? std::string() : std::string(executablePath.substr(0, slash));
+    const fs::path folder = PathOfUtf8(executablePath).parent_path();
+    // The root keeps only its drive, if any: a file name is joined on with a separator.
+    if (folder == folder.root_path()) return Utf8Of(folder.root_name());
+    return Utf8Of(folder);
 }
 
 std::string ProgramNameOf(std::string_view executablePath) {
-    const size_t slash = executablePath.rfind('/');
-    std::string_view name = slash == std::string_view::npos ? executablePath : executablePath.substr(slash + 1);
+    const std::string file = Utf8Of(PathOfUtf8(executablePath).filename());
+    std::string_view name = file;
     // A leading dot names a hidden file, not an extension.
     const size_t dot = name.rfind('.');
     if (dot != std::string_view::npos && dot > 0) name = name.substr(0, dot);
@@ -36,12 +50,6 @@ ProgramPaths PathsOf(const std::string& userFolder, const std::string& dataFolde
             dataFolder + "/skins",
             userFolder + "/" + kAppRulesFileName,
             userFolder + "/" + kNoticesFileName};
-}
-
-std::string ConfigHomeOf(const char* xdgConfigHome, const char* home) {
-    if (xdgConfigHome && xdgConfigHome[0] == '/') return xdgConfigHome;
-    if (home && *home) return std::string(home) + "/.config";
-    return {};
 }
 
 namespace {

@@ -12,7 +12,8 @@
 
 namespace zrv {
 
-// The folder of an executable path, cut before its last '/'; empty when there is none.
+// The folder of an executable path, without a trailing separator (so the root's is empty);
+// empty when there is none.
 std::string ProgramFolderOf(std::string_view executablePath);
 // The executable's file name without folder and extension ("ZRV_Vantix-sim").
 std::string ProgramNameOf(std::string_view executablePath);
@@ -36,14 +37,10 @@ ProgramPaths PathsOf(const std::string& userFolder, const std::string& dataFolde
 // The files an installed copy gives each user, copied from the data folder on first start.
 inline constexpr const char* kUserFiles[] = {kSettingsFileName, kChineseMacroFileName, kEnglishMacroFileName};
 
-// $XDG_CONFIG_HOME when it is an absolute path (the XDG rule), else ~/.config; empty when
-// neither is known.
-std::string ConfigHomeOf(const char* xdgConfigHome, const char* home);
-
 struct PathEnvironment {
     std::string programFolder;
     std::string installedDataFolder;  // the shipped files of an installed copy
-    std::string configHome;           // ConfigHomeOf the environment
+    std::string configHome;           // the user's configuration folder; empty when unknown
     std::function<bool(const std::string& folder)> writable;
 };
 // Portable when the program's folder can be written and holds config.ini (or there is no

@@ -9,6 +9,7 @@
 #include "app/command_line.h"
 #include "app/main_window.h"
 #include "config/app_rules.h"
+#include "sim/memory_autostart.h"
 #include "sim/recording_hid.h"
 #include "sim/recording_system_settings.h"
 
@@ -76,7 +77,8 @@ void BM_AddAppRuleInTheWindow(benchmark::State& state) {
     RecordingSystemSettings os{[](const std::string&) {}};
     DesktopServices desktop;
     SteadyClock clock;
-    MainWindow window(PathsOf(folder.Dir()), hid, os, desktop.AsDesktop(), clock);
+    MemoryAutostart autostart;
+    MainWindow window(PathsOf(folder.Dir()), hid, os, desktop.AsDesktop(), clock, autostart);
     if (!window.Start()) state.SkipWithError("start-up failed");
     CommandLine add{CommandLine::Action::AppProfile, 3, "", "cs2"};
     CommandLine remove = add;

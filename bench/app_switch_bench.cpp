@@ -13,6 +13,7 @@
 #include "app/main_window.h"
 #include "config/app_rules.h"
 #include "config/settings.h"
+#include "sim/memory_autostart.h"
 #include "sim/recording_hid.h"
 #include "sim/recording_system_settings.h"
 
@@ -47,8 +48,9 @@ void BM_AppProfileSwitch(benchmark::State& state) {
     RecordingSystemSettings os{[](const std::string&) {}};
     BenchDesktop desktop;
     SteadyClock clock;
+    MemoryAutostart autostart;
     ProgramPaths paths = PathsOf(dir.string());
-    MainWindow window(paths, hid, os, desktop.AsDesktop(), clock);
+    MainWindow window(paths, hid, os, desktop.AsDesktop(), clock, autostart);
     if (!window.Start()) state.SkipWithError("start-up failed");
 
     const ActiveProgram game{"", "steam_app_1172470", "steam_app_1172470", "", false};

@@ -3,12 +3,12 @@
 #include <cstdlib>
 #include <string>
 
+#include "adapters/linux/desktop_session.h"
 #include "adapters/qt/qt_gnome_active_window.h"
 #include "adapters/qt/qt_kwin_active_window.h"
 #include "adapters/sway/sway_active_window.h"
 #include "adapters/x11/x11_active_window.h"
 #include "adapters/x11/x11_window_picker.h"
-#include "app/desktop_session.h"
 
 namespace zrv {
 namespace {

@@ -9,7 +9,9 @@
 #include <string_view>
 #include <vector>
 
+#include "adapters/linux/config_home.h"
 #include "adapters/linux/freed_memory.h"
+#include "adapters/linux/xdg_autostart.h"
 #include "adapters/qt/qt_canvas.h"
 #include "adapters/qt/qt_exit_signals.h"
 #include "adapters/qt/qt_host.h"
@@ -159,7 +161,8 @@ int RunDesktopProgram(int argc, char** argv, HidSystem& hid, SystemSettings& os,
             images->Forget();
             ReturnFreedMemory();
         });
-        MainWindow window(paths, hid, os, host.AsDesktop(), clock, images.get());
+        XdgAutostart autostart(ConfigHome(), paths.programFolder + "/" + paths.programName);
+        MainWindow window(paths, hid, os, host.AsDesktop(), clock, autostart, images.get());
         MainWindowClient client(window);
         qtHost.Window().Attach(&client);
         hid.SetNotificationSink([gate, &host, &window](const DeviceNotification& notification) {

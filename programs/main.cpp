@@ -7,9 +7,9 @@
 
 #include "adapters/gnome/gnome_system_settings.h"
 #include "adapters/kde/kde_system_settings.h"
+#include "adapters/linux/desktop_session.h"
 #include "adapters/linux/linux_hidraw.h"
 #include "adapters/x11/x11_system_settings.h"
-#include "app/desktop_session.h"
 #include "config/desktop_restore.h"
 #include "device/device_link.h"
 #include "programs/active_window_choice.h"

@@ -2,8 +2,7 @@
 
 #include <unistd.h>
 
-#include <cstdlib>
-
+#include "adapters/linux/config_home.h"
 #include "ports/log.h"
 
 #ifndef ZRV_DATA_FROM_BIN
@@ -18,7 +17,7 @@ ProgramPaths ResolveProgramFiles(const std::string& executable) {
     environment.programFolder = programFolder;
     // Relative to the executable, so an installed tree can be moved as a whole.
     environment.installedDataFolder = programFolder + "/" + ZRV_DATA_FROM_BIN;
-    environment.configHome = ConfigHomeOf(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"));
+    environment.configHome = ConfigHome();
     environment.writable = [](const std::string& folder) { return access(folder.c_str(), W_OK) == 0; };
     ProgramPaths paths = ResolvePaths(environment);
     paths.programName = ProgramNameOf(executable);

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Fails when a file includes a folder it must not reach (layers.txt: each row sees itself, the
-# rows it builds on and all below them), or when a logic folder includes a Qt, X11 or Linux header.
+# rows it builds on and all below them), or when a logic folder includes a system's header (POSIX,
+# Linux, X11, Windows, Qt and the desktop libraries): the logic builds unchanged on every system.
 set -uo pipefail
 root=${1:-$(cd "$(dirname "$0")/.." && pwd)}
 cd "$root" || exit 2
@@ -24,14 +25,16 @@ reach() {  # row
     for d in ${builds_on[$r]:-}; do todo+=("$d"); done
   done
   local folders=()
-  for r in "${!seen[@]}"; do folders+=("${r%%/main*.cpp}"); done
+  # A file's row reaches its own folder.
+  for r in "${!seen[@]}"; do [[ $r == *.cpp ]] && r=${r%/*}; folders+=("$r"); done
   printf '%s\n' "${folders[@]}" | sort -u | tr '\n' ' '
 }
 
-logic="core ports config macro skin device app"
-# The logic files that need POSIX: the owner of a file descriptor, and flushing a file
-# to the disk.
-posix_allowed="core/unique_fd.h config/file_io.cpp"
+logic="core ports config macro skin device app sim"
+system_headers='Q[A-Za-z]*|Qt[A-Za-z]*/[^>]*|X11/[^>]*|xcb/[^>]*|linux/[^>]*|sys/[^>]*|netinet/[^>]*|arpa/[^>]*'
+system_headers+='|unistd\.h|fcntl\.h|poll\.h|signal\.h|dlfcn\.h|pthread\.h|dirent\.h|termios\.h|pwd\.h|spawn\.h'
+system_headers+='|gio/[^>]*|glib[^>]*|wayland-[^>]*|libudev\.h'
+system_headers+='|[Ww]in[A-Za-z0-9]*\.h|shellapi\.h|shlobj\.h|setupapi\.h|hidsdi\.h|hidpi\.h|dbt\.h|io\.h|direct\.h|process\.h'
 
 declare -A allowed_of=()
 for row in "${rows[@]}"; do allowed_of[$row]=$(reach "$row"); done
@@ -57,8 +60,8 @@ for row in "${rows[@]}"; do
       fi
     done < <(grep -E '^\s*#\s*include\s+"' "$file")
     if [[ " $logic " == *" $row "* ]]; then
-      system=$(grep -nE '^\s*#\s*include\s+<(Q[A-Za-z]*|X11/[^>]*|linux/[^>]*|sys/[^>]*|unistd\.h|fcntl\.h|poll\.h|dlfcn\.h|pthread\.h)>' "$file")
-      if [ -n "$system" ] && [[ " $posix_allowed " != *" $file "* ]]; then
+      system=$(grep -nE "^\s*#\s*include\s+<($system_headers)>" "$file")
+      if [ -n "$system" ]; then
         echo "$file: a logic folder includes a system header: $system" >&2
         status=1
       fi

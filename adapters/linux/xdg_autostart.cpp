@@ -1,9 +1,10 @@
-#include "app/autostart.h"
+#include "adapters/linux/xdg_autostart.h"
 
 #include <filesystem>
+#include <utility>
 
-#include "config/file_io.h"
 #include "core/product.h"
+#include "ports/file_io.h"
 
 namespace zrv {
 
@@ -64,5 +65,12 @@ Status SetAutostart(const std::string& path, const std::string& executable, bool
     if (error) return Error{fs::path(path).parent_path().string() + ": " + error.message()};
     return ReplaceFileAtomically(path, AutostartEntry(executable));
 }
+
+XdgAutostart::XdgAutostart(const std::string& configHome, std::string executable)
+    : path_(AutostartPathOf(configHome)), executable_(std::move(executable)) {}
+
+bool XdgAutostart::Enabled() const { return AutostartEnabled(path_); }
+
+Status XdgAutostart::Set(bool on) { return SetAutostart(path_, executable_, on); }
 
 }  // namespace zrv

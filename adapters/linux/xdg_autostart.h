@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "core/result.h"
+#include "ports/autostart.h"
 
 namespace zrv {
 
@@ -19,5 +20,17 @@ std::string AutostartEntry(const std::string& executable);
 bool AutostartEnabled(const std::string& path);
 // Writes (creating the folder) or removes the entry.
 Status SetAutostart(const std::string& path, const std::string& executable, bool on);
+
+// The entry of `executable` in configHome (ConfigHomeOf the environment; empty when unknown).
+class XdgAutostart : public Autostart {
+public:
+    XdgAutostart(const std::string& configHome, std::string executable);
+    bool Enabled() const override;
+    Status Set(bool on) override;
+
+private:
+    std::string path_;
+    std::string executable_;
+};
 
 }  // namespace zrv

@@ -12,6 +12,7 @@
 #include "config/settings.h"
 #include "macro/macro_files.h"
 #include "ports/log.h"
+#include "sim/memory_autostart.h"
 #include "sim/recording_hid.h"
 #include "sim/recording_system_settings.h"
 #include "tests/support/files.h"
@@ -82,7 +83,7 @@ protected:
         hid_ = std::make_unique<RecordingHidSystem>(RecordingHidSystem::MouseInterfaces());
         ProgramPaths paths = PathsOf(folder_.Path().string());
         paths.programName = "ZRV_Vantix";
-        window_ = std::make_unique<MainWindow>(paths, *hid_, os_, host_.AsDesktop(), clock_);
+        window_ = std::make_unique<MainWindow>(paths, *hid_, os_, host_.AsDesktop(), clock_, autostart_);
         ASSERT_TRUE(window_->Start());
         Take();
     }
@@ -103,6 +104,7 @@ protected:
     test::TempFolder folder_{"zrv_language"};
     RecordingSystemSettings os_{[](const std::string&) {}};
     SteadyClock clock_;
+    MemoryAutostart autostart_;
     std::mutex mutex_;
     std::vector<std::string> lines_;
     // Runs as each line is logged, on the logging thread: what the program had done by then.

@@ -11,6 +11,7 @@
 #include "app/main_window.h"
 #include "core/texts.h"
 #include "macro/macro_table.h"
+#include "sim/memory_autostart.h"
 #include "sim/recording_hid.h"
 #include "sim/recording_system_settings.h"
 #include "tests/support/recording_desktop.h"
@@ -353,7 +354,8 @@ TEST_F(MacroRecordingTest, HidingOrExitingStopsTheRecordingAndTheCapture) {
         SCOPED_TRACE(c.name);
         RecordingHidSystem hid;
         RecordingSystemSettings os{[](const std::string&) {}};
-        MainWindow window(PathsOf(""), hid, os, desktop_.AsDesktop(), clock_);
+        MemoryAutostart autostart;
+        MainWindow window(PathsOf(""), hid, os, desktop_.AsDesktop(), clock_, autostart);
         PrepareForRecording(window.Interface(), window.Macros());
         window.Recorder().ToggleRecording();
         ASSERT_TRUE(window.Recorder().RecordingActive());

@@ -16,6 +16,7 @@
 #include "config/ini.h"
 #include "config/settings.h"
 #include "macro/macro_table.h"
+#include "sim/memory_autostart.h"
 #include "sim/recording_hid.h"
 #include "sim/recording_system_settings.h"
 #include "tests/support/factory_trace.h"
@@ -114,7 +115,7 @@ protected:
         hid_->SetObserver([this](const std::string& line) { log_.Add(line); });
         ProgramPaths paths = PathsOf(folder_.Path().string());
         paths.programName = "ZRV_Vantix";
-        window_ = std::make_unique<MainWindow>(paths, *hid_, os_, host_.AsDesktop(), clock_);
+        window_ = std::make_unique<MainWindow>(paths, *hid_, os_, host_.AsDesktop(), clock_, autostart_);
         return window_->Start();
     }
 
@@ -126,6 +127,7 @@ protected:
         if (!test::RecordingDesktop::IsPainting(line)) log_.Add(line);
     }};
     LoggingClock clock_{log_};
+    MemoryAutostart autostart_;
     std::unique_ptr<RecordingHidSystem> hid_;
     std::unique_ptr<MainWindow> window_;
 };

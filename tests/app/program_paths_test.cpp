@@ -87,14 +87,6 @@ TEST(ProgramPathsTest, PortableWhenTheProgramFolderCanBeWrittenAndHoldsConfigOrN
     }
 }
 
-TEST(ProgramPathsTest, ConfigHomeFollowsXdgOnlyForAnAbsolutePath) {
-    EXPECT_EQ(ConfigHomeOf("/x/cfg", "/home/u"), "/x/cfg");
-    EXPECT_EQ(ConfigHomeOf("relative", "/home/u"), "/home/u/.config");
-    EXPECT_EQ(ConfigHomeOf("", "/home/u"), "/home/u/.config");
-    EXPECT_EQ(ConfigHomeOf(nullptr, "/home/u"), "/home/u/.config");
-    EXPECT_EQ(ConfigHomeOf(nullptr, nullptr), "");
-}
-
 TEST(ProgramPathsTest, UserFolderIsFilledOnceFromTheShippedCopiesAndIsWritable) {
     test::TempFolder root;
     const fs::path data = root.Path() / "data";

@@ -16,6 +16,7 @@
 #include "app/main_window.h"
 #include "config/settings.h"
 #include "programs/main_window_client.h"
+#include "sim/memory_autostart.h"
 #include "sim/recording_hid.h"
 #include "sim/recording_system_settings.h"
 #include "tools/picture_tool.h"
@@ -65,7 +66,8 @@ int main(int argc, char** argv) {
         zrv::RecordingHidSystem hid{zrv::RecordingHidSystem::MouseInterfaces()};
         zrv::RecordingSystemSettings os{[](const std::string&) {}};
         zrv::SteadyClock clock;
-        zrv::MainWindow window(paths, hid, os, host.AsDesktop(), clock, images.get());
+        zrv::MemoryAutostart autostart;
+        zrv::MainWindow window(paths, hid, os, host.AsDesktop(), clock, autostart, images.get());
         zrv::MainWindowClient client(window);
         host.Window().Attach(&client);
         if (!window.Start()) return 1;

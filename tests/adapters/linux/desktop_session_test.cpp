@@ -1,4 +1,4 @@
-#include "app/desktop_session.h"
+#include "adapters/linux/desktop_session.h"
 
 #include <gtest/gtest.h>
 

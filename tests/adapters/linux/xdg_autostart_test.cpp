@@ -1,4 +1,4 @@
-#include "app/autostart.h"
+#include "adapters/linux/xdg_autostart.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,6 @@
 #include <fstream>
 #include <sstream>
 
-#include "app/program_paths.h"
 #include "app/system_menu.h"
 #include "tests/support/files.h"
 #include "tests/support/recording_desktop.h"

@@ -18,6 +18,7 @@
 #include "app/main_window.h"
 #include "config/settings.h"
 #include "programs/main_window_client.h"
+#include "sim/memory_autostart.h"
 #include "sim/recording_hid.h"
 #include "sim/recording_system_settings.h"
 #include "test_app.h"
@@ -54,7 +55,7 @@ protected:
         paths.programName = "ZRV_Vantix";
         images_ = MakeQtImageSource((folder_ / "skins").string());
         host_->SetImageSource(images_.get());
-        window_ = std::make_unique<MainWindow>(paths, hid_, os_, host_->AsDesktop(), clock_, images_.get());
+        window_ = std::make_unique<MainWindow>(paths, hid_, os_, host_->AsDesktop(), clock_, autostart_, images_.get());
         client_ = std::make_unique<MainWindowClient>(*window_);
         host_->Window().Attach(client_.get());
         ASSERT_TRUE(window_->Start());
@@ -103,6 +104,7 @@ protected:
     RecordingHidSystem hid_{RecordingHidSystem::MouseInterfaces()};
     RecordingSystemSettings os_{[](const std::string&) {}};
     SteadyClock clock_;
+    MemoryAutostart autostart_;
     std::unique_ptr<QtHost> host_;
     std::unique_ptr<CachedImageSource> images_;
     std::unique_ptr<MainWindow> window_;
