@@ -7,7 +7,7 @@
 #include <string>
 
 #include "app/command_line.h"
-#include "app/main_window.h"
+#include "app/program_controller.h"
 #include "config/app_rules.h"
 #include "sim/memory_autostart.h"
 #include "sim/recording_hid.h"
@@ -78,15 +78,15 @@ void BM_AddAppRuleInTheWindow(benchmark::State& state) {
     DesktopServices desktop;
     SteadyClock clock;
     MemoryAutostart autostart;
-    MainWindow window(PathsOf(folder.Dir()), hid, os, desktop.AsDesktop(), clock, autostart);
-    if (!window.Start()) state.SkipWithError("start-up failed");
+    ProgramController controller(PathsOf(folder.Dir()), hid, os, desktop.AsDesktop(), clock, autostart);
+    if (!controller.Start()) state.SkipWithError("start-up failed");
     CommandLine add{CommandLine::Action::AppProfile, 3, "", "cs2"};
     CommandLine remove = add;
     remove.profile = 0;
     for (auto _ : state) {
-        if (!window.RunCommand(add)) state.SkipWithError("not added");
+        if (!controller.RunCommand(add)) state.SkipWithError("not added");
         state.PauseTiming();
-        if (!window.RunCommand(remove)) state.SkipWithError("not removed");
+        if (!controller.RunCommand(remove)) state.SkipWithError("not removed");
         state.ResumeTiming();
     }
 }

@@ -10,7 +10,7 @@
 #include <optional>
 #include <vector>
 
-#include "app/main_window.h"
+#include "app/program_controller.h"
 #include "config/app_rules.h"
 #include "config/settings.h"
 #include "sim/memory_autostart.h"
@@ -50,15 +50,15 @@ void BM_AppProfileSwitch(benchmark::State& state) {
     SteadyClock clock;
     MemoryAutostart autostart;
     ProgramPaths paths = PathsOf(dir.string());
-    MainWindow window(paths, hid, os, desktop.AsDesktop(), clock, autostart);
-    if (!window.Start()) state.SkipWithError("start-up failed");
+    ProgramController controller(paths, hid, os, desktop.AsDesktop(), clock, autostart);
+    if (!controller.Start()) state.SkipWithError("start-up failed");
 
     const ActiveProgram game{"", "steam_app_1172470", "steam_app_1172470", "", false};
     const ActiveProgram editor{"gedit", "gedit", "Gedit", "", false};
     std::vector<double> micros;
     bool toGame = true;
     for (auto _ : state) {
-        window.OnActiveProgram(toGame ? game : editor);
+        controller.OnActiveProgram(toGame ? game : editor);
         toGame = !toGame;
         firstReport.reset();
         const Clock::time_point settled = Clock::now();

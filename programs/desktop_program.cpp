@@ -24,7 +24,7 @@
 #include "app/channel_caller.h"
 #include "app/channel_conversation.h"
 #include "app/channel_frames.h"
-#include "app/main_window.h"
+#include "app/program_controller.h"
 #include "app/program_paths.h"
 #include "config/settings.h"
 #include "core/product.h"
@@ -34,7 +34,7 @@
 #include "ports/log.h"
 #include "ports/window_picker.h"
 #include "programs/command_actions.h"
-#include "programs/main_window_client.h"
+#include "programs/controller_client.h"
 #include "programs/program_location.h"
 
 namespace zrv {
@@ -162,23 +162,23 @@ int RunDesktopProgram(int argc, char** argv, HidSystem& hid, SystemSettings& os,
             ReturnFreedMemory();
         });
         XdgAutostart autostart(ConfigHome(), paths.programFolder + "/" + paths.programName);
-        MainWindow window(paths, hid, os, host.AsDesktop(), clock, autostart, images.get());
-        MainWindowClient client(window);
+        ProgramController controller(paths, hid, os, host.AsDesktop(), clock, autostart, images.get());
+        ControllerClient client(controller);
         qtHost.Window().Attach(&client);
-        hid.SetNotificationSink([gate, &host, &window](const DeviceNotification& notification) {
-            gate->Post(host, [&window, notification] { window.OnDeviceAddedOrRemoved(notification); });
+        hid.SetNotificationSink([gate, &host, &controller](const DeviceNotification& notification) {
+            gate->Post(host, [&controller, notification] { controller.OnDeviceAddedOrRemoved(notification); });
         });
 
         instance.SetConversations(
-            [&window, &host] {
+            [&controller, &host] {
                 auto conversation =
-                    std::make_shared<ChannelConversation>([&window, &host](const std::string& line) -> ChannelAnswer {
+                    std::make_shared<ChannelConversation>([&controller, &host](const std::string& line) -> ChannelAnswer {
                         const ChannelRequest request = ParseRequest(line);
                         const auto received = DecodeCommand(request.command);
                         if (!received) return {2, "unknown request: " + request.command};
                         // The start's token is for the show its own command makes, and no later one.
                         host.UseActivationToken(request.activationToken);
-                        const Status done = window.RunCommand(*received);
+                        const Status done = controller.RunCommand(*received);
                         host.UseActivationToken({});
                         if (!done) return {1, done.error().what};
                         return {};
@@ -192,33 +192,34 @@ int RunDesktopProgram(int argc, char** argv, HidSystem& hid, SystemSettings& os,
             QByteArray::fromStdString(FrameAnswer({1, "the running program is busy with other starts; try again"})));
         // A logout or kill ends the program as "Exit Driver" does: HostExit, the pointer
         // speed back, the tray icon away. Caught from here on, acted on in the event loop.
-        QtExitSignals exitSignals([&window] { window.ExitSequence(); });
+        QtExitSignals exitSignals([&controller] { controller.ExitSequence(); });
 
-        if (window.Start() && !qtHost.WindowDestroyed()) {
-            QtPowerEvents power([&window] { window.OnResume(); });
+        if (controller.Start() && !qtHost.WindowDestroyed()) {
+            QtPowerEvents power([&controller] { controller.OnResume(); });
             if (activeWindow) {
                 auto slot = std::make_shared<ActiveProgramSlot>();
-                const bool started = activeWindow->Start([gate, slot, &host, &window](const ActiveProgram& program) {
+                const bool started = activeWindow->Start([gate, slot, &host, &controller](const ActiveProgram& program) {
                     if (slot->Put(program))
-                        gate->Post(host, [slot, &window] {
-                            if (auto latest = slot->Take()) window.OnActiveProgram(*latest);
+                        gate->Post(host, [slot, &controller] {
+                            if (auto latest = slot->Take()) controller.OnActiveProgram(*latest);
                         });
                 });
-                window.SetActiveWindowFollow(started                                  ? ActiveWindowFollow::Followed
-                                             : activeWindow->WaitsForShellExtension() ? ActiveWindowFollow::NeedsShellExtension
-                                                                                      : ActiveWindowFollow::NotTold);
+                controller.SetActiveWindowFollow(started ? ActiveWindowFollow::Followed
+                                                 : activeWindow->WaitsForShellExtension()
+                                                     ? ActiveWindowFollow::NeedsShellExtension
+                                                     : ActiveWindowFollow::NotTold);
             }
-            window.SetWindowPicker(picker);
-            if (hooks.started) hooks.started(window);
+            controller.SetWindowPicker(picker);
+            if (hooks.started) hooks.started(controller);
             const bool acts = command.action == Action::Profile || command.action == Action::Import;
-            if (const Status done = acts ? window.RunCommand(command) : Status(); !done) {
+            if (const Status done = acts ? controller.RunCommand(command) : Status(); !done) {
                 std::fprintf(stderr, "%s: %s\n", name.c_str(), done.error().what.c_str());
                 exitCode = 1;
             }
             if (!inTray) {
                 qtHost.ShowWindow();
             } else {
-                window.StartInTray();
+                controller.StartInTray();
                 // Left in the tray: the shape's mask, decoded at start, goes.
                 if (!qtHost.Window().isVisible()) qtHost.ReleaseWhileHidden();
             }

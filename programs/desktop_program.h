@@ -10,7 +10,7 @@
 namespace zrv {
 
 class ActiveWindowSource;
-class MainWindow;
+class ProgramController;
 class QtHost;
 class WindowPicker;
 
@@ -18,7 +18,7 @@ struct DesktopHooks {
     // Builds the desktop, the Qt host or one that extends it; by default the plain Qt host.
     std::function<std::unique_ptr<QtHost>()> makeHost;
     // After a successful start-up, before the event loop.
-    std::function<void(MainWindow&)> started;
+    std::function<void(ProgramController&)> started;
     // After the event loop, while the window still exists.
     std::function<void()> stopping;
     // Last, only in the instance that ran (not in one that handed over to the first).

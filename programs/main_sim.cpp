@@ -44,7 +44,7 @@ int main(int argc, char** argv) {
         printing = host.get();
         return host;
     };
-    hooks.started = [&](zrv::MainWindow&) {
+    hooks.started = [&](zrv::ProgramController&) {
         input = std::make_unique<zrv::SimInputReader>(
             standardInput,
             [&hid, &printing](const zrv::SimCommand& command) {

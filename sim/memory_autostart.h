@@ -1,4 +1,4 @@
-// The start at login kept in memory, off until set: for the main window where no real
+// The start at login kept in memory, off until set: for the controller where no real
 // entry may be written (tests, benchmarks, picture tools).
 #pragma once
 

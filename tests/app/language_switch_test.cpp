@@ -7,7 +7,7 @@
 #include <mutex>
 #include <sstream>
 
-#include "app/main_window.h"
+#include "app/program_controller.h"
 #include "config/ini.h"
 #include "config/settings.h"
 #include "macro/macro_files.h"
@@ -53,7 +53,7 @@ std::vector<std::string> UserMacroNames(const MacroTable& table) {
     return names;
 }
 
-// The main window on the shipped layouts, with a macro file of its own per language.
+// The controller on the shipped layouts, with a macro file of its own per language.
 class LanguageSwitchTest : public testing::Test {
 protected:
     void SetUp() override {
@@ -62,16 +62,16 @@ protected:
         SaveMacrosNamed({"cn one", "cn two"}, folder_.File("Macro_CN.dat"));
         SaveMacrosNamed({"en one", "en two", "en three"}, folder_.File("Macro_EN.dat"));
     }
-    void TearDown() override { window_.reset(); }
+    void TearDown() override { controller_.reset(); }
 
     // Chinese, the advanced page shown, a recording into its chosen macro running.
     void StartRecordingOnTheAdvancedPage() {
         Start("0");
-        window_->Interface().currentPage = kAdvancedPage;
+        controller_->Interface().currentPage = kAdvancedPage;
         host_.CreateMacroControls({});
-        window_->Editor().FillMacroNameList();
-        window_->Recorder().ToggleRecording();
-        ASSERT_TRUE(window_->Recorder().RecordingActive());
+        controller_->Editor().FillMacroNameList();
+        controller_->Recorder().ToggleRecording();
+        ASSERT_TRUE(controller_->Recorder().RecordingActive());
     }
 
     std::string ConfigPath() const { return folder_.File("config.ini"); }
@@ -79,12 +79,12 @@ protected:
 
     void Start(const char* verSel) {
         ASSERT_TRUE(WriteIniString(ConfigPath(), "Init", "VER_SEL", verSel));
-        window_.reset();
+        controller_.reset();
         hid_ = std::make_unique<RecordingHidSystem>(RecordingHidSystem::MouseInterfaces());
         ProgramPaths paths = PathsOf(folder_.Path().string());
         paths.programName = "ZRV_Vantix";
-        window_ = std::make_unique<MainWindow>(paths, *hid_, os_, host_.AsDesktop(), clock_, autostart_);
-        ASSERT_TRUE(window_->Start());
+        controller_ = std::make_unique<ProgramController>(paths, *hid_, os_, host_.AsDesktop(), clock_, autostart_);
+        ASSERT_TRUE(controller_->Start());
         Take();
     }
 
@@ -116,7 +116,7 @@ protected:
         lines_.push_back(line);
     }};
     std::unique_ptr<RecordingHidSystem> hid_;
-    std::unique_ptr<MainWindow> window_;
+    std::unique_ptr<ProgramController> controller_;
 };
 
 // What the program has done at the moment a line is logged.
@@ -149,16 +149,17 @@ TEST_F(LanguageSwitchTest, SwitchRunsItsStepsInOrder) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Start("0");
-        EXPECT_NE(window_->Skin().layout.MainButtons[9].label, "MAIN");
-        EXPECT_EQ(window_->Macros().filePath, folder_.File("Macro_CN.dat"));
-        window_->Interface().currentPage = c.page;
+        EXPECT_NE(controller_->Skin().layout.MainButtons[9].label, "MAIN");
+        EXPECT_EQ(controller_->Macros().filePath, folder_.File("Macro_CN.dat"));
+        controller_->Interface().currentPage = c.page;
         std::vector<Seen> seen;
         probe_ = [&](const std::string&) {
-            const Menus& loaded = window_->Languages().LoadedMenus();
-            seen.push_back({VerSel(), window_->Skin().layout.MainButtons[9].label, UserMacroNames(window_->Macros().table),
-                            loaded.tray.Records()[1].text, window_->Languages().WindowTitle()});
+            const Menus& loaded = controller_->Languages().LoadedMenus();
+            seen.push_back({VerSel(), controller_->Skin().layout.MainButtons[9].label,
+                            UserMacroNames(controller_->Macros().table), loaded.tray.Records()[1].text,
+                            controller_->Languages().WindowTitle()});
         };
-        window_->SwitchLanguage(Language::English);
+        controller_->SwitchLanguage(Language::English);
         probe_ = nullptr;
         EXPECT_EQ(Take(), c.lines);
         ASSERT_EQ(seen.size(), c.seen.size());
@@ -170,11 +171,11 @@ TEST_F(LanguageSwitchTest, SwitchRunsItsStepsInOrder) {
             EXPECT_EQ(seen[i].trayShow, c.seen[i].trayShow);
             EXPECT_EQ(seen[i].title, c.seen[i].title);
         }
-        EXPECT_EQ(window_->Interface().language, Language::English);
-        EXPECT_EQ(window_->Interface().storedLanguage, 1);
-        EXPECT_EQ(window_->Macros().filePath, folder_.File("Macro_EN.dat"));
-        EXPECT_FALSE(window_->Editor().HasUnsavedEdits());
-        window_.reset();
+        EXPECT_EQ(controller_->Interface().language, Language::English);
+        EXPECT_EQ(controller_->Interface().storedLanguage, 1);
+        EXPECT_EQ(controller_->Macros().filePath, folder_.File("Macro_EN.dat"));
+        EXPECT_FALSE(controller_->Editor().HasUnsavedEdits());
+        controller_.reset();
     }
 }
 
@@ -189,16 +190,16 @@ TEST_F(LanguageSwitchTest, TheNewLayoutReplacesTheOldWholly) {
     std::ofstream(main, std::ios::trunc) << kept;
 
     Start("0");
-    ASSERT_NE(window_->Skin().layout.MainButtons[9], SkinButton{});
-    const Region shape = window_->Skin().windowShape;
-    window_->SwitchLanguage(Language::English);
+    ASSERT_NE(controller_->Skin().layout.MainButtons[9], SkinButton{});
+    const Region shape = controller_->Skin().windowShape;
+    controller_->SwitchLanguage(Language::English);
     const SkinLayout english = LayoutOf(Language::English);
-    EXPECT_EQ(window_->Skin().layout.MainButtons[9], SkinButton{});
-    EXPECT_EQ(window_->Skin().layout.MainButtons, english.MainButtons);
-    EXPECT_EQ(window_->Skin().layout.AdvancedButtons, english.AdvancedButtons);
-    EXPECT_EQ(window_->Skin().layout.WarningButtons, english.WarningButtons);
-    EXPECT_EQ(window_->Skin().layout.FunctionNames, english.FunctionNames);
-    EXPECT_EQ(window_->Skin().windowShape, shape);
+    EXPECT_EQ(controller_->Skin().layout.MainButtons[9], SkinButton{});
+    EXPECT_EQ(controller_->Skin().layout.MainButtons, english.MainButtons);
+    EXPECT_EQ(controller_->Skin().layout.AdvancedButtons, english.AdvancedButtons);
+    EXPECT_EQ(controller_->Skin().layout.WarningButtons, english.WarningButtons);
+    EXPECT_EQ(controller_->Skin().layout.FunctionNames, english.FunctionNames);
+    EXPECT_EQ(controller_->Skin().windowShape, shape);
     EXPECT_EQ(Take(), (std::vector<std::string>{std::string("TITLE ") + kEnglishTitle, "FONT 1", "INVALIDATE"}));
 }
 
@@ -224,19 +225,20 @@ TEST_F(LanguageSwitchTest, AnUnreadableLayoutOfTheNewLanguageRefusesTheSwitch) {
         const std::string bytes = test::ReadFile(path);
         Start("0");
         c.damage(path);
-        const std::vector<SkinButton> before(window_->Skin().layout.MainButtons.begin(),
-                                             window_->Skin().layout.MainButtons.end());
-        window_->SwitchLanguage(Language::English);
+        const std::vector<SkinButton> before(controller_->Skin().layout.MainButtons.begin(),
+                                             controller_->Skin().layout.MainButtons.end());
+        controller_->SwitchLanguage(Language::English);
         EXPECT_EQ(Take(), std::vector<std::string>{"MESSAGE ZRV_Vantix | 布局文件 " + path + " 缺失或无法读取，语言未更改。"});
         EXPECT_EQ(VerSel(), "0");
-        EXPECT_EQ(window_->Interface().language, Language::Chinese);
-        EXPECT_EQ(std::vector<SkinButton>(window_->Skin().layout.MainButtons.begin(), window_->Skin().layout.MainButtons.end()),
-                  before);
-        EXPECT_EQ(UserMacroNames(window_->Macros().table), (std::vector<std::string>{"cn one", "cn two"}));
-        EXPECT_EQ(window_->Languages().WindowTitle(), kChineseTitle);
-        EXPECT_EQ(window_->Languages().LoadedMenus().tray.Records()[1].text, "显示窗口   ");
-        EXPECT_FALSE(window_->Exited());
-        window_.reset();
+        EXPECT_EQ(controller_->Interface().language, Language::Chinese);
+        EXPECT_EQ(
+            std::vector<SkinButton>(controller_->Skin().layout.MainButtons.begin(), controller_->Skin().layout.MainButtons.end()),
+            before);
+        EXPECT_EQ(UserMacroNames(controller_->Macros().table), (std::vector<std::string>{"cn one", "cn two"}));
+        EXPECT_EQ(controller_->Languages().WindowTitle(), kChineseTitle);
+        EXPECT_EQ(controller_->Languages().LoadedMenus().tray.Records()[1].text, "显示窗口   ");
+        EXPECT_FALSE(controller_->Exited());
+        controller_.reset();
         fs::remove_all(path);
         std::ofstream(path, std::ios::binary) << bytes;
     }
@@ -244,19 +246,19 @@ TEST_F(LanguageSwitchTest, AnUnreadableLayoutOfTheNewLanguageRefusesTheSwitch) {
 
 TEST_F(LanguageSwitchTest, StoredLanguageTwoStartsInEnglishAndChoosingEnglishWritesOne) {
     Start("2");
-    EXPECT_EQ(window_->Interface().language, Language::English);
-    EXPECT_EQ(window_->Interface().storedLanguage, 2);
-    EXPECT_EQ(window_->Languages().WindowTitle(), kEnglishTitle);
+    EXPECT_EQ(controller_->Interface().language, Language::English);
+    EXPECT_EQ(controller_->Interface().storedLanguage, 2);
+    EXPECT_EQ(controller_->Languages().WindowTitle(), kEnglishTitle);
     // The language in force reloads the same way.
-    window_->SwitchLanguage(Language::English);
+    controller_->SwitchLanguage(Language::English);
     EXPECT_EQ(VerSel(), "1");
-    EXPECT_EQ(window_->Interface().storedLanguage, 1);
+    EXPECT_EQ(controller_->Interface().storedLanguage, 1);
     EXPECT_EQ(Take(), (std::vector<std::string>{std::string("TITLE ") + kEnglishTitle, "FONT 1", "INVALIDATE"}));
     // Back to Chinese: its macros, menus and title.
-    window_->SwitchLanguage(Language::Chinese);
+    controller_->SwitchLanguage(Language::Chinese);
     EXPECT_EQ(VerSel(), "0");
-    EXPECT_EQ(UserMacroNames(window_->Macros().table), (std::vector<std::string>{"cn one", "cn two"}));
-    EXPECT_EQ(window_->Languages().LoadedMenus().context.Records()[0].text, "插入菜单");
+    EXPECT_EQ(UserMacroNames(controller_->Macros().table), (std::vector<std::string>{"cn one", "cn two"}));
+    EXPECT_EQ(controller_->Languages().LoadedMenus().context.Records()[0].text, "插入菜单");
     EXPECT_EQ(Take(), (std::vector<std::string>{std::string("TITLE ") + kChineseTitle, "FONT 0", "INVALIDATE"}));
 }
 
@@ -268,10 +270,10 @@ TEST_F(LanguageSwitchTest, AFailedWriteOfTheLanguageStillSwitches) {
     fs::remove(ConfigPath());
     fs::create_directory(ConfigPath());
     SetLogSink([](LogArea area, LogLevel, std::string_view message) { g_logged.emplace_back(area, message); });
-    window_->SwitchLanguage(Language::English);
+    controller_->SwitchLanguage(Language::English);
     SetLogSink(nullptr);
-    EXPECT_EQ(window_->Interface().language, Language::English);
-    EXPECT_EQ(window_->Languages().WindowTitle(), kEnglishTitle);
+    EXPECT_EQ(controller_->Interface().language, Language::English);
+    EXPECT_EQ(controller_->Languages().WindowTitle(), kEnglishTitle);
     ASSERT_EQ(g_logged.size(), 1u);
     EXPECT_EQ(g_logged[0].first, LogArea::Config);
     // Nothing tells the user: the menus and the tray icon's tip are as the switch left them.
@@ -296,11 +298,11 @@ TEST_F(LanguageSwitchTest, UnsavedMacrosAreSavedDiscardedOrKeptAsTheUserAnswers)
         SCOPED_TRACE(static_cast<int>(c.answer));
         Start("0");
         host_.chosenFile = folder_.File("import.dat");
-        window_->Exchange().ImportMacros();
-        ASSERT_TRUE(window_->Editor().HasUnsavedEdits());
+        controller_->Exchange().ImportMacros();
+        ASSERT_TRUE(controller_->Editor().HasUnsavedEdits());
         Take();
         host_.unsavedAnswer = c.answer;
-        window_->SwitchLanguage(Language::English);
+        controller_->SwitchLanguage(Language::English);
         const std::vector<std::string> lines = Take();
         ASSERT_FALSE(lines.empty());
         EXPECT_EQ(lines[0], "ASK UNSAVED ZRV_Vantix | 宏有未保存的更改。切换语言前要保存吗？ | 保存 / 不保存 / 取消");
@@ -308,9 +310,9 @@ TEST_F(LanguageSwitchTest, UnsavedMacrosAreSavedDiscardedOrKeptAsTheUserAnswers)
             EXPECT_EQ(lines.size(), 1u);
         }
         EXPECT_EQ(VerSel(), c.verSel);
-        EXPECT_EQ(UserMacroNames(window_->Macros().table), c.macros);
-        EXPECT_EQ(window_->Editor().HasUnsavedEdits(), c.unsaved);
-        window_.reset();
+        EXPECT_EQ(UserMacroNames(controller_->Macros().table), c.macros);
+        EXPECT_EQ(controller_->Editor().HasUnsavedEdits(), c.unsaved);
+        controller_.reset();
     }
 }
 
@@ -318,7 +320,7 @@ TEST_F(LanguageSwitchTest, UnsavedMacrosAreSavedDiscardedOrKeptAsTheUserAnswers)
 TEST_F(LanguageSwitchTest, NothingIsAskedWithoutUnsavedEdits) {
     Start("1");
     host_.unsavedAnswer = UnsavedMacrosAnswer::Cancel;
-    window_->SwitchLanguage(Language::Chinese);
+    controller_->SwitchLanguage(Language::Chinese);
     EXPECT_EQ(Take(), (std::vector<std::string>{std::string("TITLE ") + kChineseTitle, "FONT 0", "INVALIDATE"}));
 }
 
@@ -326,14 +328,14 @@ TEST_F(LanguageSwitchTest, NothingIsAskedWithoutUnsavedEdits) {
 TEST_F(LanguageSwitchTest, ARecordingEndsBeforeTheSwitchAndHoldsOffImportAndExport) {
     ASSERT_NO_FATAL_FAILURE(StartRecordingOnTheAdvancedPage());
     host_.chosenFile = folder_.File("Macro_EN.dat");
-    window_->Exchange().ImportMacros();
-    window_->Exchange().ExportMacros();
+    controller_->Exchange().ImportMacros();
+    controller_->Exchange().ExportMacros();
     for (const std::string& line : Take()) EXPECT_EQ(line.find("DIALOG"), std::string::npos) << line;
     host_.unsavedAnswer = UnsavedMacrosAnswer::Discard;
-    window_->SwitchLanguage(Language::English);
-    EXPECT_FALSE(window_->Recorder().RecordingActive());
-    EXPECT_EQ(window_->Interface().language, Language::English);
-    EXPECT_EQ(UserMacroNames(window_->Macros().table), (std::vector<std::string>{"en one", "en two", "en three"}));
+    controller_->SwitchLanguage(Language::English);
+    EXPECT_FALSE(controller_->Recorder().RecordingActive());
+    EXPECT_EQ(controller_->Interface().language, Language::English);
+    EXPECT_EQ(UserMacroNames(controller_->Macros().table), (std::vector<std::string>{"en one", "en two", "en three"}));
 }
 
 // A recording ends before the question: its keys go to the question, not into the macro, also
@@ -342,26 +344,26 @@ TEST_F(LanguageSwitchTest, ARecordingEndsBeforeTheQuestionEvenWhenTheSwitchIsCan
     ASSERT_NO_FATAL_FAILURE(StartRecordingOnTheAdvancedPage());
     Take();
     host_.unsavedAnswer = UnsavedMacrosAnswer::Cancel;
-    window_->SwitchLanguage(Language::English);
+    controller_->SwitchLanguage(Language::English);
     const std::vector<std::string> lines = Take();
     const auto stop = std::find(lines.begin(), lines.end(), "CAPTURE STOP");
     const auto ask = std::find_if(lines.begin(), lines.end(), [](const std::string& l) { return l.starts_with("ASK"); });
     ASSERT_NE(ask, lines.end());
     EXPECT_LT(stop, ask) << "the question came while the keyboard was captured";
-    EXPECT_FALSE(window_->Recorder().RecordingActive());
-    EXPECT_EQ(window_->Interface().language, Language::Chinese);
+    EXPECT_FALSE(controller_->Recorder().RecordingActive());
+    EXPECT_EQ(controller_->Interface().language, Language::Chinese);
     EXPECT_EQ(VerSel(), "0");
 }
 
 // After a switch the tray menu shows the new language's items; the icon keeps its tip.
 TEST_F(LanguageSwitchTest, TheTrayMenuFollowsTheSwitchAndTheTipStays) {
     Start("1");
-    window_->SwitchLanguage(Language::Chinese);
+    controller_->SwitchLanguage(Language::Chinese);
     Take();
     host_.trayMenuAnswer = std::nullopt;
     ASSERT_TRUE(host_.traySink);
     host_.traySink(TrayNotify::ContextMenu);
-    window_->HideToTray();
+    controller_->HideToTray();
     EXPECT_EQ(Take(), (std::vector<std::string>{R"(TRAY MENU 32837 "显示窗口   " 32838 "关闭驱动")", "MINIMIZE", "HIDE"}));
 }
 
@@ -373,20 +375,20 @@ TEST_F(LanguageSwitchTest, TheMenuATrayDrawsItselfFollowsTheSwitch) {
     const std::vector<MenuEntry> chinese{{"显示窗口   ", 32837, {}}, {"关闭驱动", 32838, {}}};
     ASSERT_EQ(host_.trayMenu, english);
     host_.trayMenuOffers = 0;
-    window_->SwitchLanguage(Language::Chinese);
+    controller_->SwitchLanguage(Language::Chinese);
     EXPECT_EQ(host_.trayMenu, chinese);
     EXPECT_EQ(host_.trayMenuOffers, 1);
-    window_->SwitchLanguage(Language::Chinese);
+    controller_->SwitchLanguage(Language::Chinese);
     EXPECT_EQ(host_.trayMenuOffers, 1);
 
     ASSERT_NO_FATAL_FAILURE(StartRecordingOnTheAdvancedPage());
     host_.trayMenuOffers = 0;
     host_.unsavedAnswer = UnsavedMacrosAnswer::Cancel;
-    window_->SwitchLanguage(Language::English);
+    controller_->SwitchLanguage(Language::English);
     EXPECT_EQ(host_.trayMenu, chinese);
     EXPECT_EQ(host_.trayMenuOffers, 0);
     host_.unsavedAnswer = UnsavedMacrosAnswer::Discard;
-    window_->SwitchLanguage(Language::English);
+    controller_->SwitchLanguage(Language::English);
     EXPECT_EQ(host_.trayMenu, english);
     EXPECT_EQ(host_.trayMenuOffers, 1);
 }
@@ -405,27 +407,27 @@ TEST_F(LanguageSwitchTest, ResetRefillsTheShownNameListAndLeavesNothingUnsaved) 
     for (const uint8_t page : {kMainPage, kAdvancedPage}) {
         SCOPED_TRACE(static_cast<int>(page));
         Start("1");
-        window_->Interface().currentPage = page;
+        controller_->Interface().currentPage = page;
         host_.CreateMacroControls({});
-        window_->Editor().FillMacroNameList();
+        controller_->Editor().FillMacroNameList();
         host_.chosenFile = folder_.File("import.dat");
-        window_->Exchange().ImportMacros();
-        ASSERT_TRUE(window_->Editor().HasUnsavedEdits());
+        controller_->Exchange().ImportMacros();
+        ASSERT_TRUE(controller_->Editor().HasUnsavedEdits());
         Take();
 
-        window_->ResetUserMacrosToFactory();
-        EXPECT_EQ(UserMacroNames(window_->Macros().table), factory);
+        controller_->ResetUserMacrosToFactory();
+        EXPECT_EQ(UserMacroNames(controller_->Macros().table), factory);
         if (page == kAdvancedPage) {
             EXPECT_EQ(host_.controls.names, factory);
             EXPECT_EQ(host_.controls.nameSelection, 2);
             EXPECT_EQ(host_.controls.nameBox, factory[2]);
         }
-        EXPECT_FALSE(window_->Editor().HasUnsavedEdits());
+        EXPECT_FALSE(controller_->Editor().HasUnsavedEdits());
         host_.unsavedAnswer = UnsavedMacrosAnswer::Cancel;
-        window_->SwitchLanguage(Language::Chinese);
+        controller_->SwitchLanguage(Language::Chinese);
         for (const std::string& line : Take()) EXPECT_FALSE(line.starts_with("ASK")) << line;
-        EXPECT_EQ(window_->Interface().language, Language::Chinese);
-        window_.reset();
+        EXPECT_EQ(controller_->Interface().language, Language::Chinese);
+        controller_.reset();
         host_.DestroyMacroControls();
     }
 }
@@ -434,26 +436,26 @@ TEST_F(LanguageSwitchTest, ExportedMacrosImportAsTheyWere) {
     Start("1");
     const std::string exported = folder_.File("out.dat");
     host_.chosenFile = exported;
-    window_->Exchange().ExportMacros();
+    controller_->Exchange().ExportMacros();
     EXPECT_EQ(host_.fileRequest.folder, folder_.Path().string());
     EXPECT_EQ(host_.fileRequest.defaultSuffix, "dat");
     EXPECT_TRUE(host_.fileRequest.save);
     const std::vector<Macro> before = MacrosNamed({"en one", "en two", "en three"});
 
-    UseUserMacros(window_->Macros().table, {});
-    const std::string working = test::ReadFile(window_->Macros().filePath);
-    window_->Exchange().ImportMacros();
+    UseUserMacros(controller_->Macros().table, {});
+    const std::string working = test::ReadFile(controller_->Macros().filePath);
+    controller_->Exchange().ImportMacros();
     EXPECT_FALSE(host_.fileRequest.save);
     EXPECT_EQ(host_.fileRequest.folder, folder_.Path().string());
     // The event list's refresh repaints its counters, then the whole window is repainted.
     EXPECT_EQ(Take(), (std::vector<std::string>{"SAVE DIALOG All Files(*.dat) dat", "OPEN DIALOG All Files(*.dat) ", "INVALIDATE",
                                                 "INVALIDATE", "INVALIDATE"}));
-    ASSERT_EQ(window_->Macros().table.userCount, 3);
+    ASSERT_EQ(controller_->Macros().table.userCount, 3);
     for (int i = 0; i < 3; ++i)
-        EXPECT_EQ(window_->Macros().table.slot[static_cast<size_t>(i)], before[static_cast<size_t>(i)]) << i;
-    EXPECT_EQ(window_->Macros().table.currentMacro, 2);
-    EXPECT_TRUE(window_->Editor().HasUnsavedEdits());
-    EXPECT_EQ(test::ReadFile(window_->Macros().filePath), working);
+        EXPECT_EQ(controller_->Macros().table.slot[static_cast<size_t>(i)], before[static_cast<size_t>(i)]) << i;
+    EXPECT_EQ(controller_->Macros().table.currentMacro, 2);
+    EXPECT_TRUE(controller_->Editor().HasUnsavedEdits());
+    EXPECT_EQ(test::ReadFile(controller_->Macros().filePath), working);
 }
 
 // A file that cannot be read as macros says so and leaves the macros in memory as they were.
@@ -466,17 +468,17 @@ TEST_F(LanguageSwitchTest, AnImportThatCannotBeReadKeepsTheMacros) {
     for (const char* file : files) {
         SCOPED_TRACE(file);
         host_.chosenFile = folder_.File(file);
-        window_->Exchange().ImportMacros();
+        controller_->Exchange().ImportMacros();
         EXPECT_EQ(Take(),
                   (std::vector<std::string>{"OPEN DIALOG All Files(*.dat) ", "MESSAGE ZRV_Vantix | The macro file " +
                                                                                  folder_.File(file) + " could not be read."}));
-        EXPECT_EQ(UserMacroNames(window_->Macros().table), (std::vector<std::string>{"en one", "en two", "en three"}));
-        EXPECT_FALSE(window_->Editor().HasUnsavedEdits());
+        EXPECT_EQ(UserMacroNames(controller_->Macros().table), (std::vector<std::string>{"en one", "en two", "en three"}));
+        EXPECT_FALSE(controller_->Editor().HasUnsavedEdits());
     }
     // A cancelled dialog does nothing.
     host_.chosenFile = std::nullopt;
-    window_->Exchange().ImportMacros();
-    window_->Exchange().ExportMacros();
+    controller_->Exchange().ImportMacros();
+    controller_->Exchange().ExportMacros();
     EXPECT_EQ(Take(), (std::vector<std::string>{"OPEN DIALOG All Files(*.dat) ", "SAVE DIALOG All Files(*.dat) dat"}));
 }
 
@@ -484,7 +486,7 @@ TEST_F(LanguageSwitchTest, AFailedExportIsSaidAndLeavesNoFile) {
     Start("0");
     const std::string path = folder_.File("missing/out.dat");
     host_.chosenFile = path;
-    window_->Exchange().ExportMacros();
+    controller_->Exchange().ExportMacros();
     EXPECT_EQ(Take(), (std::vector<std::string>{"SAVE DIALOG All Files(*.dat) dat",
                                                 "MESSAGE ZRV_Vantix | 无法将宏保存到 " + path + "。"}));
     EXPECT_FALSE(fs::exists(folder_.File("missing")));

@@ -8,7 +8,7 @@
 
 #include "app/macro_editor.h"
 #include "app/macro_recorder.h"
-#include "app/main_window.h"
+#include "app/program_controller.h"
 #include "core/texts.h"
 #include "macro/macro_table.h"
 #include "sim/memory_autostart.h"
@@ -343,32 +343,32 @@ TEST_F(MacroRecordingTest, LeavingThePageKeepsRecording) {
 TEST_F(MacroRecordingTest, HidingOrExitingStopsTheRecordingAndTheCapture) {
     struct Case {
         const char* name;
-        std::function<void(MainWindow&)> leave;
+        std::function<void(ProgramController&)> leave;
         std::string firstEffect;
     };
     const Case cases[] = {
-        {"hide", [](MainWindow& w) { w.HideToTray(); }, "MINIMIZE"},
-        {"exit", [](MainWindow& w) { w.ExitSequence(); }, "TRAY DELETE"},
+        {"hide", [](ProgramController& w) { w.HideToTray(); }, "MINIMIZE"},
+        {"exit", [](ProgramController& w) { w.ExitSequence(); }, "TRAY DELETE"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         RecordingHidSystem hid;
         RecordingSystemSettings os{[](const std::string&) {}};
         MemoryAutostart autostart;
-        MainWindow window(PathsOf(""), hid, os, desktop_.AsDesktop(), clock_, autostart);
-        PrepareForRecording(window.Interface(), window.Macros());
-        window.Recorder().ToggleRecording();
-        ASSERT_TRUE(window.Recorder().RecordingActive());
+        ProgramController controller(PathsOf(""), hid, os, desktop_.AsDesktop(), clock_, autostart);
+        PrepareForRecording(controller.Interface(), controller.Macros());
+        controller.Recorder().ToggleRecording();
+        ASSERT_TRUE(controller.Recorder().RecordingActive());
         Type({Down(kA, 10ms)});
         desktop_.Take();
-        c.leave(window);
-        EXPECT_FALSE(window.Recorder().RecordingActive());
+        c.leave(controller);
+        EXPECT_FALSE(controller.Recorder().RecordingActive());
         const std::vector<std::string> lines = desktop_.Take();
         const auto stop = std::find(lines.begin(), lines.end(), "CAPTURE STOP");
         const auto effect = std::find(lines.begin(), lines.end(), c.firstEffect);
         ASSERT_NE(effect, lines.end());
         EXPECT_LT(stop, effect) << "the capture is released first";
-        EXPECT_EQ(EventsOf(SnapshotMacro(window.Macros().table, 1)), (std::vector<MacroEvent>{{4, 1, 0}}));
+        EXPECT_EQ(EventsOf(SnapshotMacro(controller.Macros().table, 1)), (std::vector<MacroEvent>{{4, 1, 0}}));
     }
 }
 

@@ -13,9 +13,9 @@
 
 #include "adapters/qt/qt_host.h"
 #include "adapters/qt/qt_window.h"
-#include "app/main_window.h"
+#include "app/program_controller.h"
 #include "config/settings.h"
-#include "programs/main_window_client.h"
+#include "programs/controller_client.h"
 #include "sim/memory_autostart.h"
 #include "sim/recording_hid.h"
 #include "sim/recording_system_settings.h"
@@ -67,10 +67,10 @@ int main(int argc, char** argv) {
         zrv::RecordingSystemSettings os{[](const std::string&) {}};
         zrv::SteadyClock clock;
         zrv::MemoryAutostart autostart;
-        zrv::MainWindow window(paths, hid, os, host.AsDesktop(), clock, autostart, images.get());
-        zrv::MainWindowClient client(window);
+        zrv::ProgramController controller(paths, hid, os, host.AsDesktop(), clock, autostart, images.get());
+        zrv::ControllerClient client(controller);
         host.Window().Attach(&client);
-        if (!window.Start()) return 1;
+        if (!controller.Start()) return 1;
         host.ShowWindow();
         QWidget& shown = host.Window();
 

@@ -1,4 +1,4 @@
-#include "app/main_window.h"
+#include "app/program_controller.h"
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -91,7 +91,7 @@ std::vector<RecordingHidSystem::Interface> Unopenable(std::vector<RecordingHidSy
     return interfaces;
 }
 
-class MainWindowTest : public testing::Test {
+class ProgramControllerTest : public testing::Test {
 protected:
     void SetUp() override {
         for (const char* file : {"Macro_CN.dat", "Macro_EN.dat", "constMacro.dat"})
@@ -99,7 +99,7 @@ protected:
         // The layout files; without them start-up ends at "找不到配置文件".
         fs::copy(fs::path(zrv::test::SourceDir()) / "data" / "skins", folder_.Path() / "skins", fs::copy_options::recursive);
     }
-    void TearDown() override { window_.reset(); }
+    void TearDown() override { controller_.reset(); }
 
     std::string ConfigPath() const { return (folder_.Path() / "config.ini").string(); }
 
@@ -110,13 +110,13 @@ protected:
     }
 
     bool Start(std::vector<RecordingHidSystem::Interface> interfaces) {
-        window_.reset();
+        controller_.reset();
         hid_ = std::make_unique<RecordingHidSystem>(std::move(interfaces));
         hid_->SetObserver([this](const std::string& line) { log_.Add(line); });
         ProgramPaths paths = PathsOf(folder_.Path().string());
         paths.programName = "ZRV_Vantix";
-        window_ = std::make_unique<MainWindow>(paths, *hid_, os_, host_.AsDesktop(), clock_, autostart_);
-        return window_->Start();
+        controller_ = std::make_unique<ProgramController>(paths, *hid_, os_, host_.AsDesktop(), clock_, autostart_);
+        return controller_->Start();
     }
 
     test::TempFolder folder_{"zrv_app"};
@@ -129,7 +129,7 @@ protected:
     LoggingClock clock_{log_};
     MemoryAutostart autostart_;
     std::unique_ptr<RecordingHidSystem> hid_;
-    std::unique_ptr<MainWindow> window_;
+    std::unique_ptr<ProgramController> controller_;
 };
 
 const std::vector<std::string> kFactoryApply = test::FactoryApplyWithRepaint();
@@ -140,20 +140,20 @@ std::vector<std::string> Concat(std::initializer_list<std::vector<std::string>> 
     return all;
 }
 
-TEST_F(MainWindowTest, StartupAppliesTheProfileThenAddsTheTrayIcon) {
+TEST_F(ProgramControllerTest, StartupAppliesTheProfileThenAddsTheTrayIcon) {
     WriteConfig(1, 0, FactoryProfile);
     ASSERT_TRUE(Start(RecordingHidSystem::MouseInterfaces()));
     EXPECT_EQ(log_.Take(), Concat({{"TITLE Norvane.电竞游戏鼠标", "SLEEP 5"}, kFactoryApply, {"TRAY ADD Norvane.电竞游戏鼠标"}}));
-    EXPECT_TRUE(window_->Device().link.connected);
-    EXPECT_EQ(window_->Device().curConfig, 1);
-    EXPECT_EQ(window_->Paths().configPath, ConfigPath());
-    EXPECT_EQ(window_->Paths().skinFolder, (folder_.Path() / "skins").string());
+    EXPECT_TRUE(controller_->Device().link.connected);
+    EXPECT_EQ(controller_->Device().curConfig, 1);
+    EXPECT_EQ(controller_->Paths().configPath, ConfigPath());
+    EXPECT_EQ(controller_->Paths().skinFolder, (folder_.Path() / "skins").string());
     EXPECT_GE(hid_->registrations, 1);
     // The apply stored the last-applied copy.
     EXPECT_EQ(ReadIniString(ConfigPath(), "Config6", "FIRE_TIME", 5), "50");
 }
 
-TEST_F(MainWindowTest, MissingMouseShowsThePlugInPromptAndEnds) {
+TEST_F(ProgramControllerTest, MissingMouseShowsThePlugInPromptAndEnds) {
     struct Case {
         const char* verSel;
         const char* title;
@@ -175,20 +175,20 @@ TEST_F(MainWindowTest, MissingMouseShowsThePlugInPromptAndEnds) {
         EXPECT_EQ(log_.Take(),
                   (std::vector<std::string>{std::string("TITLE ") + c.title, std::string("MESSAGE ZRV_Vantix | ") + c.message,
                                             "TRAY DELETE", "POINTER 10", "DESTROY"}));
-        EXPECT_FALSE(window_->Device().link.connected);
-        window_.reset();
+        EXPECT_FALSE(controller_->Device().link.connected);
+        controller_.reset();
     }
 }
 
 // The prompt waits in a loop of its own, where requests and signals still arrive: what needs
 // the mouse is refused and changes nothing, and --quit ends the program there, at once, in
 // the exit's order.
-TEST_F(MainWindowTest, WhileThePlugInPromptWaitsOnlyQuitIsTakenAndItEndsThePromptAtOnce) {
+TEST_F(ProgramControllerTest, WhileThePlugInPromptWaitsOnlyQuitIsTakenAndItEndsThePromptAtOnce) {
     WriteConfig(2, 1, FactoryProfile);
     const std::string before = test::ReadFile(ConfigPath());
     std::vector<std::string> answers;
     const auto run = [&](CommandLine command) {
-        const Status done = window_->RunCommand(command);
+        const Status done = controller_->RunCommand(command);
         answers.push_back(done ? "ok" : done.error().what);
     };
     host_.whileMessageShown = [&] {
@@ -210,13 +210,13 @@ TEST_F(MainWindowTest, WhileThePlugInPromptWaitsOnlyQuitIsTakenAndItEndsThePromp
     const std::string noMouse = "the mouse is not connected; nothing was changed";
     EXPECT_EQ(answers, (std::vector<std::string>{noMouse, noMouse, noMouse, "ok", "the program is ending; nothing was changed"}));
     EXPECT_EQ(test::ReadFile(ConfigPath()), before);
-    EXPECT_EQ(window_->Device().curConfig, 2);
+    EXPECT_EQ(controller_->Device().curConfig, 2);
 }
 
 // A signal while an earlier start-up box waits ends the program there: the mouse is neither
 // looked for nor told anything.
-TEST_F(MainWindowTest, AnExitDuringAStartUpBoxEndsTheStartUpThere) {
-    host_.whileMessageShown = [&] { window_->ExitSequence(); };
+TEST_F(ProgramControllerTest, AnExitDuringAStartUpBoxEndsTheStartUpThere) {
+    host_.whileMessageShown = [&] { controller_->ExitSequence(); };
     EXPECT_FALSE(Start(RecordingHidSystem::MouseInterfaces()));  // no settings file: a box says so
     const auto log = log_.Take();
     ASSERT_EQ(log.size(), 5u);
@@ -228,10 +228,10 @@ TEST_F(MainWindowTest, AnExitDuringAStartUpBoxEndsTheStartUpThere) {
 
 // Once the exit has begun, requests, a resume and the system menu reach neither the mouse,
 // nor the pointer settings, nor the settings file.
-TEST_F(MainWindowTest, NothingReachesTheMouseTheDesktopOrTheFileAfterTheExit) {
+TEST_F(ProgramControllerTest, NothingReachesTheMouseTheDesktopOrTheFileAfterTheExit) {
     WriteConfig(1, 1, FactoryProfile);
     ASSERT_TRUE(Start(RecordingHidSystem::MouseInterfaces()));
-    window_->ExitSequence();
+    controller_->ExitSequence();
     log_.Take();
     const std::string before = test::ReadFile(ConfigPath());
     const CommandLine requests[] = {{CommandLine::Action::Profile, 3, "", ""},
@@ -239,13 +239,13 @@ TEST_F(MainWindowTest, NothingReachesTheMouseTheDesktopOrTheFileAfterTheExit) {
                                     {CommandLine::Action::Show, 0, "", ""},
                                     {CommandLine::Action::Hide, 0, "", ""}};
     for (const CommandLine& request : requests) {
-        const Status done = window_->RunCommand(request);
+        const Status done = controller_->RunCommand(request);
         ASSERT_FALSE(done);
         EXPECT_EQ(done.error().what, "the program is ending; nothing was changed");
     }
-    window_->OnResume();
-    window_->OnSystemCommand(SystemCommand::About);
-    window_->OnSystemCommand(SystemCommand::Minimize);
+    controller_->OnResume();
+    controller_->OnSystemCommand(SystemCommand::About);
+    controller_->OnSystemCommand(SystemCommand::Minimize);
     EXPECT_TRUE(log_.Take().empty());
     EXPECT_EQ(test::ReadFile(ConfigPath()), before);
 }
@@ -253,33 +253,33 @@ TEST_F(MainWindowTest, NothingReachesTheMouseTheDesktopOrTheFileAfterTheExit) {
 // A rule's profile goes to the mouse while its program is in front, from the settings file
 // as it stands; the file and the window's unapplied edits stay as they are, and the user's
 // applied profile comes back after.
-TEST_F(MainWindowTest, TheProgramInFrontBringsItsRulesProfileAndWritesNothing) {
+TEST_F(ProgramControllerTest, TheProgramInFrontBringsItsRulesProfileAndWritesNothing) {
     ProfileSettings third = FactoryProfile;
     third.FIRE_TIME = 90;
     WriteConfig(1, 1, FactoryProfile);
     ASSERT_TRUE(SaveProfile(ConfigPath(), 3, third));
     ASSERT_TRUE(Start(RecordingHidSystem::MouseInterfaces()));
-    const Status added = window_->RunCommand({CommandLine::Action::AppProfile, 3, "", "cs2"});
+    const Status added = controller_->RunCommand({CommandLine::Action::AppProfile, 3, "", "cs2"});
     ASSERT_TRUE(added) << added.error().what;
-    EXPECT_EQ(test::ReadFile(window_->Paths().appRulesPath), "[AppProfiles]\nPaused=0\n\n[Rules]\ncs2=3\n");
-    window_->Profile().Update([](ProfileSettings& p) { p.FIRE_TIME = 20; });  // an edit not applied
+    EXPECT_EQ(test::ReadFile(controller_->Paths().appRulesPath), "[AppProfiles]\nPaused=0\n\n[Rules]\ncs2=3\n");
+    controller_->Profile().Update([](ProfileSettings& p) { p.FIRE_TIME = 20; });  // an edit not applied
     const std::string before = test::ReadFile(ConfigPath());
     log_.Take();
 
-    window_->AppProfiles().OnActiveProgram({"", "cs2", "CS2", "", false});
+    controller_->AppProfiles().OnActiveProgram({"", "cs2", "CS2", "", false});
     const auto toRule = log_.Take();
     EXPECT_NE(std::find(toRule.begin(), toRule.end(), "FEATURE 07 12 00 0B 00 00 00 00"), toRule.end());  // 90 ms
-    EXPECT_EQ(window_->AppProfiles().InEffect(), (AppRule{"cs2", 3}));
+    EXPECT_EQ(controller_->AppProfiles().InEffect(), (AppRule{"cs2", 3}));
 
-    window_->AppProfiles().OnActiveProgram({"xterm", "xterm", "XTerm", "", false});
+    controller_->AppProfiles().OnActiveProgram({"xterm", "xterm", "XTerm", "", false});
     const auto back = log_.Take();
     EXPECT_NE(std::find(back.begin(), back.end(), "FEATURE 07 12 00 06 00 00 00 00"), back.end());  // the applied 50 ms
     EXPECT_EQ(test::ReadFile(ConfigPath()), before);
-    EXPECT_EQ(window_->Profile().Get().FIRE_TIME, 20);
+    EXPECT_EQ(controller_->Profile().Get().FIRE_TIME, 20);
 
     // A wrong rule changes nothing.
-    EXPECT_FALSE(window_->RunCommand({CommandLine::Action::AppProfile, 0, "", "firefox"}));
-    EXPECT_EQ(test::ReadFile(window_->Paths().appRulesPath), "[AppProfiles]\nPaused=0\n\n[Rules]\ncs2=3\n");
+    EXPECT_FALSE(controller_->RunCommand({CommandLine::Action::AppProfile, 0, "", "firefox"}));
+    EXPECT_EQ(test::ReadFile(controller_->Paths().appRulesPath), "[AppProfiles]\nPaused=0\n\n[Rules]\ncs2=3\n");
 }
 
 // Only the lines of the notices and of the profile in effect.
@@ -293,18 +293,18 @@ std::vector<std::string> NoticeLines(const std::vector<std::string>& lines) {
 // A rule's switch and the way back each tell the desktop the profile in effect and show a
 // notice; the user's own apply reports its profile but shows none (it came from the window),
 // and a second program with the same profile changes nothing.
-TEST_F(MainWindowTest, RuleSwitchesShowANoticeAndReportTheProfileInEffect) {
+TEST_F(ProgramControllerTest, RuleSwitchesShowANoticeAndReportTheProfileInEffect) {
     WriteConfig(1, 1, FactoryProfile);
     ASSERT_TRUE(Start(RecordingHidSystem::MouseInterfaces()));
-    ASSERT_TRUE(window_->RunCommand({CommandLine::Action::AppProfile, 3, "", "cs2"}));
-    ASSERT_TRUE(window_->RunCommand({CommandLine::Action::AppProfile, 3, "", "Steam_App_1"}));
+    ASSERT_TRUE(controller_->RunCommand({CommandLine::Action::AppProfile, 3, "", "cs2"}));
+    ASSERT_TRUE(controller_->RunCommand({CommandLine::Action::AppProfile, 3, "", "Steam_App_1"}));
     EXPECT_TRUE(NoticeLines(log_.Take()).empty());
 
-    window_->AppProfiles().OnActiveProgram({"", "cs2", "CS2", "", false});
-    window_->AppProfiles().OnActiveProgram({"", "steam_app_1", "", "", false});
-    window_->AppProfiles().OnActiveProgram({"xterm", "xterm", "XTerm", "", false});
-    ASSERT_TRUE(window_->RunCommand({CommandLine::Action::Profile, 2, "", ""}));
-    ASSERT_TRUE(window_->RunCommand({CommandLine::Action::Profile, 2, "", ""}));  // the same again: no line
+    controller_->AppProfiles().OnActiveProgram({"", "cs2", "CS2", "", false});
+    controller_->AppProfiles().OnActiveProgram({"", "steam_app_1", "", "", false});
+    controller_->AppProfiles().OnActiveProgram({"xterm", "xterm", "XTerm", "", false});
+    ASSERT_TRUE(controller_->RunCommand({CommandLine::Action::Profile, 2, "", ""}));
+    ASSERT_TRUE(controller_->RunCommand({CommandLine::Action::Profile, 2, "", ""}));  // the same again: no line
     EXPECT_EQ(NoticeLines(log_.Take()),
               (std::vector<std::string>{"PROFILE 3 app cs2", "NOTICE Profile 3 | For cs2, in front", "PROFILE 1 user",
                                         "NOTICE Profile 1 | Your own profile again", "PROFILE 2 user"}));
@@ -312,13 +312,13 @@ TEST_F(MainWindowTest, RuleSwitchesShowANoticeAndReportTheProfileInEffect) {
 
 // Desktop values that could not be kept were left alone: the first apply says so once, in
 // the interface language, and later applies and switches say nothing more.
-TEST_F(MainWindowTest, DesktopValuesLeftAloneAreToldOnce) {
+TEST_F(ProgramControllerTest, DesktopValuesLeftAloneAreToldOnce) {
     WriteConfig(1, 1, FactoryProfile);
     os_.leftAloneFile = "/home/u/.config/zrv-vantix/desktop-restore.ini";
     ASSERT_TRUE(Start(RecordingHidSystem::MouseInterfaces()));
-    ASSERT_TRUE(window_->RunCommand({CommandLine::Action::AppProfile, 3, "", "cs2"}));
-    window_->AppProfiles().OnActiveProgram({"", "cs2", "CS2", "", false});
-    ASSERT_TRUE(window_->RunCommand({CommandLine::Action::Profile, 2, "", ""}));
+    ASSERT_TRUE(controller_->RunCommand({CommandLine::Action::AppProfile, 3, "", "cs2"}));
+    controller_->AppProfiles().OnActiveProgram({"", "cs2", "CS2", "", false});
+    ASSERT_TRUE(controller_->RunCommand({CommandLine::Action::Profile, 2, "", ""}));
     const std::vector<std::string> lines = NoticeLines(log_.Take());
     const std::string notice =
         "NOTICE The desktop's pointer speed is unchanged | /home/u/.config/zrv-vantix/desktop-restore.ini "
@@ -344,7 +344,7 @@ std::optional<std::string> WaitForLineStarting(EventLog& log, std::vector<std::s
 // A DPI button's report brings a notice of the level and its applied DPI, in the interface
 // language; the About box's switch turns notices off in a file of their own, and
 // config.ini stays as it was.
-TEST_F(MainWindowTest, TheMousesDpiLevelShowsANoticeUntilTheAboutBoxTurnsThemOff) {
+TEST_F(ProgramControllerTest, TheMousesDpiLevelShowsANoticeUntilTheAboutBoxTurnsThemOff) {
     struct Case {
         int language;
         const char* notice;
@@ -365,7 +365,7 @@ TEST_F(MainWindowTest, TheMousesDpiLevelShowsANoticeUntilTheAboutBoxTurnsThemOff
         EXPECT_EQ(WaitForLineStarting(log_, taken, "NOTICE"), std::optional<std::string>(c.notice));
 
         host_.aboutChecked = {std::nullopt, false};
-        window_->OnSystemCommand(SystemCommand::About);
+        controller_->OnSystemCommand(SystemCommand::About);
         host_.aboutChecked.clear();
         const auto about = log_.Take();
         ASSERT_FALSE(about.empty());
@@ -381,30 +381,30 @@ TEST_F(MainWindowTest, TheMousesDpiLevelShowsANoticeUntilTheAboutBoxTurnsThemOff
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
         EXPECT_TRUE(NoticeLines(log_.Take()).empty());
-        EXPECT_EQ(window_->Profile().Get().DPI_LEVEL, 1);
+        EXPECT_EQ(controller_->Profile().Get().DPI_LEVEL, 1);
         EXPECT_NE(test::ReadFile(ConfigPath()), config);  // only the level
 
         // A new start keeps them off, and the switch reads so.
         ASSERT_TRUE(Start(RecordingHidSystem::MouseInterfaces()));
         log_.Take();
-        window_->OnSystemCommand(SystemCommand::About);
+        controller_->OnSystemCommand(SystemCommand::About);
         const auto again = log_.Take();
         ASSERT_FALSE(again.empty());
         std::string off = c.about;
         off.replace(off.find("[x]"), 3, "[ ]");
         EXPECT_TRUE(again.front().ends_with(off)) << again.front();
-        window_.reset();
+        controller_.reset();
     }
 }
 
 // The system menu's dialog lists the rules and the programs lately in front; each change is
 // written and in effect at once, and a wrong name is refused in the interface language.
-TEST_F(MainWindowTest, TheRulesDialogChangesTheFileAndTheRulesInEffect) {
+TEST_F(ProgramControllerTest, TheRulesDialogChangesTheFileAndTheRulesInEffect) {
     WriteConfig(1, 1, FactoryProfile);
     ASSERT_TRUE(Start(RecordingHidSystem::MouseInterfaces()));
-    window_->OnActiveProgram({"cs2", "cs2", "CS2", "", false});
-    window_->OnActiveProgram({"", "", "", "", true});  // our own window: never offered
-    window_->OnActiveProgram({"firefox-esr", "Navigator", "firefox", "", false});
+    controller_->OnActiveProgram({"cs2", "cs2", "CS2", "", false});
+    controller_->OnActiveProgram({"", "", "", "", true});  // our own window: never offered
+    controller_->OnActiveProgram({"firefox-esr", "Navigator", "firefox", "", false});
     log_.Take();
 
     std::vector<std::string> seen;
@@ -422,32 +422,32 @@ TEST_F(MainWindowTest, TheRulesDialogChangesTheFileAndTheRulesInEffect) {
         ASSERT_TRUE(model.SetPaused(true));
         EXPECT_EQ(model.Rows(), (std::vector<AppRuleRow>{{"CS2", 5}}));
     };
-    window_->OnSystemCommand(SystemCommand::AppProfiles);
+    controller_->OnSystemCommand(SystemCommand::AppProfiles);
     EXPECT_EQ(log_.Take().front(), "APP RULES");
     EXPECT_EQ(seen, (std::vector<std::string>{"firefox", "CS2"}));
     EXPECT_EQ(note, "This desktop does not tell programs which window is active: the rules are kept but do nothing here.");
     EXPECT_EQ(refusals, (std::vector<std::string>{"A program name is 1 to 255 bytes long and holds no control characters."}));
-    EXPECT_EQ(test::ReadFile(window_->Paths().appRulesPath), "[AppProfiles]\nPaused=1\n\n[Rules]\nCS2=5\n");
-    EXPECT_EQ(window_->AppProfiles().Rules(), (AppRules{{{"CS2", 5}}, true}));
+    EXPECT_EQ(test::ReadFile(controller_->Paths().appRulesPath), "[AppProfiles]\nPaused=1\n\n[Rules]\nCS2=5\n");
+    EXPECT_EQ(controller_->AppProfiles().Rules(), (AppRules{{{"CS2", 5}}, true}));
 
-    window_->SetActiveWindowFollow(ActiveWindowFollow::NeedsShellExtension);
+    controller_->SetActiveWindowFollow(ActiveWindowFollow::NeedsShellExtension);
     host_.appRulesActs = [&](AppRulesModel& model) { note = model.DesktopNote(); };
-    window_->OnSystemCommand(SystemCommand::AppProfiles);
+    controller_->OnSystemCommand(SystemCommand::AppProfiles);
     EXPECT_EQ(note,
               "GNOME tells programs which window is active only through an extension. Enable the one installed with this "
               "program once: gnome-extensions enable zrv-vantix@norvane.example, then log out and in again.");
 
-    window_->SetActiveWindowFollow(ActiveWindowFollow::Followed);
+    controller_->SetActiveWindowFollow(ActiveWindowFollow::Followed);
     host_.appRulesActs = [&](AppRulesModel& model) {
         note = model.DesktopNote();
         seen = model.SeenPrograms();
     };
-    window_->OnSystemCommand(SystemCommand::AppProfiles);
+    controller_->OnSystemCommand(SystemCommand::AppProfiles);
     EXPECT_EQ(note, "");
     EXPECT_EQ(seen, (std::vector<std::string>{"firefox"}));  // cs2 has its rule now
 }
 
-TEST_F(MainWindowTest, MouseThatCannotBeOpenedNamesTheUdevRule) {
+TEST_F(ProgramControllerTest, MouseThatCannotBeOpenedNamesTheUdevRule) {
     WriteConfig(1, 1, FactoryProfile);
     EXPECT_FALSE(Start(Unopenable(RecordingHidSystem::MouseInterfaces())));
     const auto log = log_.Take();
@@ -459,7 +459,7 @@ TEST_F(MainWindowTest, MouseThatCannotBeOpenedNamesTheUdevRule) {
               (std::vector<std::string>{"TRAY DELETE", "POINTER 10", "DESTROY"}));
 }
 
-TEST_F(MainWindowTest, OnlyTheMouseLeavingEndsTheProgram) {
+TEST_F(ProgramControllerTest, OnlyTheMouseLeavingEndsTheProgram) {
     using Kind = DeviceNotification::Kind;
     using Event = DeviceNotification::Event;
     struct Case {
@@ -479,27 +479,27 @@ TEST_F(MainWindowTest, OnlyTheMouseLeavingEndsTheProgram) {
     log_.Take();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        window_->OnDeviceAddedOrRemoved(c.notification);
+        controller_->OnDeviceAddedOrRemoved(c.notification);
         if (c.ends)
             EXPECT_EQ(log_.Take(),
                       (std::vector<std::string>{"TRAY DELETE", "FEATURE 07 20 00 00 00 00 00 00", "POINTER 10", "DESTROY"}));
         else EXPECT_TRUE(log_.Take().empty());
-        EXPECT_EQ(window_->Device().link.connected, !c.ends);
+        EXPECT_EQ(controller_->Device().link.connected, !c.ends);
     }
     // The exit routine runs once, whatever comes after it.
-    window_->OnDeviceAddedOrRemoved({Kind::DeviceInterface, Event::Removal, "/dev/hidraw2"});
-    window_->ExitSequence();
-    window_->OnResume();
+    controller_->OnDeviceAddedOrRemoved({Kind::DeviceInterface, Event::Removal, "/dev/hidraw2"});
+    controller_->ExitSequence();
+    controller_->OnResume();
     EXPECT_TRUE(log_.Take().empty());
 }
 
-TEST_F(MainWindowTest, HostExitIsTheLastReportEvenWhileAMacroPlays) {
+TEST_F(ProgramControllerTest, HostExitIsTheLastReportEvenWhileAMacroPlays) {
     ProfileSettings profile = FactoryProfile;
     profile.K[3] = 41;  // user macro 0 on the mouse's button 5
     WriteConfig(1, 0, profile);
     ASSERT_TRUE(Start(RecordingHidSystem::MouseInterfaces()));
     // Key A down, then a long pause: the exit comes while the macro is still playing.
-    EditMacro(window_->Macros().table, 0, [](Macro& m) {
+    EditMacro(controller_->Macros().table, 0, [](Macro& m) {
         m = Macro{};
         m.eventCount = 2;
         SetEvent(m, 0, {4, 1, 5000});
@@ -509,8 +509,8 @@ TEST_F(MainWindowTest, HostExitIsTheLastReportEvenWhileAMacroPlays) {
     log_.Take();
     hid_->PushInput({0x06, 0xF5, 0x01, 0, 0, 0, 0, 0});
     ASSERT_TRUE(hid_->WaitForReports(applied + 1, std::chrono::seconds(5)));
-    window_->ExitSequence();
-    window_.reset();
+    controller_->ExitSequence();
+    controller_.reset();
     // The exit cuts the pause short, the macro's keys are let go, and only then is the mouse
     // told the program is gone.
     EXPECT_EQ(log_.Take(), (std::vector<std::string>{"FEATURE 07 15 04 00 00 00 00 00", "TRAY DELETE",
@@ -519,22 +519,22 @@ TEST_F(MainWindowTest, HostExitIsTheLastReportEvenWhileAMacroPlays) {
                                                      "POINTER 10", "DESTROY"}));
 }
 
-TEST_F(MainWindowTest, PowerEventResendsTheAppliedProfileAndWritesNothing) {
+TEST_F(ProgramControllerTest, PowerEventResendsTheAppliedProfileAndWritesNothing) {
     WriteConfig(1, 0, FactoryProfile);
     ASSERT_TRUE(Start(RecordingHidSystem::MouseInterfaces()));
     log_.Take();
     const std::string before = test::ReadFile(ConfigPath());
-    window_->Profile().Update([](ProfileSettings& p) { p.FIRE_TIME = 80; });  // an edit not applied
-    window_->OnResume();
+    controller_->Profile().Update([](ProfileSettings& p) { p.FIRE_TIME = 80; });  // an edit not applied
+    controller_->OnResume();
     // The applied fire time (06), not the edited one (0A); the settings file is as it was.
     std::vector<std::string> expected = kFactoryApply;
     EXPECT_EQ(log_.Take(), expected);
     EXPECT_EQ(test::ReadFile(ConfigPath()), before);
-    EXPECT_EQ(window_->Profile().Get().FIRE_TIME, 80);
+    EXPECT_EQ(controller_->Profile().Get().FIRE_TIME, 80);
 
     // The level the mouse switched to itself is where it stays.
-    window_->Profile().Update([](ProfileSettings& p) { p.DPI_LEVEL = 2; });
-    window_->OnResume();
+    controller_->Profile().Update([](ProfileSettings& p) { p.DPI_LEVEL = 2; });
+    controller_->OnResume();
     for (size_t i = 7; i <= 10; ++i) expected[i].replace(14, 2, "42");
     EXPECT_EQ(log_.Take(), expected);
     EXPECT_EQ(test::ReadFile(ConfigPath()), before);
@@ -551,7 +551,7 @@ bool WaitForRepaints(EventLog& log, int n, std::chrono::milliseconds timeout) {
     return true;
 }
 
-TEST_F(MainWindowTest, TheLightingPreviewShowsTheAppliedModeNotTheEditedOne) {
+TEST_F(ProgramControllerTest, TheLightingPreviewShowsTheAppliedModeNotTheEditedOne) {
     ProfileSettings profile = FactoryProfile;
     profile.LED_STATUS = 2;  // steady
     profile.DPI_LEVEL = 1;
@@ -559,30 +559,30 @@ TEST_F(MainWindowTest, TheLightingPreviewShowsTheAppliedModeNotTheEditedOne) {
     ASSERT_TRUE(Start(RecordingHidSystem::MouseInterfaces()));
     const auto click = [this](const SkinButton& b) {
         const Point p{b.x + b.width / 2, b.y + b.height / 2};
-        window_->Input().OnMouseMove(p);
-        window_->Input().OnButtonDown(p);
-        window_->Input().OnButtonUp(p);
+        controller_->Input().OnMouseMove(p);
+        controller_->Input().OnButtonDown(p);
+        controller_->Input().OnButtonUp(p);
     };
-    click(window_->Skin().layout.MainButtons[11]);  // the color page
-    ASSERT_EQ(window_->Interface().currentPage, kColorPage);
+    click(controller_->Skin().layout.MainButtons[11]);  // the color page
+    ASSERT_EQ(controller_->Interface().currentPage, kColorPage);
     log_.Take();
 
     // "Dark" chosen but not applied: two more preview steps, so at least one began after
     // the choice, still show the steady lamp.
-    click(window_->Skin().layout.ColorButtons[3]);
-    ASSERT_EQ(window_->Profile().Get().LED_STATUS, 3);
+    click(controller_->Skin().layout.ColorButtons[3]);
+    ASSERT_EQ(controller_->Profile().Get().LED_STATUS, 3);
     ASSERT_TRUE(WaitForRepaints(log_, 2, std::chrono::seconds(10)));
-    EXPECT_EQ(window_->Preview().Dark(), 0);
-    EXPECT_EQ(window_->Preview().Color(), 1);
+    EXPECT_EQ(controller_->Preview().Dark(), 0);
+    EXPECT_EQ(controller_->Preview().Color(), 1);
 
     // Applied: the next step turns the lamp dark.
-    click(window_->Skin().layout.MainButtons[3]);
-    EXPECT_EQ(window_->Device().applied.ledMode, 3);
+    click(controller_->Skin().layout.MainButtons[3]);
+    EXPECT_EQ(controller_->Device().applied.ledMode, 3);
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (window_->Preview().Dark() == 0 && std::chrono::steady_clock::now() < end)
+    while (controller_->Preview().Dark() == 0 && std::chrono::steady_clock::now() < end)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    EXPECT_EQ(window_->Preview().Dark(), 1);
-    EXPECT_EQ(window_->Preview().Color(), 1);
+    EXPECT_EQ(controller_->Preview().Dark(), 1);
+    EXPECT_EQ(controller_->Preview().Color(), 1);
 }
 
 std::vector<std::string> Messages(const std::vector<std::string>& lines) {
@@ -595,7 +595,7 @@ std::vector<std::string> Messages(const std::vector<std::string>& lines) {
 // A settings file that is gone or cannot be read would give a profile without a primary
 // click: the start applies the factory profile instead, in the default language, and says
 // which file it could not use. One that is gone is made again with the shipped profiles.
-TEST_F(MainWindowTest, WithoutAUsableSettingsFileStartsFromTheFactoryProfileAndSaysSo) {
+TEST_F(ProgramControllerTest, WithoutAUsableSettingsFileStartsFromTheFactoryProfileAndSaysSo) {
     const std::vector<std::string> startLines =
         Concat({{"TITLE Norvane.电竞游戏鼠标", "MESSAGE ZRV_Vantix | 无法使用设置文件 " + ConfigPath() + "，已从出厂配置开始。",
                  "SLEEP 5"},
@@ -603,9 +603,9 @@ TEST_F(MainWindowTest, WithoutAUsableSettingsFileStartsFromTheFactoryProfileAndS
                 {"TRAY ADD Norvane.电竞游戏鼠标"}});
     ASSERT_TRUE(Start(RecordingHidSystem::MouseInterfaces()));
     EXPECT_EQ(log_.Take(), startLines);
-    EXPECT_EQ(window_->Device().curConfig, 0);
-    EXPECT_EQ(window_->Interface().language, Language::Chinese);
-    EXPECT_EQ(window_->Profile().Get(), FactoryProfile);
+    EXPECT_EQ(controller_->Device().curConfig, 0);
+    EXPECT_EQ(controller_->Interface().language, Language::Chinese);
+    EXPECT_EQ(controller_->Profile().Get(), FactoryProfile);
     // The shipped profiles are there for the profile buttons and Reset; the language is not written.
     const std::string shipped = (fs::path(zrv::test::SourceDir()) / "data" / "config.ini").string();
     ProfileSettings made, expected;
@@ -622,10 +622,10 @@ TEST_F(MainWindowTest, WithoutAUsableSettingsFileStartsFromTheFactoryProfileAndS
     ASSERT_TRUE(WriteIniString(ConfigPath(), "Config0", "K0", "2"));
     ASSERT_TRUE(Start(RecordingHidSystem::MouseInterfaces()));
     EXPECT_EQ(Messages(log_.Take()), std::vector<std::string>{});
-    EXPECT_EQ(window_->Profile().Get().K[0], 2);
+    EXPECT_EQ(controller_->Profile().Get().K[0], 2);
 
     // A folder in its place is no settings file either; it stays a folder.
-    window_.reset();
+    controller_.reset();
     fs::remove(ConfigPath());
     fs::create_directory(ConfigPath());
     ASSERT_TRUE(Start(RecordingHidSystem::MouseInterfaces()));
@@ -633,7 +633,7 @@ TEST_F(MainWindowTest, WithoutAUsableSettingsFileStartsFromTheFactoryProfileAndS
     EXPECT_TRUE(fs::is_directory(ConfigPath()));
 }
 
-TEST_F(MainWindowTest, TrayMenuOfTheLanguageShowsTheWindowOrExits) {
+TEST_F(ProgramControllerTest, TrayMenuOfTheLanguageShowsTheWindowOrExits) {
     const std::vector<std::string> exitLines = {"TRAY DELETE", "FEATURE 07 20 00 00 00 00 00 00", "POINTER 10", "DESTROY"};
     struct Case {
         int language;
@@ -656,14 +656,14 @@ TEST_F(MainWindowTest, TrayMenuOfTheLanguageShowsTheWindowOrExits) {
         ASSERT_TRUE(host_.traySink);
         host_.traySink(TrayNotify::ContextMenu);  // the right-click, as the tray reports it
         EXPECT_EQ(log_.Take(), Concat({{c.language == 0 ? chinese : english}, c.after}));
-        window_.reset();
+        controller_.reset();
         EXPECT_FALSE(host_.traySink);
     }
 }
 
 // A tray that draws the menu itself gets it before the icon, in the interface language, and
 // its choice runs the same commands as the program's own menu; its opening asks nothing.
-TEST_F(MainWindowTest, TheMenuATrayDrawsItselfChoosesAsTheProgramsOwn) {
+TEST_F(ProgramControllerTest, TheMenuATrayDrawsItselfChoosesAsTheProgramsOwn) {
     const std::vector<std::string> exitLines = {"TRAY DELETE", "FEATURE 07 20 00 00 00 00 00 00", "POINTER 10", "DESTROY"};
     struct Case {
         int language;
@@ -693,62 +693,62 @@ TEST_F(MainWindowTest, TheMenuATrayDrawsItselfChoosesAsTheProgramsOwn) {
         host_.trayMenuChosen(c.choice);
         EXPECT_EQ(log_.Take(), c.after);
         // Nothing is chosen once the program has ended.
-        window_->ExitSequence();
+        controller_->ExitSequence();
         log_.Take();
         host_.trayMenuChosen(english[0].id);
         EXPECT_TRUE(log_.Take().empty());
-        window_.reset();
+        controller_.reset();
     }
 }
 
-TEST_F(MainWindowTest, DoubleClickShowsAndNothingAnswersAfterTheExit) {
+TEST_F(ProgramControllerTest, DoubleClickShowsAndNothingAnswersAfterTheExit) {
     WriteConfig(1, 1, FactoryProfile);
     ASSERT_TRUE(Start(RecordingHidSystem::MouseInterfaces()));
     log_.Take();
     host_.traySink(TrayNotify::Activate);
-    window_->OnTrayCommand(32801);
+    controller_->OnTrayCommand(32801);
     EXPECT_EQ(log_.Take(), (std::vector<std::string>{"SHOW", "SHOW"}));
-    window_->ExitSequence();
+    controller_->ExitSequence();
     log_.Take();
     host_.trayMenuAnswer = 32801;
     host_.traySink(TrayNotify::ContextMenu);
     host_.traySink(TrayNotify::Activate);
-    window_->HideToTray();
+    controller_->HideToTray();
     EXPECT_TRUE(log_.Take().empty());
 }
 
-TEST_F(MainWindowTest, EveryCloseHidesToTheTrayAndTheIconIsAddedOnce) {
+TEST_F(ProgramControllerTest, EveryCloseHidesToTheTrayAndTheIconIsAddedOnce) {
     WriteConfig(1, 1, FactoryProfile);
     ASSERT_TRUE(SaveProfile(ConfigPath(), 6, FactoryProfile));
     ASSERT_TRUE(Start(RecordingHidSystem::MouseInterfaces()));
     log_.Take();
     const auto click = [this](int entry) {
-        const SkinButton& b = window_->Skin().layout.MainButtons[static_cast<size_t>(entry)];
+        const SkinButton& b = controller_->Skin().layout.MainButtons[static_cast<size_t>(entry)];
         const Point p{b.x + b.width / 2, b.y + b.height / 2};
-        window_->Input().OnMouseMove(p);
-        window_->Input().OnButtonDown(p);
-        window_->Input().OnButtonUp(p);
+        controller_->Input().OnMouseMove(p);
+        controller_->Input().OnButtonDown(p);
+        controller_->Input().OnButtonUp(p);
     };
     const std::vector<std::string> hide = {"MINIMIZE", "HIDE"};
-    window_->HideToTray();  // the window manager's close, Alt+F4
+    controller_->HideToTray();  // the window manager's close, Alt+F4
     EXPECT_EQ(log_.Take(), hide);
-    window_->OnSystemCommand(SystemCommand::Close);
+    controller_->OnSystemCommand(SystemCommand::Close);
     EXPECT_EQ(log_.Take(), hide);
     click(13);
     EXPECT_EQ(log_.Take(), hide);
     click(2);  // reverts to the last applied profile first
     EXPECT_EQ(log_.Take(), hide);
-    window_->OnTrayCommand(32801);
+    controller_->OnTrayCommand(32801);
     EXPECT_EQ(log_.Take(), std::vector<std::string>{"SHOW"});
-    EXPECT_FALSE(window_->Exited());
+    EXPECT_FALSE(controller_->Exited());
     // The icon is still the one added at start: the exit removes it once.
-    window_->ExitSequence();
+    controller_->ExitSequence();
     EXPECT_EQ(log_.Take(), (std::vector<std::string>{"TRAY DELETE", "FEATURE 07 20 00 00 00 00 00 00", "POINTER 10", "DESTROY"}));
 }
 
 // A desktop without a tray: a start for the tray shows the window, as nothing else would lead
 // to it, and the first hide says once, in a notice of the interface language, how to get back.
-TEST_F(MainWindowTest, WithoutATrayTheWindowShowsAtStartAndTheFirstHideSaysHowToComeBack) {
+TEST_F(ProgramControllerTest, WithoutATrayTheWindowShowsAtStartAndTheFirstHideSaysHowToComeBack) {
     struct Case {
         int language;
         bool trayPresent;
@@ -772,17 +772,17 @@ TEST_F(MainWindowTest, WithoutATrayTheWindowShowsAtStartAndTheFirstHideSaysHowTo
         if (c.noticesOff) test::WriteFile(folder_.Path() / "notices.ini", "[Notices]\nShow=0\n");
         ASSERT_TRUE(Start(RecordingHidSystem::MouseInterfaces()));
         log_.Take();
-        window_->StartInTray();
+        controller_->StartInTray();
         EXPECT_EQ(log_.Take(), c.startInTray);
         // The notice comes with the first hide only, whatever the switch of the other notices says.
-        window_->HideToTray();
+        controller_->HideToTray();
         EXPECT_EQ(log_.Take(), Concat({{"MINIMIZE", "HIDE"}, c.hides}));
-        window_->OnTrayCommand(32801);
-        window_->HideToTray();
+        controller_->OnTrayCommand(32801);
+        controller_->HideToTray();
         EXPECT_EQ(log_.Take(), (std::vector<std::string>{"SHOW", "MINIMIZE", "HIDE"}));
-        window_->ExitSequence();
-        window_->StartInTray();
-        window_->HideToTray();
+        controller_->ExitSequence();
+        controller_->StartInTray();
+        controller_->HideToTray();
         EXPECT_EQ(log_.Take(),
                   (std::vector<std::string>{"TRAY DELETE", "FEATURE 07 20 00 00 00 00 00 00", "POINTER 10", "DESTROY"}));
     }
@@ -790,10 +790,10 @@ TEST_F(MainWindowTest, WithoutATrayTheWindowShowsAtStartAndTheFirstHideSaysHowTo
 }
 
 // The advanced page's right button belongs to its macro editor's context menu.
-TEST_F(MainWindowTest, ARightClickOpensTheSystemMenuOnlyOnEmptySkinOutsideTheAdvancedPage) {
+TEST_F(ProgramControllerTest, ARightClickOpensTheSystemMenuOnlyOnEmptySkinOutsideTheAdvancedPage) {
     WriteConfig(1, 1, FactoryProfile);
     ASSERT_TRUE(Start(RecordingHidSystem::MouseInterfaces()));
-    const SkinLayout& layout = window_->Skin().layout;
+    const SkinLayout& layout = controller_->Skin().layout;
     // A point no element of any table covers, on any page.
     std::optional<Point> empty;
     for (int y = 0; y < 600 && !empty; y += 3)
@@ -802,9 +802,9 @@ TEST_F(MainWindowTest, ARightClickOpensTheSystemMenuOnlyOnEmptySkinOutsideTheAdv
     ASSERT_TRUE(empty);
     const auto centre = [](const SkinButton& b) { return Point{b.x + b.width / 2, b.y + b.height / 2}; };
     const auto click = [this, &centre](const SkinButton& b) {
-        window_->Input().OnMouseMove(centre(b));
-        window_->Input().OnButtonDown(centre(b));
-        window_->Input().OnButtonUp(centre(b));
+        controller_->Input().OnMouseMove(centre(b));
+        controller_->Input().OnButtonDown(centre(b));
+        controller_->Input().OnButtonUp(centre(b));
     };
     struct Case {
         int tab;  // the page's tab, clicked to show it
@@ -820,50 +820,50 @@ TEST_F(MainWindowTest, ARightClickOpensTheSystemMenuOnlyOnEmptySkinOutsideTheAdv
     for (const Case& c : cases) {
         SCOPED_TRACE(c.page);
         click(layout.MainButtons[static_cast<size_t>(c.tab)]);
-        ASSERT_EQ(window_->Interface().currentPage, c.page);
-        EXPECT_EQ(window_->OpensSystemMenuAt(*empty), c.opensOnEmptySkin);
+        ASSERT_EQ(controller_->Interface().currentPage, c.page);
+        EXPECT_EQ(controller_->OpensSystemMenuAt(*empty), c.opensOnEmptySkin);
         // An element never opens it.
-        EXPECT_FALSE(window_->OpensSystemMenuAt(centre(layout.MainButtons[main_button::kApply])));
+        EXPECT_FALSE(controller_->OpensSystemMenuAt(centre(layout.MainButtons[main_button::kApply])));
     }
     // Nor does anything after the exit.
     click(layout.MainButtons[main_button::kMainTab]);
-    window_->ExitSequence();
-    EXPECT_FALSE(window_->OpensSystemMenuAt(*empty));
+    controller_->ExitSequence();
+    EXPECT_FALSE(controller_->OpensSystemMenuAt(*empty));
 }
 
-TEST_F(MainWindowTest, StartUpLoadsBothMenusOfTheLanguage) {
+TEST_F(ProgramControllerTest, StartUpLoadsBothMenusOfTheLanguage) {
     WriteConfig(1, 0, FactoryProfile);
     ASSERT_TRUE(Start(RecordingHidSystem::MouseInterfaces()));
-    const Menus& menus = window_->Languages().LoadedMenus();
+    const Menus& menus = controller_->Languages().LoadedMenus();
     EXPECT_EQ(menus.context.ItemCount(), 23);
     EXPECT_EQ(menus.context.Records()[0].text, "插入菜单");
     EXPECT_EQ(menus.tray.ItemCount(), 3);
     EXPECT_EQ(menus.tray.Records()[0].text, "托盘菜单");
     // Another language replaces both.
-    window_->Interface().language = Language::English;
-    window_->Languages().LoadMenus();
+    controller_->Interface().language = Language::English;
+    controller_->Languages().LoadMenus();
     EXPECT_EQ(menus.context.Records()[0].text, "MENU_CN");
     EXPECT_EQ(menus.tray.Records()[1].text, "Show Window");
 }
 
-TEST_F(MainWindowTest, AFailedSaveIsSaidOnlyWhenTheUserAskedForIt) {
+TEST_F(ProgramControllerTest, AFailedSaveIsSaidOnlyWhenTheUserAskedForIt) {
     fs::create_directory(ConfigPath());  // no file can replace a folder, not even root's
     ASSERT_TRUE(Start(RecordingHidSystem::MouseInterfaces()));
     // The start says it cannot use the file; its apply's failed write is only logged.
     EXPECT_EQ(Messages(log_.Take()),
               std::vector<std::string>{"MESSAGE ZRV_Vantix | 无法使用设置文件 " + ConfigPath() + "，已从出厂配置开始。"});
-    window_->OnResume();
+    controller_->OnResume();
     EXPECT_EQ(Messages(log_.Take()), std::vector<std::string>{});
 
-    const SkinButton& apply = window_->Skin().layout.MainButtons[main_button::kApply];
+    const SkinButton& apply = controller_->Skin().layout.MainButtons[main_button::kApply];
     const Point p{apply.x + apply.width / 2, apply.y + apply.height / 2};
-    window_->Input().OnMouseMove(p);
-    window_->Input().OnButtonDown(p);
-    window_->Input().OnButtonUp(p);
+    controller_->Input().OnMouseMove(p);
+    controller_->Input().OnButtonDown(p);
+    controller_->Input().OnButtonUp(p);
     EXPECT_EQ(Messages(log_.Take()), std::vector<std::string>{"MESSAGE ZRV_Vantix | 无法写入设置文件 " + ConfigPath() + "。"});
 }
 
-TEST_F(MainWindowTest, StartupRemovesTheTemporaryFilesOfKilledWrites) {
+TEST_F(ProgramControllerTest, StartupRemovesTheTemporaryFilesOfKilledWrites) {
     WriteConfig(1, 0, FactoryProfile);
     const pid_t ended = fork();
     if (ended == 0) _exit(0);

@@ -1,5 +1,5 @@
-// The main window's logic: it owns the program's state and the parts that act on it, wires
-// them, runs start-up and the one exit routine, and follows device and power events.
+// The program's controller: it owns the program's state and the parts that act on it, runs
+// start-up and the one exit routine, and follows device, tray and power events.
 // The desktop is reached only through its ports, so this runs without a display.
 #pragma once
 
@@ -42,16 +42,16 @@
 
 namespace zrv {
 
-class MainWindow {
+class ProgramController {
 public:
     // autostart: the About box's switch, kept by the caller for the window's life. images:
     // the skin's images (the mask at start-up, the pages at each paint); without them the
     // window has no shape and paints nothing.
-    MainWindow(ProgramPaths paths, HidSystem& hid, SystemSettings& os, Desktop desktop, Clock& clock, Autostart& autostart,
-               const ImageSource* images = nullptr);
-    ~MainWindow();
-    MainWindow(const MainWindow&) = delete;
-    MainWindow& operator=(const MainWindow&) = delete;
+    ProgramController(ProgramPaths paths, HidSystem& hid, SystemSettings& os, Desktop desktop, Clock& clock, Autostart& autostart,
+                      const ImageSource* images = nullptr);
+    ~ProgramController();
+    ProgramController(const ProgramController&) = delete;
+    ProgramController& operator=(const ProgramController&) = delete;
 
     // The start-up steps in their fixed order. True when the window is to be shown;
     // false when start-up ended the program through ExitSequence.

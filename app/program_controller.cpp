@@ -1,4 +1,4 @@
-#include "app/main_window.h"
+#include "app/program_controller.h"
 
 #include <chrono>
 
@@ -24,8 +24,8 @@ constexpr const char* kStartingRefusal = "the program is still starting; nothing
 
 }  // namespace
 
-MainWindow::MainWindow(ProgramPaths paths, HidSystem& hid, SystemSettings& os, Desktop desktop, Clock& clock,
-                       Autostart& autostart, const ImageSource* images)
+ProgramController::ProgramController(ProgramPaths paths, HidSystem& hid, SystemSettings& os, Desktop desktop, Clock& clock,
+                                     Autostart& autostart, const ImageSource* images)
     : paths_(std::move(paths)),
       hid_(hid),
       os_(os),
@@ -86,14 +86,14 @@ MainWindow::MainWindow(ProgramPaths paths, HidSystem& hid, SystemSettings& os, D
                   DispatchActions{[this] { HideToTray(); }, [this](Language language) { SwitchLanguage(language); }}) {}
 
 // The threads hold references to the state and the desktop; they end first.
-MainWindow::~MainWindow() {
+ProgramController::~ProgramController() {
     desktop_.tray.SetTrayNotifySink(nullptr);
     desktop_.macroControls.SetMacroControlSink(nullptr);
     preview_.Stop();
     threads_.reset();
 }
 
-bool MainWindow::Start() {
+bool ProgramController::Start() {
     // The threads run before the settings are read and the mouse is opened.
     threads_ = std::make_unique<DeviceThreads>(
         DeviceThreadContext{device_.link, device_.applied, profile_, device_.handOver, clock_, desktop_.ui, desktop_.launcher,
@@ -152,13 +152,13 @@ bool MainWindow::Start() {
     return true;
 }
 
-MacroMessage MainWindow::MacroMessages() {
+MacroMessage ProgramController::MacroMessages() {
     return [this](MacroProblem problem) {
         desktop_.dialogs.MessageBox(paths_.programName, MacroProblemText(problem, ui_.language));
     };
 }
 
-void MainWindow::ExitSequence() {
+void ProgramController::ExitSequence() {
     if (exited_) return;
     exited_ = true;
     // No window would be left to stop the recording and release the keyboard.
@@ -174,7 +174,7 @@ void MainWindow::ExitSequence() {
     desktop_.window.DestroyWindow();
 }
 
-void MainWindow::OnDeviceAddedOrRemoved(const DeviceNotification& notification) {
+void ProgramController::OnDeviceAddedOrRemoved(const DeviceNotification& notification) {
     if (exited_) return;
     if (!IsMouseNotification(device_.link, notification)) return;
     if (notification.event == DeviceNotification::Event::Arrival) {
@@ -186,11 +186,11 @@ void MainWindow::OnDeviceAddedOrRemoved(const DeviceNotification& notification) 
     }
 }
 
-void MainWindow::OnResume() {
+void ProgramController::OnResume() {
     if (!exited_) applier_.ResendLastApplied();
 }
 
-void MainWindow::OnTrayIconClicked(TrayNotify notify) {
+void ProgramController::OnTrayIconClicked(TrayNotify notify) {
     if (exited_) return;
     switch (notify) {
     case TrayNotify::Activate: ShowFromTray(); break;
@@ -201,15 +201,15 @@ void MainWindow::OnTrayIconClicked(TrayNotify notify) {
     }
 }
 
-void MainWindow::OnTrayCommand(int32_t id) {
+void ProgramController::OnTrayCommand(int32_t id) {
     if (!exited_) tray_.OnCommand(id);
 }
 
-void MainWindow::ShowFromTray() {
+void ProgramController::ShowFromTray() {
     if (!exited_) tray_.ShowWindow();
 }
 
-void MainWindow::HideToTray() {
+void ProgramController::HideToTray() {
     if (exited_) return;
     // A hidden window takes no Stop click; the keyboard is released now.
     recorder_.StopRecording();
@@ -224,17 +224,17 @@ void MainWindow::HideToTray() {
     desktop_.notices.ShowNotice({texts.noTrayNoticeSummary, FormatText(texts.noTrayNoticeFormat, paths_.programName)});
 }
 
-void MainWindow::StartInTray() {
+void ProgramController::StartInTray() {
     if (!exited_) tray_.StartInTray();
 }
 
-void MainWindow::SwitchLanguage(Language language) {
+void ProgramController::SwitchLanguage(Language language) {
     if (exited_) return;
     language_.SwitchTo(language);
     if (!exited_) tray_.MenuChanged();
 }
 
-void MainWindow::ResetUserMacrosToFactory() {
+void ProgramController::ResetUserMacrosToFactory() {
     const Status saved =
         ResetUserMacros(macros_.table, paths_.skinFolder, paths_.userFolder, ui_.language, MacroMessages(), [this] {
             if (ui_.currentPage != kAdvancedPage) return;
@@ -247,7 +247,7 @@ void MainWindow::ResetUserMacrosToFactory() {
 
 // Requests come through the channel at any time, also while a start-up box waits or the
 // exit runs: only --quit is taken before start-up has finished, and nothing after the exit.
-void MainWindow::OnActiveProgram(const ActiveProgram& program) {
+void ProgramController::OnActiveProgram(const ActiveProgram& program) {
     if (exited_) return;
     // The Shell extension's answer comes after the start: once it tells, it is followed.
     if (activeWindowFollow_ == ActiveWindowFollow::NeedsShellExtension) activeWindowFollow_ = ActiveWindowFollow::Followed;
@@ -255,64 +255,64 @@ void MainWindow::OnActiveProgram(const ActiveProgram& program) {
     appSwitch_.OnActiveProgram(program);
 }
 
-void MainWindow::OnDpiLevelReported(int level) {
+void ProgramController::OnDpiLevelReported(int level) {
     if (exited_ || level < 0 || level >= kDpiLevelCount) return;
     // The DPI the window shows for the level: what was last applied to it.
     Notify(DpiLevelNotice(ui_.language, level, DpiValueOfCode(device_.applied.dpiCode[static_cast<size_t>(level)])));
 }
 
-Status MainWindow::ApplyUsers() {
+Status ProgramController::ApplyUsers() {
     appSwitch_.OnUserApplied();
     Status applied = applier_.Apply();
     ProfileInEffect(device_.curConfig, {});
     return applied;
 }
 
-Status MainWindow::EditAppRule(const std::string& program, int profile) {
+Status ProgramController::EditAppRule(const std::string& program, int profile) {
     const Expected<AppRules> changed =
         ChangeAppRules([&program, profile](AppRules rules) { return WithRule(std::move(rules), program, profile); });
     if (!changed) return changed.error();
     return {};
 }
 
-Expected<AppRules> MainWindow::ChangeAppRules(const AppRulesChange& change) {
+Expected<AppRules> ProgramController::ChangeAppRules(const AppRulesChange& change) {
     Expected<AppRules> rules = ChangeAppRulesFile(paths_.appRulesPath, change);
     if (rules) appSwitch_.SetRules(*rules);
     return rules;
 }
 
-void MainWindow::EditAppRules() {
+void ProgramController::EditAppRules() {
     AppRulesEditor editor({ui_.language, appSwitch_.Rules(), recentPrograms_.Names(), activeWindowFollow_, paths_.appRulesPath,
                            [this](const AppRulesChange& change) { return ChangeAppRules(change); }});
     editor.SetWindowPicker(windowPicker_, desktop_.ui);
     desktop_.dialogs.EditAppRules(editor);
 }
 
-void MainWindow::ProfileInEffect(int profile, const std::string& program) {
+void ProgramController::ProfileInEffect(int profile, const std::string& program) {
     if (profile == profileInEffect_ && program == programInEffect_) return;
     profileInEffect_ = profile;
     programInEffect_ = program;
     desktop_.notices.ProfileInEffect(profile, program);
 }
 
-void MainWindow::Notify(const Notice& notice) {
+void ProgramController::Notify(const Notice& notice) {
     if (noticesShown_) desktop_.notices.ShowNotice(notice);
 }
 
-Status MainWindow::RunCommand(const CommandLine& command) {
+Status ProgramController::RunCommand(const CommandLine& command) {
     if (exited_) return MakeError(kEndingRefusal);
     if (!started_ && command.action != CommandLine::Action::Quit)
         return MakeError(device_.link.connected ? kStartingRefusal : kNoMouseRefusal);
     return commands_.Run(command);
 }
 
-bool MainWindow::OpensSystemMenuAt(Point p) const { return !exited_ && systemMenu_.OpensAt(p); }
+bool ProgramController::OpensSystemMenuAt(Point p) const { return !exited_ && systemMenu_.OpensAt(p); }
 
-void MainWindow::OnSystemCommand(SystemCommand command) {
+void ProgramController::OnSystemCommand(SystemCommand command) {
     if (!exited_) systemMenu_.OnCommand(command);
 }
 
-PaintInputs MainWindow::GatherPaintInputs() const {
+PaintInputs ProgramController::GatherPaintInputs() const {
     PaintInputs in;
     in.currentPage = ui_.currentPage;
     in.mainHover = ui_.hover.main;
@@ -345,7 +345,7 @@ PaintInputs MainWindow::GatherPaintInputs() const {
     return in;
 }
 
-std::vector<AccessibleElement> MainWindow::AccessibleElements() const {
+std::vector<AccessibleElement> ProgramController::AccessibleElements() const {
     std::vector<AccessibleElement> elements = AccessibleElementsOf(GatherPaintInputs(), skin_.layout);
     const ElementTable table = ui_.focus.table == FocusTable::Color      ? ElementTable::Color
                                : ui_.focus.table == FocusTable::Advanced ? ElementTable::Advanced
@@ -356,7 +356,7 @@ std::vector<AccessibleElement> MainWindow::AccessibleElements() const {
     return elements;
 }
 
-void MainWindow::Paint(Canvas& backBuffer) const {
+void ProgramController::Paint(Canvas& backBuffer) const {
     if (!images_) return;
     PaintPage(*images_, backBuffer, GatherPaintInputs(), skin_.layout);
 }

@@ -1,0 +1,30 @@
+// The Qt window's client: the program's controller.
+#pragma once
+
+#include "adapters/qt/window_client.h"
+#include "app/program_controller.h"
+#include "core/texts.h"
+
+namespace zrv {
+
+class ControllerClient final : public WindowClient {
+public:
+    explicit ControllerClient(ProgramController& controller) : controller_(controller) {}
+
+    bool Active() const override { return !controller_.Exited(); }
+    void Paint(Canvas& backBuffer) override { controller_.Paint(backBuffer); }
+    void OnMouseMove(Point p) override { controller_.Input().OnMouseMove(p); }
+    void OnButtonDown(Point p) override { controller_.Input().OnButtonDown(p); }
+    void OnButtonUp(Point p) override { controller_.Input().OnButtonUp(p); }
+    bool FilterKey(Key key) override { return controller_.Input().FilterKey(key); }
+    bool OpensSystemMenuAt(Point p) const override { return controller_.OpensSystemMenuAt(p); }
+    const Texts& WindowTexts() const override { return TextsOf(controller_.InterfaceLanguage()); }
+    void OnSystemCommand(SystemCommand command) override { controller_.OnSystemCommand(command); }
+    std::vector<AccessibleElement> AccessibleElements() const override { return controller_.AccessibleElements(); }
+    void OnClose() override { controller_.HideToTray(); }
+
+private:
+    ProgramController& controller_;
+};
+
+}  // namespace zrv
