@@ -26,135 +26,86 @@ constexpr const char* kStartingRefusal = "the program is still starting; nothing
 
 ProgramController::ProgramController(ProgramPaths paths, HidSystem& hid, SystemSettings& os, Desktop desktop, Clock& clock,
                                      Autostart& autostart, const ImageSource* images)
-    : paths_(std::move(paths)),
-      hid_(hid),
+    : hid_(hid),
       os_(os),
       desktop_(desktop),
       clock_(clock),
       images_(images),
-      preview_(ui_.currentPage, profile_, device_.applied, desktop.ui),
-      editor_(paths_.programName, ui_, macros_, desktop,
-              MacroEditorHooks{MacroMessages(), [this] { return language_.LoadedMenus().context.Popup(); },
-                               [this] { return recorder_.RecordingActive(); }}),
-      recorder_(paths_.programName, ui_, macros_, editor_, desktop, clock),
-      exchange_(paths_, ui_, macros_, editor_, recorder_, desktop.dialogs, desktop.window),
-      language_(paths_, ui_, skin_, macros_, editor_, desktop.dialogs, desktop.window, images,
-                LanguageSwitchHooks{MacroMessages(), [this] { ExitSequence(); }, [this] { recorder_.StopRecording(); }}),
-      tray_(desktop.tray, desktop.window, language_.WindowTitle(),
-            TrayIconHooks{[this] { return language_.LoadedMenus().tray.Popup(); }, [this] { ExitSequence(); },
-                          [this](int32_t id) { OnTrayCommand(id); }}),
-      applier_(device_, profile_, os, desktop.ui, paths_.configPath,
-               [this](const std::string& file) { Notify(LeftAloneNotice(ui_.language, file)); }),
-      appSwitch_(AppSwitchHooks{[this](std::chrono::milliseconds delay, std::function<void()> fn) {
-                                    desktop_.ui.PostToWindowThreadAfter(delay, std::move(fn));
-                                },
-                                [this] { return device_.macroPlaying || recorder_.RecordingActive(); },
-                                [this](const AppRule& rule) {
-                                    ProfileSettings profile = FactoryProfile;
-                                    LoadProfile(paths_.configPath, rule.profile, false, ui_.storedLanguage, profile);
-                                    applier_.SendInstead(profile);
-                                    desktop_.window.InvalidateWindow();
-                                    ProfileInEffect(rule.profile, rule.program);
-                                    Notify(RuleProfileNotice(ui_.language, rule.profile, rule.program));
-                                },
-                                [this] {
-                                    applier_.ResendLastApplied();
-                                    desktop_.window.InvalidateWindow();
-                                    ProfileInEffect(device_.curConfig, {});
-                                    Notify(UsersProfileNotice(ui_.language, device_.curConfig));
-                                },
-                                [this] { return clock_.Now(); }}),
-      profiles_(paths_, device_.curConfig, ui_, profile_, desktop.dialogs, desktop.window,
-                ProfileCommandHooks{[this] { return ApplyUsers(); }, [this] { ResetUserMacrosToFactory(); },
-                                    [this] { return recorder_.RecordingActive(); }}),
-      functionMenu_(ui_, skin_, profile_, macros_.table, desktop.popups, desktop.window),
-      systemMenu_(
-          ui_, skin_, desktop.dialogs, desktop.window, [this] { HideToTray(); },
-          SettingSwitch{[&autostart] { return autostart.Enabled(); }, [&autostart](bool on) { return autostart.Set(on); }},
-          SettingSwitch{[this] { return noticesShown_; },
-                        [this](bool on) {
-                            Status set = SetNoticesShown(paths_.noticesPath, on);
-                            if (set) noticesShown_ = on;
-                            return set;
-                        }},
-          [this] { EditAppRules(); }),
-      commands_(profiles_, desktop.ui,
-                CommandRunnerHooks{[this] { return ApplyUsers(); }, [this] { HideToTray(); }, [this] { ShowFromTray(); },
-                                   [this] { ExitSequence(); },
-                                   [this](const std::string& program, int profile) { return EditAppRule(program, profile); }}),
-      dispatcher_(ui_, skin_, profile_, desktop, DispatchParts{preview_, editor_, recorder_, exchange_, functionMenu_, profiles_},
-                  DispatchActions{[this] { HideToTray(); }, [this](Language language) { SwitchLanguage(language); }}) {}
+      state_(std::move(paths)),
+      parts_(*this, state_, os, desktop, clock, autostart, images) {}
 
 // The threads hold references to the state and the desktop; they end first.
 ProgramController::~ProgramController() {
     desktop_.tray.SetTrayNotifySink(nullptr);
     desktop_.macroControls.SetMacroControlSink(nullptr);
-    preview_.Stop();
+    parts_.preview.Stop();
     threads_.reset();
 }
 
 bool ProgramController::Start() {
     // The threads run before the settings are read and the mouse is opened.
-    threads_ = std::make_unique<DeviceThreads>(
-        DeviceThreadContext{device_.link, device_.applied, profile_, device_.handOver, clock_, desktop_.ui, desktop_.launcher,
-                            paths_.configPath, device_.curConfig, &macros_.table, &device_.macroPlaying,
-                            [this] { appSwitch_.OnBusyEnded(); }, [this](int level) { OnDpiLevelReported(level); }});
-    recorder_.SetEndedSink([this] { appSwitch_.OnBusyEnded(); });
+    threads_ = std::make_unique<DeviceThreads>(DeviceThreadContext{
+        state_.device.link, state_.device.applied, state_.profile, state_.device.handOver, clock_, desktop_.ui, desktop_.launcher,
+        state_.paths.configPath, state_.device.curConfig, &state_.macros.table, &state_.device.macroPlaying,
+        [this] { parts_.appProfiles.OnBusyEnded(); }, [this](int level) { OnDpiLevelReported(level); }});
+    parts_.recorder.SetEndedSink([this] { parts_.appProfiles.OnBusyEnded(); });
 
     // Replacements cut short by a kill leave their temporary file.
-    RemoveStaleTemporaryFiles(paths_.configPath);
+    RemoveStaleTemporaryFiles(state_.paths.configPath);
     // A settings file that is gone or cannot be read would give a profile of zeros, without
     // a primary click: the factory profile stands in, and one that is gone is made again.
-    const Status usable = CheckSettingsFile(paths_.configPath);
+    const Status usable = CheckSettingsFile(state_.paths.configPath);
     if (!usable) {
         LogWarning(LogArea::App, usable.error().what + "; starting from the factory profile");
-        (void)WriteShippedProfiles(paths_.configPath);  // a failure is logged
+        (void)WriteShippedProfiles(state_.paths.configPath);  // a failure is logged
     }
-    device_.curConfig = ReadCurrentProfileNumber(paths_.configPath);
-    noticesShown_ = NoticesShown(paths_.noticesPath);
-    SetStoredLanguage(ui_, ReadLanguage(paths_.configPath));
+    state_.device.curConfig = ReadCurrentProfileNumber(state_.paths.configPath);
+    noticesShown_ = NoticesShown(state_.paths.noticesPath);
+    SetStoredLanguage(state_.ui, ReadLanguage(state_.paths.configPath));
     ProfileSettings profile = FactoryProfile;
-    if (usable) LoadProfile(paths_.configPath, device_.curConfig, false, ui_.storedLanguage, profile);
-    profile_.Set(profile);
+    if (usable) LoadProfile(state_.paths.configPath, state_.device.curConfig, false, state_.ui.storedLanguage, profile);
+    state_.profile.Set(profile);
 
     // A box waits in an event loop of its own, where a signal or --quit can end the
     // program; start-up then stops at the box.
-    const Texts& texts = TextsOf(ui_.language);
-    if (!language_.StartUp() || exited_) return false;
-    if (!usable) desktop_.dialogs.MessageBox(paths_.programName, FormatText(texts.settingsUnreadableFormat, paths_.configPath));
+    const Texts& texts = TextsOf(state_.ui.language);
+    if (!parts_.languages.StartUp() || exited_) return false;
+    if (!usable)
+        desktop_.dialogs.MessageBox(state_.paths.programName,
+                                    FormatText(texts.settingsUnreadableFormat, state_.paths.configPath));
     if (exited_) return false;
 
-    const DiscoveryResult found = Discover(device_.link, hid_);
-    device_.link.connected = found.found;
+    const DiscoveryResult found = Discover(state_.device.link, hid_);
+    state_.device.link.connected = found.found;
     if (!found.found) {
-        desktop_.dialogs.MessageBox(paths_.programName, WithProductName(texts.plugInFormat));
+        desktop_.dialogs.MessageBox(state_.paths.programName, WithProductName(texts.plugInFormat));
         ExitSequence();
         return false;
     }
     // Without access rights to the device nodes nothing would reach the mouse; say why.
     if (!found.openedAny) {
-        desktop_.dialogs.MessageBox(paths_.programName, WithProductName(texts.openFailedFormat));
+        desktop_.dialogs.MessageBox(state_.paths.programName, WithProductName(texts.openFailedFormat));
         ExitSequence();
         return false;
     }
 
     clock_.SleepFor(std::chrono::milliseconds(5));
-    (void)applier_.Apply();  // the automatic apply only logs a failed write
-    profileInEffect_ = device_.curConfig;
+    (void)parts_.applier.Apply();  // the automatic apply only logs a failed write
+    profileInEffect_ = state_.device.curConfig;
     // Rules that cannot be read stay off; the file stays for the user to mend.
-    if (Expected<AppRules> rules = ReadAppRules(paths_.appRulesPath)) appSwitch_.SetRules(std::move(*rules));
+    if (Expected<AppRules> rules = ReadAppRules(state_.paths.appRulesPath)) parts_.appProfiles.SetRules(std::move(*rules));
     else LogWarning(LogArea::App, rules.error().what + "; application profiles are off");
     desktop_.tray.SetTrayNotifySink([this](TrayNotify notify) { OnTrayIconClicked(notify); });
-    desktop_.macroControls.SetMacroControlSink(&editor_);
-    tray_.Add();
-    ui_.currentPage = kMainPage;
+    desktop_.macroControls.SetMacroControlSink(&parts_.editor);
+    parts_.tray.Add();
+    state_.ui.currentPage = kMainPage;
     started_ = true;
     return true;
 }
 
 MacroMessage ProgramController::MacroMessages() {
     return [this](MacroProblem problem) {
-        desktop_.dialogs.MessageBox(paths_.programName, MacroProblemText(problem, ui_.language));
+        desktop_.dialogs.MessageBox(state_.paths.programName, MacroProblemText(problem, state_.ui.language));
     };
 }
 
@@ -162,32 +113,32 @@ void ProgramController::ExitSequence() {
     if (exited_) return;
     exited_ = true;
     // No window would be left to stop the recording and release the keyboard.
-    appSwitch_.Stop();
-    recorder_.StopRecording();
-    preview_.Stop();
-    tray_.Remove();
+    parts_.appProfiles.Stop();
+    parts_.recorder.StopRecording();
+    parts_.preview.Stop();
+    parts_.tray.Remove();
     // A macro still playing would send its events and releases after HostExit; stopping
     // the threads first lets it release its keys and keeps HostExit the last report.
     threads_.reset();
-    applier_.Stop();
-    ShutdownLink(device_.link, os_);
+    parts_.applier.Stop();
+    ShutdownLink(state_.device.link, os_);
     desktop_.window.DestroyWindow();
 }
 
 void ProgramController::OnDeviceAddedOrRemoved(const DeviceNotification& notification) {
     if (exited_) return;
-    if (!IsMouseNotification(device_.link, notification)) return;
+    if (!IsMouseNotification(state_.device.link, notification)) return;
     if (notification.event == DeviceNotification::Event::Arrival) {
         // Nothing is applied: the mouse keeps what it was last told.
-        if (!device_.link.connected) device_.link.connected = Discover(device_.link, hid_).found;
+        if (!state_.device.link.connected) state_.device.link.connected = Discover(state_.device.link, hid_).found;
     } else {
-        device_.link.connected = false;
+        state_.device.link.connected = false;
         ExitSequence();
     }
 }
 
 void ProgramController::OnResume() {
-    if (!exited_) applier_.ResendLastApplied();
+    if (!exited_) parts_.applier.ResendLastApplied();
 }
 
 void ProgramController::OnTrayIconClicked(TrayNotify notify) {
@@ -195,54 +146,54 @@ void ProgramController::OnTrayIconClicked(TrayNotify notify) {
     switch (notify) {
     case TrayNotify::Activate: ShowFromTray(); break;
     case TrayNotify::ContextMenu:
-        if (const std::optional<int32_t> chosen = tray_.TrackMenu()) OnTrayCommand(*chosen);
+        if (const std::optional<int32_t> chosen = parts_.tray.TrackMenu()) OnTrayCommand(*chosen);
         break;
     case TrayNotify::MenuShown: break;  // the tray draws it and reports the choice
     }
 }
 
 void ProgramController::OnTrayCommand(int32_t id) {
-    if (!exited_) tray_.OnCommand(id);
+    if (!exited_) parts_.tray.OnCommand(id);
 }
 
 void ProgramController::ShowFromTray() {
-    if (!exited_) tray_.ShowWindow();
+    if (!exited_) parts_.tray.ShowWindow();
 }
 
 void ProgramController::HideToTray() {
     if (exited_) return;
     // A hidden window takes no Stop click; the keyboard is released now.
-    recorder_.StopRecording();
+    parts_.recorder.StopRecording();
     // The first Tab after the next show starts at the first tab again.
-    ui_.focus = kNoFocus;
-    ui_.focusShown = false;
-    if (tray_.HideWindow() || noTrayTold_) return;
+    state_.ui.focus = kNoFocus;
+    state_.ui.focusShown = false;
+    if (parts_.tray.HideWindow() || noTrayTold_) return;
     // Shown whatever the notice switch says: it is not of the mouse, and the only way back.
     noTrayTold_ = true;
-    const Texts& texts = TextsOf(ui_.language);
+    const Texts& texts = TextsOf(state_.ui.language);
     LogWarning(LogArea::App, "no tray holds the icon; the hidden window comes back with another start");
-    desktop_.notices.ShowNotice({texts.noTrayNoticeSummary, FormatText(texts.noTrayNoticeFormat, paths_.programName)});
+    desktop_.notices.ShowNotice({texts.noTrayNoticeSummary, FormatText(texts.noTrayNoticeFormat, state_.paths.programName)});
 }
 
 void ProgramController::StartInTray() {
-    if (!exited_) tray_.StartInTray();
+    if (!exited_) parts_.tray.StartInTray();
 }
 
 void ProgramController::SwitchLanguage(Language language) {
     if (exited_) return;
-    language_.SwitchTo(language);
-    if (!exited_) tray_.MenuChanged();
+    parts_.languages.SwitchTo(language);
+    if (!exited_) parts_.tray.MenuChanged();
 }
 
 void ProgramController::ResetUserMacrosToFactory() {
-    const Status saved =
-        ResetUserMacros(macros_.table, paths_.skinFolder, paths_.userFolder, ui_.language, MacroMessages(), [this] {
-            if (ui_.currentPage != kAdvancedPage) return;
-            editor_.FillMacroNameList();
-            desktop_.window.InvalidateWindow();
-        });
+    const Status saved = ResetUserMacros(state_.macros.table, state_.paths.skinFolder, state_.paths.userFolder,
+                                         state_.ui.language, MacroMessages(), [this] {
+                                             if (state_.ui.currentPage != kAdvancedPage) return;
+                                             parts_.editor.FillMacroNameList();
+                                             desktop_.window.InvalidateWindow();
+                                         });
     // The factory macros are in the working file now; a failed write leaves them unsaved (it is logged).
-    if (saved.ok()) editor_.MacrosReloaded();
+    if (saved.ok()) parts_.editor.MacrosReloaded();
 }
 
 // Requests come through the channel at any time, also while a start-up box waits or the
@@ -252,19 +203,19 @@ void ProgramController::OnActiveProgram(const ActiveProgram& program) {
     // The Shell extension's answer comes after the start: once it tells, it is followed.
     if (activeWindowFollow_ == ActiveWindowFollow::NeedsShellExtension) activeWindowFollow_ = ActiveWindowFollow::Followed;
     recentPrograms_.Saw(program);
-    appSwitch_.OnActiveProgram(program);
+    parts_.appProfiles.OnActiveProgram(program);
 }
 
 void ProgramController::OnDpiLevelReported(int level) {
     if (exited_ || level < 0 || level >= kDpiLevelCount) return;
     // The DPI the window shows for the level: what was last applied to it.
-    Notify(DpiLevelNotice(ui_.language, level, DpiValueOfCode(device_.applied.dpiCode[static_cast<size_t>(level)])));
+    Notify(DpiLevelNotice(state_.ui.language, level, DpiValueOfCode(state_.device.applied.dpiCode[static_cast<size_t>(level)])));
 }
 
 Status ProgramController::ApplyUsers() {
-    appSwitch_.OnUserApplied();
-    Status applied = applier_.Apply();
-    ProfileInEffect(device_.curConfig, {});
+    parts_.appProfiles.OnUserApplied();
+    Status applied = parts_.applier.Apply();
+    ProfileInEffect(state_.device.curConfig, {});
     return applied;
 }
 
@@ -276,14 +227,14 @@ Status ProgramController::EditAppRule(const std::string& program, int profile) {
 }
 
 Expected<AppRules> ProgramController::ChangeAppRules(const AppRulesChange& change) {
-    Expected<AppRules> rules = ChangeAppRulesFile(paths_.appRulesPath, change);
-    if (rules) appSwitch_.SetRules(*rules);
+    Expected<AppRules> rules = ChangeAppRulesFile(state_.paths.appRulesPath, change);
+    if (rules) parts_.appProfiles.SetRules(*rules);
     return rules;
 }
 
 void ProgramController::EditAppRules() {
-    AppRulesEditor editor({ui_.language, appSwitch_.Rules(), recentPrograms_.Names(), activeWindowFollow_, paths_.appRulesPath,
-                           [this](const AppRulesChange& change) { return ChangeAppRules(change); }});
+    AppRulesEditor editor({state_.ui.language, parts_.appProfiles.Rules(), recentPrograms_.Names(), activeWindowFollow_,
+                           state_.paths.appRulesPath, [this](const AppRulesChange& change) { return ChangeAppRules(change); }});
     editor.SetWindowPicker(windowPicker_, desktop_.ui);
     desktop_.dialogs.EditAppRules(editor);
 }
@@ -302,29 +253,29 @@ void ProgramController::Notify(const Notice& notice) {
 Status ProgramController::RunCommand(const CommandLine& command) {
     if (exited_) return MakeError(kEndingRefusal);
     if (!started_ && command.action != CommandLine::Action::Quit)
-        return MakeError(device_.link.connected ? kStartingRefusal : kNoMouseRefusal);
-    return commands_.Run(command);
+        return MakeError(state_.device.link.connected ? kStartingRefusal : kNoMouseRefusal);
+    return parts_.commands.Run(command);
 }
 
-bool ProgramController::OpensSystemMenuAt(Point p) const { return !exited_ && systemMenu_.OpensAt(p); }
+bool ProgramController::OpensSystemMenuAt(Point p) const { return !exited_ && parts_.systemMenu.OpensAt(p); }
 
 void ProgramController::OnSystemCommand(SystemCommand command) {
-    if (!exited_) systemMenu_.OnCommand(command);
+    if (!exited_) parts_.systemMenu.OnCommand(command);
 }
 
 PaintInputs ProgramController::GatherPaintInputs() const {
     PaintInputs in;
-    in.currentPage = ui_.currentPage;
-    in.mainHover = ui_.hover.main;
-    in.advancedHover = ui_.hover.advanced;
-    in.colorHover = ui_.hover.color;
-    in.buttonPressed = ui_.buttonPressed;
-    in.profile = profile_.Get();
+    in.currentPage = state_.ui.currentPage;
+    in.mainHover = state_.ui.hover.main;
+    in.advancedHover = state_.ui.hover.advanced;
+    in.colorHover = state_.ui.hover.color;
+    in.buttonPressed = state_.ui.buttonPressed;
+    in.profile = state_.profile.Get();
     // A rule's profile shows while the mouse has it; the user's choice stays CurConfig.
-    in.currentProfile = appSwitch_.InEffect() ? appSwitch_.InEffect()->profile : device_.curConfig.load();
-    for (size_t i = 0; i < in.appliedDpiCodes.size(); ++i) in.appliedDpiCodes[i] = device_.applied.dpiCode[i];
+    in.currentProfile = parts_.appProfiles.InEffect() ? parts_.appProfiles.InEffect()->profile : state_.device.curConfig.load();
+    for (size_t i = 0; i < in.appliedDpiCodes.size(); ++i) in.appliedDpiCodes[i] = state_.device.applied.dpiCode[i];
     {
-        const MacroTable& macros = macros_.table;
+        const MacroTable& macros = state_.macros.table;
         std::lock_guard lock(macros.mutex);
         // A code names its slot whatever the count says, as the record is played whatever it holds.
         for (int i = 0; i < kUserMacroCount; ++i)
@@ -332,33 +283,34 @@ PaintInputs ProgramController::GatherPaintInputs() const {
         if (macros.currentMacro >= 0 && macros.currentMacro < kUserMacroSlots)
             in.currentMacroRepeatShown = ShowsRepeatOn(macros.slot[static_cast<size_t>(macros.currentMacro)].repeatMode);
     }
-    in.recordingActive = recorder_.RecordingActive();
-    in.downCount = editor_.DownCount();
-    in.upCount = editor_.UpCount();
-    in.ledPreviewDark = preview_.Dark();
-    in.ledPreviewColor = preview_.Color();
-    in.language = ui_.language;
-    in.storedLanguage = ui_.storedLanguage;
-    in.maskSize = skin_.maskSize;
+    in.recordingActive = parts_.recorder.RecordingActive();
+    in.downCount = parts_.editor.DownCount();
+    in.upCount = parts_.editor.UpCount();
+    in.ledPreviewDark = parts_.preview.Dark();
+    in.ledPreviewColor = parts_.preview.Color();
+    in.language = state_.ui.language;
+    in.storedLanguage = state_.ui.storedLanguage;
+    in.maskSize = state_.skin.maskSize;
     // The macro editor's controls draw their own focus.
-    if (ui_.focusShown && ui_.focus.table != FocusTable::MacroControl) in.focusMark = FocusRect(skin_.layout, ui_.focus);
+    if (state_.ui.focusShown && state_.ui.focus.table != FocusTable::MacroControl)
+        in.focusMark = FocusRect(state_.skin.layout, state_.ui.focus);
     return in;
 }
 
 std::vector<AccessibleElement> ProgramController::AccessibleElements() const {
-    std::vector<AccessibleElement> elements = AccessibleElementsOf(GatherPaintInputs(), skin_.layout);
-    const ElementTable table = ui_.focus.table == FocusTable::Color      ? ElementTable::Color
-                               : ui_.focus.table == FocusTable::Advanced ? ElementTable::Advanced
-                                                                         : ElementTable::Main;
+    std::vector<AccessibleElement> elements = AccessibleElementsOf(GatherPaintInputs(), state_.skin.layout);
+    const ElementTable table = state_.ui.focus.table == FocusTable::Color      ? ElementTable::Color
+                               : state_.ui.focus.table == FocusTable::Advanced ? ElementTable::Advanced
+                                                                               : ElementTable::Main;
     // The macro editor's controls are real ones and tell their own focus.
-    if (ui_.focus.table != FocusTable::MacroControl)
-        for (AccessibleElement& e : elements) e.focused = e.table == table && e.index == ui_.focus.index;
+    if (state_.ui.focus.table != FocusTable::MacroControl)
+        for (AccessibleElement& e : elements) e.focused = e.table == table && e.index == state_.ui.focus.index;
     return elements;
 }
 
 void ProgramController::Paint(Canvas& backBuffer) const {
     if (!images_) return;
-    PaintPage(*images_, backBuffer, GatherPaintInputs(), skin_.layout);
+    PaintPage(*images_, backBuffer, GatherPaintInputs(), state_.skin.layout);
 }
 
 }  // namespace zrv

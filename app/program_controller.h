@@ -4,30 +4,14 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <vector>
 
-#include "app/app_profile_switcher.h"
 #include "app/app_rules_editor.h"
 #include "app/command_line.h"
-#include "app/command_runner.h"
-#include "app/device_state.h"
-#include "app/dispatch.h"
-#include "app/function_menu.h"
-#include "app/interface_state.h"
-#include "app/language_switch.h"
-#include "app/led_preview.h"
-#include "app/macro_editor.h"
-#include "app/macro_exchange.h"
-#include "app/macro_recorder.h"
-#include "app/profile_applier.h"
-#include "app/profile_commands.h"
-#include "app/program_paths.h"
+#include "app/program_parts.h"
+#include "app/program_state.h"
 #include "app/recent_programs.h"
-#include "app/system_menu.h"
-#include "app/tray_icon.h"
-#include "app/window_skin.h"
-#include "app/working_macros.h"
-#include "config/live_profile.h"
 #include "device/device_threads.h"
 #include "ports/autostart.h"
 #include "ports/clock.h"
@@ -94,7 +78,7 @@ public:
     Status RunCommand(const CommandLine& command);
 
     // Input from the window, in client pixels.
-    Dispatcher& Input() { return dispatcher_; }
+    Dispatcher& Input() { return parts_.dispatcher; }
     // True when a right-click at p opens the system menu.
     bool OpensSystemMenuAt(Point p) const;
     void OnSystemCommand(SystemCommand command);
@@ -104,23 +88,18 @@ public:
     std::vector<AccessibleElement> AccessibleElements() const;
 
     bool Exited() const { return exited_; }
-    Language InterfaceLanguage() const { return ui_.language; }
+    Language InterfaceLanguage() const { return state_.ui.language; }
 
-    // The parts, for tests that drive or watch them.
-    const ProgramPaths& Paths() const { return paths_; }
-    DeviceState& Device() { return device_; }
-    InterfaceState& Interface() { return ui_; }
-    const WindowSkin& Skin() const { return skin_; }
-    LiveProfile& Profile() { return profile_; }
-    WorkingMacros& Macros() { return macros_; }
-    const LedPreview& Preview() const { return preview_; }
-    MacroEditor& Editor() { return editor_; }
-    MacroRecorder& Recorder() { return recorder_; }
-    MacroExchange& Exchange() { return exchange_; }
-    LanguageSwitch& Languages() { return language_; }
-    AppProfileSwitcher& AppProfiles() { return appSwitch_; }
+    // The state and the parts, for tests that drive or watch them.
+    ProgramState& State() { return state_; }
+    const ProgramState& State() const { return state_; }
+    ProgramParts& Parts() { return parts_; }
+    const ProgramParts& Parts() const { return parts_; }
 
 private:
+    // The wiring's hooks call the controller's own steps.
+    friend struct ProgramParts;
+
     PaintInputs GatherPaintInputs() const;
     // Macro problems as message boxes in the interface language.
     MacroMessage MacroMessages();
@@ -137,18 +116,13 @@ private:
     // A desktop notice, unless the user turned them off.
     void Notify(const Notice& notice);
 
-    const ProgramPaths paths_;
     HidSystem& hid_;
     SystemSettings& os_;
     Desktop desktop_;
     Clock& clock_;
     const ImageSource* images_;
 
-    DeviceState device_;
-    InterfaceState ui_;
-    WindowSkin skin_;
-    LiveProfile profile_;
-    WorkingMacros macros_;
+    ProgramState state_;
     std::unique_ptr<DeviceThreads> threads_;
     bool started_ = false;  // Start ran to its end
     bool exited_ = false;
@@ -161,19 +135,7 @@ private:
     int profileInEffect_ = 0;
     std::string programInEffect_;
 
-    LedPreview preview_;
-    MacroEditor editor_;
-    MacroRecorder recorder_;
-    MacroExchange exchange_;
-    LanguageSwitch language_;
-    TrayIcon tray_;
-    ProfileApplier applier_;
-    AppProfileSwitcher appSwitch_;
-    ProfileCommands profiles_;
-    FunctionMenu functionMenu_;
-    SystemMenu systemMenu_;
-    CommandRunner commands_;
-    Dispatcher dispatcher_;
+    ProgramParts parts_;
 };
 
 }  // namespace zrv

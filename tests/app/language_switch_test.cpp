@@ -67,11 +67,11 @@ protected:
     // Chinese, the advanced page shown, a recording into its chosen macro running.
     void StartRecordingOnTheAdvancedPage() {
         Start("0");
-        controller_->Interface().currentPage = kAdvancedPage;
+        controller_->State().ui.currentPage = kAdvancedPage;
         host_.CreateMacroControls({});
-        controller_->Editor().FillMacroNameList();
-        controller_->Recorder().ToggleRecording();
-        ASSERT_TRUE(controller_->Recorder().RecordingActive());
+        controller_->Parts().editor.FillMacroNameList();
+        controller_->Parts().recorder.ToggleRecording();
+        ASSERT_TRUE(controller_->Parts().recorder.RecordingActive());
     }
 
     std::string ConfigPath() const { return folder_.File("config.ini"); }
@@ -149,15 +149,15 @@ TEST_F(LanguageSwitchTest, SwitchRunsItsStepsInOrder) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Start("0");
-        EXPECT_NE(controller_->Skin().layout.MainButtons[9].label, "MAIN");
-        EXPECT_EQ(controller_->Macros().filePath, folder_.File("Macro_CN.dat"));
-        controller_->Interface().currentPage = c.page;
+        EXPECT_NE(controller_->State().skin.layout.MainButtons[9].label, "MAIN");
+        EXPECT_EQ(controller_->State().macros.filePath, folder_.File("Macro_CN.dat"));
+        controller_->State().ui.currentPage = c.page;
         std::vector<Seen> seen;
         probe_ = [&](const std::string&) {
-            const Menus& loaded = controller_->Languages().LoadedMenus();
-            seen.push_back({VerSel(), controller_->Skin().layout.MainButtons[9].label,
-                            UserMacroNames(controller_->Macros().table), loaded.tray.Records()[1].text,
-                            controller_->Languages().WindowTitle()});
+            const Menus& loaded = controller_->Parts().languages.LoadedMenus();
+            seen.push_back({VerSel(), controller_->State().skin.layout.MainButtons[9].label,
+                            UserMacroNames(controller_->State().macros.table), loaded.tray.Records()[1].text,
+                            controller_->Parts().languages.WindowTitle()});
         };
         controller_->SwitchLanguage(Language::English);
         probe_ = nullptr;
@@ -171,10 +171,10 @@ TEST_F(LanguageSwitchTest, SwitchRunsItsStepsInOrder) {
             EXPECT_EQ(seen[i].trayShow, c.seen[i].trayShow);
             EXPECT_EQ(seen[i].title, c.seen[i].title);
         }
-        EXPECT_EQ(controller_->Interface().language, Language::English);
-        EXPECT_EQ(controller_->Interface().storedLanguage, 1);
-        EXPECT_EQ(controller_->Macros().filePath, folder_.File("Macro_EN.dat"));
-        EXPECT_FALSE(controller_->Editor().HasUnsavedEdits());
+        EXPECT_EQ(controller_->State().ui.language, Language::English);
+        EXPECT_EQ(controller_->State().ui.storedLanguage, 1);
+        EXPECT_EQ(controller_->State().macros.filePath, folder_.File("Macro_EN.dat"));
+        EXPECT_FALSE(controller_->Parts().editor.HasUnsavedEdits());
         controller_.reset();
     }
 }
@@ -190,16 +190,16 @@ TEST_F(LanguageSwitchTest, TheNewLayoutReplacesTheOldWholly) {
     std::ofstream(main, std::ios::trunc) << kept;
 
     Start("0");
-    ASSERT_NE(controller_->Skin().layout.MainButtons[9], SkinButton{});
-    const Region shape = controller_->Skin().windowShape;
+    ASSERT_NE(controller_->State().skin.layout.MainButtons[9], SkinButton{});
+    const Region shape = controller_->State().skin.windowShape;
     controller_->SwitchLanguage(Language::English);
     const SkinLayout english = LayoutOf(Language::English);
-    EXPECT_EQ(controller_->Skin().layout.MainButtons[9], SkinButton{});
-    EXPECT_EQ(controller_->Skin().layout.MainButtons, english.MainButtons);
-    EXPECT_EQ(controller_->Skin().layout.AdvancedButtons, english.AdvancedButtons);
-    EXPECT_EQ(controller_->Skin().layout.WarningButtons, english.WarningButtons);
-    EXPECT_EQ(controller_->Skin().layout.FunctionNames, english.FunctionNames);
-    EXPECT_EQ(controller_->Skin().windowShape, shape);
+    EXPECT_EQ(controller_->State().skin.layout.MainButtons[9], SkinButton{});
+    EXPECT_EQ(controller_->State().skin.layout.MainButtons, english.MainButtons);
+    EXPECT_EQ(controller_->State().skin.layout.AdvancedButtons, english.AdvancedButtons);
+    EXPECT_EQ(controller_->State().skin.layout.WarningButtons, english.WarningButtons);
+    EXPECT_EQ(controller_->State().skin.layout.FunctionNames, english.FunctionNames);
+    EXPECT_EQ(controller_->State().skin.windowShape, shape);
     EXPECT_EQ(Take(), (std::vector<std::string>{std::string("TITLE ") + kEnglishTitle, "FONT 1", "INVALIDATE"}));
 }
 
@@ -225,18 +225,18 @@ TEST_F(LanguageSwitchTest, AnUnreadableLayoutOfTheNewLanguageRefusesTheSwitch) {
         const std::string bytes = test::ReadFile(path);
         Start("0");
         c.damage(path);
-        const std::vector<SkinButton> before(controller_->Skin().layout.MainButtons.begin(),
-                                             controller_->Skin().layout.MainButtons.end());
+        const std::vector<SkinButton> before(controller_->State().skin.layout.MainButtons.begin(),
+                                             controller_->State().skin.layout.MainButtons.end());
         controller_->SwitchLanguage(Language::English);
         EXPECT_EQ(Take(), std::vector<std::string>{"MESSAGE ZRV_Vantix | 布局文件 " + path + " 缺失或无法读取，语言未更改。"});
         EXPECT_EQ(VerSel(), "0");
-        EXPECT_EQ(controller_->Interface().language, Language::Chinese);
-        EXPECT_EQ(
-            std::vector<SkinButton>(controller_->Skin().layout.MainButtons.begin(), controller_->Skin().layout.MainButtons.end()),
-            before);
-        EXPECT_EQ(UserMacroNames(controller_->Macros().table), (std::vector<std::string>{"cn one", "cn two"}));
-        EXPECT_EQ(controller_->Languages().WindowTitle(), kChineseTitle);
-        EXPECT_EQ(controller_->Languages().LoadedMenus().tray.Records()[1].text, "显示窗口   ");
+        EXPECT_EQ(controller_->State().ui.language, Language::Chinese);
+        EXPECT_EQ(std::vector<SkinButton>(controller_->State().skin.layout.MainButtons.begin(),
+                                          controller_->State().skin.layout.MainButtons.end()),
+                  before);
+        EXPECT_EQ(UserMacroNames(controller_->State().macros.table), (std::vector<std::string>{"cn one", "cn two"}));
+        EXPECT_EQ(controller_->Parts().languages.WindowTitle(), kChineseTitle);
+        EXPECT_EQ(controller_->Parts().languages.LoadedMenus().tray.Records()[1].text, "显示窗口   ");
         EXPECT_FALSE(controller_->Exited());
         controller_.reset();
         fs::remove_all(path);
@@ -246,19 +246,19 @@ TEST_F(LanguageSwitchTest, AnUnreadableLayoutOfTheNewLanguageRefusesTheSwitch) {
 
 TEST_F(LanguageSwitchTest, StoredLanguageTwoStartsInEnglishAndChoosingEnglishWritesOne) {
     Start("2");
-    EXPECT_EQ(controller_->Interface().language, Language::English);
-    EXPECT_EQ(controller_->Interface().storedLanguage, 2);
-    EXPECT_EQ(controller_->Languages().WindowTitle(), kEnglishTitle);
+    EXPECT_EQ(controller_->State().ui.language, Language::English);
+    EXPECT_EQ(controller_->State().ui.storedLanguage, 2);
+    EXPECT_EQ(controller_->Parts().languages.WindowTitle(), kEnglishTitle);
     // The language in force reloads the same way.
     controller_->SwitchLanguage(Language::English);
     EXPECT_EQ(VerSel(), "1");
-    EXPECT_EQ(controller_->Interface().storedLanguage, 1);
+    EXPECT_EQ(controller_->State().ui.storedLanguage, 1);
     EXPECT_EQ(Take(), (std::vector<std::string>{std::string("TITLE ") + kEnglishTitle, "FONT 1", "INVALIDATE"}));
     // Back to Chinese: its macros, menus and title.
     controller_->SwitchLanguage(Language::Chinese);
     EXPECT_EQ(VerSel(), "0");
-    EXPECT_EQ(UserMacroNames(controller_->Macros().table), (std::vector<std::string>{"cn one", "cn two"}));
-    EXPECT_EQ(controller_->Languages().LoadedMenus().context.Records()[0].text, "插入菜单");
+    EXPECT_EQ(UserMacroNames(controller_->State().macros.table), (std::vector<std::string>{"cn one", "cn two"}));
+    EXPECT_EQ(controller_->Parts().languages.LoadedMenus().context.Records()[0].text, "插入菜单");
     EXPECT_EQ(Take(), (std::vector<std::string>{std::string("TITLE ") + kChineseTitle, "FONT 0", "INVALIDATE"}));
 }
 
@@ -272,8 +272,8 @@ TEST_F(LanguageSwitchTest, AFailedWriteOfTheLanguageStillSwitches) {
     SetLogSink([](LogArea area, LogLevel, std::string_view message) { g_logged.emplace_back(area, message); });
     controller_->SwitchLanguage(Language::English);
     SetLogSink(nullptr);
-    EXPECT_EQ(controller_->Interface().language, Language::English);
-    EXPECT_EQ(controller_->Languages().WindowTitle(), kEnglishTitle);
+    EXPECT_EQ(controller_->State().ui.language, Language::English);
+    EXPECT_EQ(controller_->Parts().languages.WindowTitle(), kEnglishTitle);
     ASSERT_EQ(g_logged.size(), 1u);
     EXPECT_EQ(g_logged[0].first, LogArea::Config);
     // Nothing tells the user: the menus and the tray icon's tip are as the switch left them.
@@ -298,8 +298,8 @@ TEST_F(LanguageSwitchTest, UnsavedMacrosAreSavedDiscardedOrKeptAsTheUserAnswers)
         SCOPED_TRACE(static_cast<int>(c.answer));
         Start("0");
         host_.chosenFile = folder_.File("import.dat");
-        controller_->Exchange().ImportMacros();
-        ASSERT_TRUE(controller_->Editor().HasUnsavedEdits());
+        controller_->Parts().exchange.ImportMacros();
+        ASSERT_TRUE(controller_->Parts().editor.HasUnsavedEdits());
         Take();
         host_.unsavedAnswer = c.answer;
         controller_->SwitchLanguage(Language::English);
@@ -310,8 +310,8 @@ TEST_F(LanguageSwitchTest, UnsavedMacrosAreSavedDiscardedOrKeptAsTheUserAnswers)
             EXPECT_EQ(lines.size(), 1u);
         }
         EXPECT_EQ(VerSel(), c.verSel);
-        EXPECT_EQ(UserMacroNames(controller_->Macros().table), c.macros);
-        EXPECT_EQ(controller_->Editor().HasUnsavedEdits(), c.unsaved);
+        EXPECT_EQ(UserMacroNames(controller_->State().macros.table), c.macros);
+        EXPECT_EQ(controller_->Parts().editor.HasUnsavedEdits(), c.unsaved);
         controller_.reset();
     }
 }
@@ -328,14 +328,14 @@ TEST_F(LanguageSwitchTest, NothingIsAskedWithoutUnsavedEdits) {
 TEST_F(LanguageSwitchTest, ARecordingEndsBeforeTheSwitchAndHoldsOffImportAndExport) {
     ASSERT_NO_FATAL_FAILURE(StartRecordingOnTheAdvancedPage());
     host_.chosenFile = folder_.File("Macro_EN.dat");
-    controller_->Exchange().ImportMacros();
-    controller_->Exchange().ExportMacros();
+    controller_->Parts().exchange.ImportMacros();
+    controller_->Parts().exchange.ExportMacros();
     for (const std::string& line : Take()) EXPECT_EQ(line.find("DIALOG"), std::string::npos) << line;
     host_.unsavedAnswer = UnsavedMacrosAnswer::Discard;
     controller_->SwitchLanguage(Language::English);
-    EXPECT_FALSE(controller_->Recorder().RecordingActive());
-    EXPECT_EQ(controller_->Interface().language, Language::English);
-    EXPECT_EQ(UserMacroNames(controller_->Macros().table), (std::vector<std::string>{"en one", "en two", "en three"}));
+    EXPECT_FALSE(controller_->Parts().recorder.RecordingActive());
+    EXPECT_EQ(controller_->State().ui.language, Language::English);
+    EXPECT_EQ(UserMacroNames(controller_->State().macros.table), (std::vector<std::string>{"en one", "en two", "en three"}));
 }
 
 // A recording ends before the question: its keys go to the question, not into the macro, also
@@ -350,8 +350,8 @@ TEST_F(LanguageSwitchTest, ARecordingEndsBeforeTheQuestionEvenWhenTheSwitchIsCan
     const auto ask = std::find_if(lines.begin(), lines.end(), [](const std::string& l) { return l.starts_with("ASK"); });
     ASSERT_NE(ask, lines.end());
     EXPECT_LT(stop, ask) << "the question came while the keyboard was captured";
-    EXPECT_FALSE(controller_->Recorder().RecordingActive());
-    EXPECT_EQ(controller_->Interface().language, Language::Chinese);
+    EXPECT_FALSE(controller_->Parts().recorder.RecordingActive());
+    EXPECT_EQ(controller_->State().ui.language, Language::Chinese);
     EXPECT_EQ(VerSel(), "0");
 }
 
@@ -407,26 +407,26 @@ TEST_F(LanguageSwitchTest, ResetRefillsTheShownNameListAndLeavesNothingUnsaved) 
     for (const uint8_t page : {kMainPage, kAdvancedPage}) {
         SCOPED_TRACE(static_cast<int>(page));
         Start("1");
-        controller_->Interface().currentPage = page;
+        controller_->State().ui.currentPage = page;
         host_.CreateMacroControls({});
-        controller_->Editor().FillMacroNameList();
+        controller_->Parts().editor.FillMacroNameList();
         host_.chosenFile = folder_.File("import.dat");
-        controller_->Exchange().ImportMacros();
-        ASSERT_TRUE(controller_->Editor().HasUnsavedEdits());
+        controller_->Parts().exchange.ImportMacros();
+        ASSERT_TRUE(controller_->Parts().editor.HasUnsavedEdits());
         Take();
 
         controller_->ResetUserMacrosToFactory();
-        EXPECT_EQ(UserMacroNames(controller_->Macros().table), factory);
+        EXPECT_EQ(UserMacroNames(controller_->State().macros.table), factory);
         if (page == kAdvancedPage) {
             EXPECT_EQ(host_.controls.names, factory);
             EXPECT_EQ(host_.controls.nameSelection, 2);
             EXPECT_EQ(host_.controls.nameBox, factory[2]);
         }
-        EXPECT_FALSE(controller_->Editor().HasUnsavedEdits());
+        EXPECT_FALSE(controller_->Parts().editor.HasUnsavedEdits());
         host_.unsavedAnswer = UnsavedMacrosAnswer::Cancel;
         controller_->SwitchLanguage(Language::Chinese);
         for (const std::string& line : Take()) EXPECT_FALSE(line.starts_with("ASK")) << line;
-        EXPECT_EQ(controller_->Interface().language, Language::Chinese);
+        EXPECT_EQ(controller_->State().ui.language, Language::Chinese);
         controller_.reset();
         host_.DestroyMacroControls();
     }
@@ -436,26 +436,26 @@ TEST_F(LanguageSwitchTest, ExportedMacrosImportAsTheyWere) {
     Start("1");
     const std::string exported = folder_.File("out.dat");
     host_.chosenFile = exported;
-    controller_->Exchange().ExportMacros();
+    controller_->Parts().exchange.ExportMacros();
     EXPECT_EQ(host_.fileRequest.folder, folder_.Path().string());
     EXPECT_EQ(host_.fileRequest.defaultSuffix, "dat");
     EXPECT_TRUE(host_.fileRequest.save);
     const std::vector<Macro> before = MacrosNamed({"en one", "en two", "en three"});
 
-    UseUserMacros(controller_->Macros().table, {});
-    const std::string working = test::ReadFile(controller_->Macros().filePath);
-    controller_->Exchange().ImportMacros();
+    UseUserMacros(controller_->State().macros.table, {});
+    const std::string working = test::ReadFile(controller_->State().macros.filePath);
+    controller_->Parts().exchange.ImportMacros();
     EXPECT_FALSE(host_.fileRequest.save);
     EXPECT_EQ(host_.fileRequest.folder, folder_.Path().string());
     // The event list's refresh repaints its counters, then the whole window is repainted.
     EXPECT_EQ(Take(), (std::vector<std::string>{"SAVE DIALOG All Files(*.dat) dat", "OPEN DIALOG All Files(*.dat) ", "INVALIDATE",
                                                 "INVALIDATE", "INVALIDATE"}));
-    ASSERT_EQ(controller_->Macros().table.userCount, 3);
+    ASSERT_EQ(controller_->State().macros.table.userCount, 3);
     for (int i = 0; i < 3; ++i)
-        EXPECT_EQ(controller_->Macros().table.slot[static_cast<size_t>(i)], before[static_cast<size_t>(i)]) << i;
-    EXPECT_EQ(controller_->Macros().table.currentMacro, 2);
-    EXPECT_TRUE(controller_->Editor().HasUnsavedEdits());
-    EXPECT_EQ(test::ReadFile(controller_->Macros().filePath), working);
+        EXPECT_EQ(controller_->State().macros.table.slot[static_cast<size_t>(i)], before[static_cast<size_t>(i)]) << i;
+    EXPECT_EQ(controller_->State().macros.table.currentMacro, 2);
+    EXPECT_TRUE(controller_->Parts().editor.HasUnsavedEdits());
+    EXPECT_EQ(test::ReadFile(controller_->State().macros.filePath), working);
 }
 
 // A file that cannot be read as macros says so and leaves the macros in memory as they were.
@@ -468,17 +468,17 @@ TEST_F(LanguageSwitchTest, AnImportThatCannotBeReadKeepsTheMacros) {
     for (const char* file : files) {
         SCOPED_TRACE(file);
         host_.chosenFile = folder_.File(file);
-        controller_->Exchange().ImportMacros();
+        controller_->Parts().exchange.ImportMacros();
         EXPECT_EQ(Take(),
                   (std::vector<std::string>{"OPEN DIALOG All Files(*.dat) ", "MESSAGE ZRV_Vantix | The macro file " +
                                                                                  folder_.File(file) + " could not be read."}));
-        EXPECT_EQ(UserMacroNames(controller_->Macros().table), (std::vector<std::string>{"en one", "en two", "en three"}));
-        EXPECT_FALSE(controller_->Editor().HasUnsavedEdits());
+        EXPECT_EQ(UserMacroNames(controller_->State().macros.table), (std::vector<std::string>{"en one", "en two", "en three"}));
+        EXPECT_FALSE(controller_->Parts().editor.HasUnsavedEdits());
     }
     // A cancelled dialog does nothing.
     host_.chosenFile = std::nullopt;
-    controller_->Exchange().ImportMacros();
-    controller_->Exchange().ExportMacros();
+    controller_->Parts().exchange.ImportMacros();
+    controller_->Parts().exchange.ExportMacros();
     EXPECT_EQ(Take(), (std::vector<std::string>{"OPEN DIALOG All Files(*.dat) ", "SAVE DIALOG All Files(*.dat) dat"}));
 }
 
@@ -486,7 +486,7 @@ TEST_F(LanguageSwitchTest, AFailedExportIsSaidAndLeavesNoFile) {
     Start("0");
     const std::string path = folder_.File("missing/out.dat");
     host_.chosenFile = path;
-    controller_->Exchange().ExportMacros();
+    controller_->Parts().exchange.ExportMacros();
     EXPECT_EQ(Take(), (std::vector<std::string>{"SAVE DIALOG All Files(*.dat) dat",
                                                 "MESSAGE ZRV_Vantix | 无法将宏保存到 " + path + "。"}));
     EXPECT_FALSE(fs::exists(folder_.File("missing")));

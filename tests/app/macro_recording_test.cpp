@@ -356,19 +356,19 @@ TEST_F(MacroRecordingTest, HidingOrExitingStopsTheRecordingAndTheCapture) {
         RecordingSystemSettings os{[](const std::string&) {}};
         MemoryAutostart autostart;
         ProgramController controller(PathsOf(""), hid, os, desktop_.AsDesktop(), clock_, autostart);
-        PrepareForRecording(controller.Interface(), controller.Macros());
-        controller.Recorder().ToggleRecording();
-        ASSERT_TRUE(controller.Recorder().RecordingActive());
+        PrepareForRecording(controller.State().ui, controller.State().macros);
+        controller.Parts().recorder.ToggleRecording();
+        ASSERT_TRUE(controller.Parts().recorder.RecordingActive());
         Type({Down(kA, 10ms)});
         desktop_.Take();
         c.leave(controller);
-        EXPECT_FALSE(controller.Recorder().RecordingActive());
+        EXPECT_FALSE(controller.Parts().recorder.RecordingActive());
         const std::vector<std::string> lines = desktop_.Take();
         const auto stop = std::find(lines.begin(), lines.end(), "CAPTURE STOP");
         const auto effect = std::find(lines.begin(), lines.end(), c.firstEffect);
         ASSERT_NE(effect, lines.end());
         EXPECT_LT(stop, effect) << "the capture is released first";
-        EXPECT_EQ(EventsOf(SnapshotMacro(controller.Macros().table, 1)), (std::vector<MacroEvent>{{4, 1, 0}}));
+        EXPECT_EQ(EventsOf(SnapshotMacro(controller.State().macros.table, 1)), (std::vector<MacroEvent>{{4, 1, 0}}));
     }
 }
 

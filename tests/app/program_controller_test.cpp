@@ -144,10 +144,10 @@ TEST_F(ProgramControllerTest, StartupAppliesTheProfileThenAddsTheTrayIcon) {
     WriteConfig(1, 0, FactoryProfile);
     ASSERT_TRUE(Start(RecordingHidSystem::MouseInterfaces()));
     EXPECT_EQ(log_.Take(), Concat({{"TITLE Norvane.电竞游戏鼠标", "SLEEP 5"}, kFactoryApply, {"TRAY ADD Norvane.电竞游戏鼠标"}}));
-    EXPECT_TRUE(controller_->Device().link.connected);
-    EXPECT_EQ(controller_->Device().curConfig, 1);
-    EXPECT_EQ(controller_->Paths().configPath, ConfigPath());
-    EXPECT_EQ(controller_->Paths().skinFolder, (folder_.Path() / "skins").string());
+    EXPECT_TRUE(controller_->State().device.link.connected);
+    EXPECT_EQ(controller_->State().device.curConfig, 1);
+    EXPECT_EQ(controller_->State().paths.configPath, ConfigPath());
+    EXPECT_EQ(controller_->State().paths.skinFolder, (folder_.Path() / "skins").string());
     EXPECT_GE(hid_->registrations, 1);
     // The apply stored the last-applied copy.
     EXPECT_EQ(ReadIniString(ConfigPath(), "Config6", "FIRE_TIME", 5), "50");
@@ -175,7 +175,7 @@ TEST_F(ProgramControllerTest, MissingMouseShowsThePlugInPromptAndEnds) {
         EXPECT_EQ(log_.Take(),
                   (std::vector<std::string>{std::string("TITLE ") + c.title, std::string("MESSAGE ZRV_Vantix | ") + c.message,
                                             "TRAY DELETE", "POINTER 10", "DESTROY"}));
-        EXPECT_FALSE(controller_->Device().link.connected);
+        EXPECT_FALSE(controller_->State().device.link.connected);
         controller_.reset();
     }
 }
@@ -210,7 +210,7 @@ TEST_F(ProgramControllerTest, WhileThePlugInPromptWaitsOnlyQuitIsTakenAndItEndsT
     const std::string noMouse = "the mouse is not connected; nothing was changed";
     EXPECT_EQ(answers, (std::vector<std::string>{noMouse, noMouse, noMouse, "ok", "the program is ending; nothing was changed"}));
     EXPECT_EQ(test::ReadFile(ConfigPath()), before);
-    EXPECT_EQ(controller_->Device().curConfig, 2);
+    EXPECT_EQ(controller_->State().device.curConfig, 2);
 }
 
 // A signal while an earlier start-up box waits ends the program there: the mouse is neither
@@ -261,25 +261,25 @@ TEST_F(ProgramControllerTest, TheProgramInFrontBringsItsRulesProfileAndWritesNot
     ASSERT_TRUE(Start(RecordingHidSystem::MouseInterfaces()));
     const Status added = controller_->RunCommand({CommandLine::Action::AppProfile, 3, "", "cs2"});
     ASSERT_TRUE(added) << added.error().what;
-    EXPECT_EQ(test::ReadFile(controller_->Paths().appRulesPath), "[AppProfiles]\nPaused=0\n\n[Rules]\ncs2=3\n");
-    controller_->Profile().Update([](ProfileSettings& p) { p.FIRE_TIME = 20; });  // an edit not applied
+    EXPECT_EQ(test::ReadFile(controller_->State().paths.appRulesPath), "[AppProfiles]\nPaused=0\n\n[Rules]\ncs2=3\n");
+    controller_->State().profile.Update([](ProfileSettings& p) { p.FIRE_TIME = 20; });  // an edit not applied
     const std::string before = test::ReadFile(ConfigPath());
     log_.Take();
 
-    controller_->AppProfiles().OnActiveProgram({"", "cs2", "CS2", "", false});
+    controller_->Parts().appProfiles.OnActiveProgram({"", "cs2", "CS2", "", false});
     const auto toRule = log_.Take();
     EXPECT_NE(std::find(toRule.begin(), toRule.end(), "FEATURE 07 12 00 0B 00 00 00 00"), toRule.end());  // 90 ms
-    EXPECT_EQ(controller_->AppProfiles().InEffect(), (AppRule{"cs2", 3}));
+    EXPECT_EQ(controller_->Parts().appProfiles.InEffect(), (AppRule{"cs2", 3}));
 
-    controller_->AppProfiles().OnActiveProgram({"xterm", "xterm", "XTerm", "", false});
+    controller_->Parts().appProfiles.OnActiveProgram({"xterm", "xterm", "XTerm", "", false});
     const auto back = log_.Take();
     EXPECT_NE(std::find(back.begin(), back.end(), "FEATURE 07 12 00 06 00 00 00 00"), back.end());  // the applied 50 ms
     EXPECT_EQ(test::ReadFile(ConfigPath()), before);
-    EXPECT_EQ(controller_->Profile().Get().FIRE_TIME, 20);
+    EXPECT_EQ(controller_->State().profile.Get().FIRE_TIME, 20);
 
     // A wrong rule changes nothing.
     EXPECT_FALSE(controller_->RunCommand({CommandLine::Action::AppProfile, 0, "", "firefox"}));
-    EXPECT_EQ(test::ReadFile(controller_->Paths().appRulesPath), "[AppProfiles]\nPaused=0\n\n[Rules]\ncs2=3\n");
+    EXPECT_EQ(test::ReadFile(controller_->State().paths.appRulesPath), "[AppProfiles]\nPaused=0\n\n[Rules]\ncs2=3\n");
 }
 
 // Only the lines of the notices and of the profile in effect.
@@ -300,9 +300,9 @@ TEST_F(ProgramControllerTest, RuleSwitchesShowANoticeAndReportTheProfileInEffect
     ASSERT_TRUE(controller_->RunCommand({CommandLine::Action::AppProfile, 3, "", "Steam_App_1"}));
     EXPECT_TRUE(NoticeLines(log_.Take()).empty());
 
-    controller_->AppProfiles().OnActiveProgram({"", "cs2", "CS2", "", false});
-    controller_->AppProfiles().OnActiveProgram({"", "steam_app_1", "", "", false});
-    controller_->AppProfiles().OnActiveProgram({"xterm", "xterm", "XTerm", "", false});
+    controller_->Parts().appProfiles.OnActiveProgram({"", "cs2", "CS2", "", false});
+    controller_->Parts().appProfiles.OnActiveProgram({"", "steam_app_1", "", "", false});
+    controller_->Parts().appProfiles.OnActiveProgram({"xterm", "xterm", "XTerm", "", false});
     ASSERT_TRUE(controller_->RunCommand({CommandLine::Action::Profile, 2, "", ""}));
     ASSERT_TRUE(controller_->RunCommand({CommandLine::Action::Profile, 2, "", ""}));  // the same again: no line
     EXPECT_EQ(NoticeLines(log_.Take()),
@@ -317,7 +317,7 @@ TEST_F(ProgramControllerTest, DesktopValuesLeftAloneAreToldOnce) {
     os_.leftAloneFile = "/home/u/.config/zrv-vantix/desktop-restore.ini";
     ASSERT_TRUE(Start(RecordingHidSystem::MouseInterfaces()));
     ASSERT_TRUE(controller_->RunCommand({CommandLine::Action::AppProfile, 3, "", "cs2"}));
-    controller_->AppProfiles().OnActiveProgram({"", "cs2", "CS2", "", false});
+    controller_->Parts().appProfiles.OnActiveProgram({"", "cs2", "CS2", "", false});
     ASSERT_TRUE(controller_->RunCommand({CommandLine::Action::Profile, 2, "", ""}));
     const std::vector<std::string> lines = NoticeLines(log_.Take());
     const std::string notice =
@@ -381,7 +381,7 @@ TEST_F(ProgramControllerTest, TheMousesDpiLevelShowsANoticeUntilTheAboutBoxTurns
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
         EXPECT_TRUE(NoticeLines(log_.Take()).empty());
-        EXPECT_EQ(controller_->Profile().Get().DPI_LEVEL, 1);
+        EXPECT_EQ(controller_->State().profile.Get().DPI_LEVEL, 1);
         EXPECT_NE(test::ReadFile(ConfigPath()), config);  // only the level
 
         // A new start keeps them off, and the switch reads so.
@@ -427,8 +427,8 @@ TEST_F(ProgramControllerTest, TheRulesDialogChangesTheFileAndTheRulesInEffect) {
     EXPECT_EQ(seen, (std::vector<std::string>{"firefox", "CS2"}));
     EXPECT_EQ(note, "This desktop does not tell programs which window is active: the rules are kept but do nothing here.");
     EXPECT_EQ(refusals, (std::vector<std::string>{"A program name is 1 to 255 bytes long and holds no control characters."}));
-    EXPECT_EQ(test::ReadFile(controller_->Paths().appRulesPath), "[AppProfiles]\nPaused=1\n\n[Rules]\nCS2=5\n");
-    EXPECT_EQ(controller_->AppProfiles().Rules(), (AppRules{{{"CS2", 5}}, true}));
+    EXPECT_EQ(test::ReadFile(controller_->State().paths.appRulesPath), "[AppProfiles]\nPaused=1\n\n[Rules]\nCS2=5\n");
+    EXPECT_EQ(controller_->Parts().appProfiles.Rules(), (AppRules{{{"CS2", 5}}, true}));
 
     controller_->SetActiveWindowFollow(ActiveWindowFollow::NeedsShellExtension);
     host_.appRulesActs = [&](AppRulesModel& model) { note = model.DesktopNote(); };
@@ -484,7 +484,7 @@ TEST_F(ProgramControllerTest, OnlyTheMouseLeavingEndsTheProgram) {
             EXPECT_EQ(log_.Take(),
                       (std::vector<std::string>{"TRAY DELETE", "FEATURE 07 20 00 00 00 00 00 00", "POINTER 10", "DESTROY"}));
         else EXPECT_TRUE(log_.Take().empty());
-        EXPECT_EQ(controller_->Device().link.connected, !c.ends);
+        EXPECT_EQ(controller_->State().device.link.connected, !c.ends);
     }
     // The exit routine runs once, whatever comes after it.
     controller_->OnDeviceAddedOrRemoved({Kind::DeviceInterface, Event::Removal, "/dev/hidraw2"});
@@ -499,7 +499,7 @@ TEST_F(ProgramControllerTest, HostExitIsTheLastReportEvenWhileAMacroPlays) {
     WriteConfig(1, 0, profile);
     ASSERT_TRUE(Start(RecordingHidSystem::MouseInterfaces()));
     // Key A down, then a long pause: the exit comes while the macro is still playing.
-    EditMacro(controller_->Macros().table, 0, [](Macro& m) {
+    EditMacro(controller_->State().macros.table, 0, [](Macro& m) {
         m = Macro{};
         m.eventCount = 2;
         SetEvent(m, 0, {4, 1, 5000});
@@ -524,16 +524,16 @@ TEST_F(ProgramControllerTest, PowerEventResendsTheAppliedProfileAndWritesNothing
     ASSERT_TRUE(Start(RecordingHidSystem::MouseInterfaces()));
     log_.Take();
     const std::string before = test::ReadFile(ConfigPath());
-    controller_->Profile().Update([](ProfileSettings& p) { p.FIRE_TIME = 80; });  // an edit not applied
+    controller_->State().profile.Update([](ProfileSettings& p) { p.FIRE_TIME = 80; });  // an edit not applied
     controller_->OnResume();
     // The applied fire time (06), not the edited one (0A); the settings file is as it was.
     std::vector<std::string> expected = kFactoryApply;
     EXPECT_EQ(log_.Take(), expected);
     EXPECT_EQ(test::ReadFile(ConfigPath()), before);
-    EXPECT_EQ(controller_->Profile().Get().FIRE_TIME, 80);
+    EXPECT_EQ(controller_->State().profile.Get().FIRE_TIME, 80);
 
     // The level the mouse switched to itself is where it stays.
-    controller_->Profile().Update([](ProfileSettings& p) { p.DPI_LEVEL = 2; });
+    controller_->State().profile.Update([](ProfileSettings& p) { p.DPI_LEVEL = 2; });
     controller_->OnResume();
     for (size_t i = 7; i <= 10; ++i) expected[i].replace(14, 2, "42");
     EXPECT_EQ(log_.Take(), expected);
@@ -563,26 +563,26 @@ TEST_F(ProgramControllerTest, TheLightingPreviewShowsTheAppliedModeNotTheEditedO
         controller_->Input().OnButtonDown(p);
         controller_->Input().OnButtonUp(p);
     };
-    click(controller_->Skin().layout.MainButtons[11]);  // the color page
-    ASSERT_EQ(controller_->Interface().currentPage, kColorPage);
+    click(controller_->State().skin.layout.MainButtons[11]);  // the color page
+    ASSERT_EQ(controller_->State().ui.currentPage, kColorPage);
     log_.Take();
 
     // "Dark" chosen but not applied: two more preview steps, so at least one began after
     // the choice, still show the steady lamp.
-    click(controller_->Skin().layout.ColorButtons[3]);
-    ASSERT_EQ(controller_->Profile().Get().LED_STATUS, 3);
+    click(controller_->State().skin.layout.ColorButtons[3]);
+    ASSERT_EQ(controller_->State().profile.Get().LED_STATUS, 3);
     ASSERT_TRUE(WaitForRepaints(log_, 2, std::chrono::seconds(10)));
-    EXPECT_EQ(controller_->Preview().Dark(), 0);
-    EXPECT_EQ(controller_->Preview().Color(), 1);
+    EXPECT_EQ(controller_->Parts().preview.Dark(), 0);
+    EXPECT_EQ(controller_->Parts().preview.Color(), 1);
 
     // Applied: the next step turns the lamp dark.
-    click(controller_->Skin().layout.MainButtons[3]);
-    EXPECT_EQ(controller_->Device().applied.ledMode, 3);
+    click(controller_->State().skin.layout.MainButtons[3]);
+    EXPECT_EQ(controller_->State().device.applied.ledMode, 3);
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (controller_->Preview().Dark() == 0 && std::chrono::steady_clock::now() < end)
+    while (controller_->Parts().preview.Dark() == 0 && std::chrono::steady_clock::now() < end)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    EXPECT_EQ(controller_->Preview().Dark(), 1);
-    EXPECT_EQ(controller_->Preview().Color(), 1);
+    EXPECT_EQ(controller_->Parts().preview.Dark(), 1);
+    EXPECT_EQ(controller_->Parts().preview.Color(), 1);
 }
 
 std::vector<std::string> Messages(const std::vector<std::string>& lines) {
@@ -603,9 +603,9 @@ TEST_F(ProgramControllerTest, WithoutAUsableSettingsFileStartsFromTheFactoryProf
                 {"TRAY ADD Norvane.电竞游戏鼠标"}});
     ASSERT_TRUE(Start(RecordingHidSystem::MouseInterfaces()));
     EXPECT_EQ(log_.Take(), startLines);
-    EXPECT_EQ(controller_->Device().curConfig, 0);
-    EXPECT_EQ(controller_->Interface().language, Language::Chinese);
-    EXPECT_EQ(controller_->Profile().Get(), FactoryProfile);
+    EXPECT_EQ(controller_->State().device.curConfig, 0);
+    EXPECT_EQ(controller_->State().ui.language, Language::Chinese);
+    EXPECT_EQ(controller_->State().profile.Get(), FactoryProfile);
     // The shipped profiles are there for the profile buttons and Reset; the language is not written.
     const std::string shipped = (fs::path(zrv::test::SourceDir()) / "data" / "config.ini").string();
     ProfileSettings made, expected;
@@ -622,7 +622,7 @@ TEST_F(ProgramControllerTest, WithoutAUsableSettingsFileStartsFromTheFactoryProf
     ASSERT_TRUE(WriteIniString(ConfigPath(), "Config0", "K0", "2"));
     ASSERT_TRUE(Start(RecordingHidSystem::MouseInterfaces()));
     EXPECT_EQ(Messages(log_.Take()), std::vector<std::string>{});
-    EXPECT_EQ(controller_->Profile().Get().K[0], 2);
+    EXPECT_EQ(controller_->State().profile.Get().K[0], 2);
 
     // A folder in its place is no settings file either; it stays a folder.
     controller_.reset();
@@ -723,7 +723,7 @@ TEST_F(ProgramControllerTest, EveryCloseHidesToTheTrayAndTheIconIsAddedOnce) {
     ASSERT_TRUE(Start(RecordingHidSystem::MouseInterfaces()));
     log_.Take();
     const auto click = [this](int entry) {
-        const SkinButton& b = controller_->Skin().layout.MainButtons[static_cast<size_t>(entry)];
+        const SkinButton& b = controller_->State().skin.layout.MainButtons[static_cast<size_t>(entry)];
         const Point p{b.x + b.width / 2, b.y + b.height / 2};
         controller_->Input().OnMouseMove(p);
         controller_->Input().OnButtonDown(p);
@@ -793,7 +793,7 @@ TEST_F(ProgramControllerTest, WithoutATrayTheWindowShowsAtStartAndTheFirstHideSa
 TEST_F(ProgramControllerTest, ARightClickOpensTheSystemMenuOnlyOnEmptySkinOutsideTheAdvancedPage) {
     WriteConfig(1, 1, FactoryProfile);
     ASSERT_TRUE(Start(RecordingHidSystem::MouseInterfaces()));
-    const SkinLayout& layout = controller_->Skin().layout;
+    const SkinLayout& layout = controller_->State().skin.layout;
     // A point no element of any table covers, on any page.
     std::optional<Point> empty;
     for (int y = 0; y < 600 && !empty; y += 3)
@@ -820,7 +820,7 @@ TEST_F(ProgramControllerTest, ARightClickOpensTheSystemMenuOnlyOnEmptySkinOutsid
     for (const Case& c : cases) {
         SCOPED_TRACE(c.page);
         click(layout.MainButtons[static_cast<size_t>(c.tab)]);
-        ASSERT_EQ(controller_->Interface().currentPage, c.page);
+        ASSERT_EQ(controller_->State().ui.currentPage, c.page);
         EXPECT_EQ(controller_->OpensSystemMenuAt(*empty), c.opensOnEmptySkin);
         // An element never opens it.
         EXPECT_FALSE(controller_->OpensSystemMenuAt(centre(layout.MainButtons[main_button::kApply])));
@@ -834,14 +834,14 @@ TEST_F(ProgramControllerTest, ARightClickOpensTheSystemMenuOnlyOnEmptySkinOutsid
 TEST_F(ProgramControllerTest, StartUpLoadsBothMenusOfTheLanguage) {
     WriteConfig(1, 0, FactoryProfile);
     ASSERT_TRUE(Start(RecordingHidSystem::MouseInterfaces()));
-    const Menus& menus = controller_->Languages().LoadedMenus();
+    const Menus& menus = controller_->Parts().languages.LoadedMenus();
     EXPECT_EQ(menus.context.ItemCount(), 23);
     EXPECT_EQ(menus.context.Records()[0].text, "插入菜单");
     EXPECT_EQ(menus.tray.ItemCount(), 3);
     EXPECT_EQ(menus.tray.Records()[0].text, "托盘菜单");
     // Another language replaces both.
-    controller_->Interface().language = Language::English;
-    controller_->Languages().LoadMenus();
+    controller_->State().ui.language = Language::English;
+    controller_->Parts().languages.LoadMenus();
     EXPECT_EQ(menus.context.Records()[0].text, "MENU_CN");
     EXPECT_EQ(menus.tray.Records()[1].text, "Show Window");
 }
@@ -855,7 +855,7 @@ TEST_F(ProgramControllerTest, AFailedSaveIsSaidOnlyWhenTheUserAskedForIt) {
     controller_->OnResume();
     EXPECT_EQ(Messages(log_.Take()), std::vector<std::string>{});
 
-    const SkinButton& apply = controller_->Skin().layout.MainButtons[main_button::kApply];
+    const SkinButton& apply = controller_->State().skin.layout.MainButtons[main_button::kApply];
     const Point p{apply.x + apply.width / 2, apply.y + apply.height / 2};
     controller_->Input().OnMouseMove(p);
     controller_->Input().OnButtonDown(p);

@@ -72,7 +72,7 @@ protected:
     }
 
     QtWindow& Window() { return host_->Window(); }
-    const SkinButton& Main(int i) const { return controller_->Skin().layout.MainButtons[static_cast<size_t>(i)]; }
+    const SkinButton& Main(int i) const { return controller_->State().skin.layout.MainButtons[static_cast<size_t>(i)]; }
     static QPoint Centre(const SkinButton& b) { return {b.x + b.width / 2, b.y + b.height / 2}; }
 
     void Press(QPoint p) {
@@ -149,7 +149,7 @@ void SendKey(QWidget& widget, int key, Qt::KeyboardModifiers modifiers = Qt::NoM
 }
 
 TEST_F(QtWindowTest, TabAndSpaceReachTheFocusAndTheMouse) {
-    const InterfaceState& ui = controller_->Interface();
+    const InterfaceState& ui = controller_->State().ui;
     // Qt's own focus chain would take Tab before the window's key handler sees it.
     SendKey(Window(), Qt::Key_Tab);
     EXPECT_EQ(ui.focus, (FocusId{FocusTable::Main, main_button::kMainTab}));
@@ -161,14 +161,14 @@ TEST_F(QtWindowTest, TabAndSpaceReachTheFocusAndTheMouse) {
     Click(Centre(Main(main_button::kFirstDpiCell + 7)));
     SendKey(Window(), Qt::Key_Right);
     SendKey(Window(), Qt::Key_Space);
-    EXPECT_EQ(controller_->Profile().Get().DPI_SET[0], 8);
+    EXPECT_EQ(controller_->State().profile.Get().DPI_SET[0], 8);
     for (int i = 0; i < 20 && ui.focus != FocusId{FocusTable::Main, main_button::kApply}; ++i) SendKey(Window(), Qt::Key_Tab);
     ASSERT_EQ(ui.focus, (FocusId{FocusTable::Main, main_button::kApply}));
     const size_t before = hid_.Reports().size();
     SendKey(Window(), Qt::Key_Space);
     Spin();
     EXPECT_GT(hid_.Reports().size(), before);
-    EXPECT_EQ(int{controller_->Device().applied.dpiCode[0]}, 0x0b);  // step 8 is 2400 DPI
+    EXPECT_EQ(int{controller_->State().device.applied.dpiCode[0]}, 0x0b);  // step 8 is 2400 DPI
 
     // The mark: the skin's cyan just outside the element and on its edge, the label's middle untouched.
     const SkinButton& apply = Main(main_button::kApply);
@@ -180,7 +180,7 @@ TEST_F(QtWindowTest, TabAndSpaceReachTheFocusAndTheMouse) {
 
 TEST_F(QtWindowTest, TabTakesTheMacroControlsInTheirPlace) {
     Click(Centre(Main(main_button::kAdvancedTab)));
-    const InterfaceState& ui = controller_->Interface();
+    const InterfaceState& ui = controller_->State().ui;
     // The click left the focus on the tab; the rest of the tabs, the language, minimise and
     // close, the profiles and the maker's link come first.
     for (int i = 0; i < 7; ++i) SendKey(Window(), Qt::Key_Tab);
@@ -206,7 +206,7 @@ TEST_F(QtWindowTest, TabTakesTheMacroControlsInTheirPlace) {
 
 TEST_F(QtWindowTest, TheWindowTakesTheMaskAsItsShape) {
     EXPECT_EQ(Window().size(), QSize(800, 600));
-    EXPECT_EQ(Window().mask(), ToQRegion(controller_->Skin().windowShape));
+    EXPECT_EQ(Window().mask(), ToQRegion(controller_->State().skin.windowShape));
     EXPECT_FALSE(Window().mask().contains(QPoint(0, 0)));  // the rounded corner is cut away
     EXPECT_TRUE(Window().mask().contains(Centre(Main(3))));
 }
@@ -226,7 +226,7 @@ TEST_F(QtWindowTest, ClicksChangeTheProfileAsTheTablesSay) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.entry);
         Click(Centre(Main(c.entry)));
-        EXPECT_TRUE(c.holds(controller_->Profile().Get()));
+        EXPECT_TRUE(c.holds(controller_->State().profile.Get()));
     }
 }
 
@@ -235,10 +235,10 @@ TEST_F(QtWindowTest, ReleaseOverApplySendsTheNewDpiStep) {
     Press(Centre(Main(66 + 7)));
     Release(Centre(Main(3)));
     Spin();
-    EXPECT_EQ(controller_->Profile().Get().DPI_SET[0], 7);
+    EXPECT_EQ(controller_->State().profile.Get().DPI_SET[0], 7);
     const auto reports = hid_.Reports();
     ASSERT_GT(reports.size(), before);
-    EXPECT_EQ(controller_->Device().applied.dpiCode[0], 0x09);  // step 7 is 2000 DPI
+    EXPECT_EQ(controller_->State().device.applied.dpiCode[0], 0x09);  // step 7 is 2000 DPI
 }
 
 // Hidden to the tray the window keeps no platform window, back buffer or decoded image;
@@ -267,7 +267,7 @@ TEST_F(QtWindowTest, HiddenInTheTrayItKeepsNoSurfacesAndComesBackTheSame) {
     EXPECT_NE(Window().windowHandle(), nullptr);
     EXPECT_FALSE(Window().windowState() & Qt::WindowMinimized);
     EXPECT_EQ(Window().windowTitle(), title);
-    EXPECT_EQ(Window().mask(), ToQRegion(controller_->Skin().windowShape));
+    EXPECT_EQ(Window().mask(), ToQRegion(controller_->State().skin.windowShape));
     EXPECT_EQ(Window().grab().toImage().convertToFormat(QImage::Format_RGB32), before);
     EXPECT_GT(images_->DecodeCount(), decodes);
     EXPECT_EQ(released, 1);
@@ -360,16 +360,16 @@ TEST_F(QtWindowTest, AtTheScreensRatioThePointerHitsWhatTheScreenPixelShows) {
             const QPointF at(c.x / d, c.y / d);
             QMouseEvent move(QEvent::MouseMove, at, Window().mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
             QApplication::sendEvent(&Window(), &move);
-            EXPECT_EQ(controller_->Interface().hover.main == element, c.on);
+            EXPECT_EQ(controller_->State().ui.hover.main == element, c.on);
         }
     }
 }
 
 TEST_F(QtWindowTest, TheAdvancedPageHasItsFourControlsWhileShown) {
     Click(Centre(Main(10)));
-    EXPECT_EQ(controller_->Interface().currentPage, kAdvancedPage);
+    EXPECT_EQ(controller_->State().ui.currentPage, kAdvancedPage);
     ASSERT_EQ(host_->MacroControls().size(), 4u);
-    const SkinRect& names = controller_->Skin().layout.MacroListRect;
+    const SkinRect& names = controller_->State().skin.layout.MacroListRect;
     ASSERT_TRUE(host_->MacroControls()[2]);
     EXPECT_EQ(host_->MacroControls()[2]->geometry(),
               QRect(names.left, names.top, names.right - names.left, names.bottom - names.top));
@@ -380,7 +380,7 @@ TEST_F(QtWindowTest, TheAdvancedPageHasItsFourControlsWhileShown) {
     EXPECT_TRUE(ShowsState(shown, Main(10), "advanced_down.jpg"));
 
     Click(Centre(Main(9)));
-    EXPECT_EQ(controller_->Interface().currentPage, kMainPage);
+    EXPECT_EQ(controller_->State().ui.currentPage, kMainPage);
     EXPECT_TRUE(host_->MacroControls().empty());
 }
 
@@ -400,7 +400,7 @@ TEST_F(QtWindowTest, FunctionListOpensUnderItsElementAndAChoiceStoresTheCode) {
     SendMouse(*menu, QEvent::MouseButtonPress, row3, Qt::LeftButton, Qt::LeftButton);
     SendMouse(*menu, QEvent::MouseButtonRelease, row3, Qt::LeftButton, Qt::NoButton);
     Spin();
-    EXPECT_EQ(controller_->Profile().Get().K[1], 3);
+    EXPECT_EQ(controller_->State().profile.Get().K[1], 3);
     EXPECT_EQ(host_->FunctionMenu(), nullptr);
 }
 
@@ -419,7 +419,7 @@ TEST_F(QtWindowTest, SecondLevelListOfRowEightStoresItsCode) {
     // A click on row 8 itself assigns nothing.
     SendMouse(*menu, QEvent::MouseButtonPress, row8, Qt::LeftButton, Qt::LeftButton);
     SendMouse(*menu, QEvent::MouseButtonRelease, row8, Qt::LeftButton, Qt::NoButton);
-    EXPECT_EQ(controller_->Profile().Get().K[2], FactoryProfile.K[2]);
+    EXPECT_EQ(controller_->State().profile.Get().K[2], FactoryProfile.K[2]);
 
     const PopupGeometry sg = sub->Geometry();
     const QPoint second(sg.itemWidth / 2, sg.rowHeight + sg.rowHeight / 2);
@@ -427,21 +427,21 @@ TEST_F(QtWindowTest, SecondLevelListOfRowEightStoresItsCode) {
     SendMouse(*sub, QEvent::MouseButtonPress, second, Qt::LeftButton, Qt::LeftButton);
     SendMouse(*sub, QEvent::MouseButtonRelease, second, Qt::LeftButton, Qt::NoButton);
     Spin();
-    EXPECT_EQ(controller_->Profile().Get().K[2], 22);
+    EXPECT_EQ(controller_->State().profile.Get().K[2], 22);
     EXPECT_EQ(host_->FunctionMenu(), nullptr);
 }
 
 TEST_F(QtWindowTest, TheFunctionListAndItsSecondLevelByKeys) {
     // Tab to the second function element, Space opens its list, Down to row 3, Enter: code 3.
     for (int i = 0; i < 11; ++i) SendKey(Window(), Qt::Key_Tab);
-    ASSERT_EQ(controller_->Interface().focus, (FocusId{FocusTable::Main, main_button::kFirstFunction + 1}));
+    ASSERT_EQ(controller_->State().ui.focus, (FocusId{FocusTable::Main, main_button::kFirstFunction + 1}));
     SendKey(Window(), Qt::Key_Space);
     ASSERT_NE(host_->FunctionMenu(), nullptr);
     for (int i = 0; i < 3; ++i) SendKey(Window(), Qt::Key_Down);
     EXPECT_EQ(host_->FunctionMenu()->HoverRow(), 3);
     SendKey(Window(), Qt::Key_Return);
     Spin();
-    EXPECT_EQ(controller_->Profile().Get().K[1], 3);
+    EXPECT_EQ(controller_->State().profile.Get().K[1], 3);
     EXPECT_EQ(host_->FunctionMenu(), nullptr);
 
     // Row 8's second level: Right enters it at its first row, Down to the second, Enter: 22.
@@ -457,12 +457,12 @@ TEST_F(QtWindowTest, TheFunctionListAndItsSecondLevelByKeys) {
     SendKey(Window(), Qt::Key_Down);
     EXPECT_EQ(menu->SubMenu()->HoverRow(), 2);
     // The main window's focus does not move while the list has the keys.
-    const FocusId focus = controller_->Interface().focus;
+    const FocusId focus = controller_->State().ui.focus;
     SendKey(Window(), Qt::Key_Tab);
-    EXPECT_EQ(controller_->Interface().focus, focus);
+    EXPECT_EQ(controller_->State().ui.focus, focus);
     SendKey(Window(), Qt::Key_Return);
     Spin();
-    EXPECT_EQ(controller_->Profile().Get().K[2], 22);
+    EXPECT_EQ(controller_->State().profile.Get().K[2], 22);
     EXPECT_EQ(host_->FunctionMenu(), nullptr);
 
     // Escape leaves the second level first, then closes the list without a choice.
@@ -476,7 +476,7 @@ TEST_F(QtWindowTest, TheFunctionListAndItsSecondLevelByKeys) {
     SendKey(Window(), Qt::Key_Escape);
     Spin();
     EXPECT_EQ(host_->FunctionMenu(), nullptr);
-    EXPECT_EQ(controller_->Profile().Get().K[2], 22);
+    EXPECT_EQ(controller_->State().profile.Get().K[2], 22);
 }
 
 TEST_F(QtWindowTest, ANewListOpensTheSecondLevelOfTheRowThePreviousListEndedOn) {
@@ -532,7 +532,7 @@ TEST_F(QtWindowTest, WarningCancelOpensNoListAndConfirmDoes) {
         {"the screen reader's press on confirm", kWarningConfirm, By::ScreenReader, {}, true},
         {"the screen reader's press on cancel", kWarningCancel, By::ScreenReader, {}, false},
     };
-    const auto& labels = controller_->Skin().layout.WarningButtons;
+    const auto& labels = controller_->State().skin.layout.WarningButtons;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         host_->CloseFunctionMenu();
@@ -583,7 +583,7 @@ TEST_F(QtWindowTest, WarningCancelOpensNoListAndConfirmDoes) {
         });
         Click(Centre(Main(25)));  // K0 holds the only primary click
         EXPECT_EQ(host_->FunctionMenu() != nullptr, c.menuOpen);
-        EXPECT_EQ(controller_->Profile().Get().K, FactoryProfile.K);
+        EXPECT_EQ(controller_->State().profile.Get().K, FactoryProfile.K);
     }
 }
 
@@ -618,7 +618,7 @@ TEST_F(QtWindowTest, TheAccessibleTreeHoldsTheShownPagesElementsWithTheirRolesAn
     EXPECT_EQ(profile2->role(), QAccessible::RadioButton);
     EXPECT_FALSE(profile2->state().checked);
     PressAccessible(profile2);
-    EXPECT_EQ(controller_->Device().curConfig.load(), 2);
+    EXPECT_EQ(controller_->State().device.curConfig.load(), 2);
     EXPECT_TRUE(profile2->state().checked);
 }
 
@@ -666,7 +666,7 @@ TEST_F(QtWindowTest, TheFunctionListsAreMenusWhoseItemsChooseAsAClickDoes) {
     ASSERT_EQ(subList->childCount(), 10);
     EXPECT_EQ(subList->child(1)->text(QAccessible::Name).toStdString(), SubMenuRowText(menu->Request().texts, 8, 2));
     PressAccessible(subList->child(1));
-    EXPECT_EQ(controller_->Profile().Get().K[2], 22);
+    EXPECT_EQ(controller_->State().profile.Get().K[2], 22);
     EXPECT_EQ(host_->FunctionMenu(), nullptr);
 }
 
@@ -676,7 +676,7 @@ TEST_F(QtWindowTest, TheAccessiblePressOfApplyGoesThroughTheClicksDispatch) {
     QAccessibleInterface* window = QAccessible::queryAccessibleInterface(&Window());
     PressAccessible(AccessibleChild(window, Main(main_button::kApply).label));
     EXPECT_GT(hid_.Reports().size(), before);
-    EXPECT_EQ(controller_->Device().applied.dpiCode[0], 0x09);  // step 7 is 2000 DPI
+    EXPECT_EQ(controller_->State().device.applied.dpiCode[0], 0x09);  // step 7 is 2000 DPI
 }
 
 TEST_F(QtWindowTest, TheAccessibleTreeFollowsThePageAndTheLanguage) {
@@ -688,7 +688,7 @@ TEST_F(QtWindowTest, TheAccessibleTreeFollowsThePageAndTheLanguage) {
 
     // The advanced page: its own elements and the macro editor's four controls; the DPI grid is gone.
     PressAccessible(AccessibleChild(window, Main(main_button::kAdvancedTab).label));
-    ASSERT_EQ(controller_->Interface().currentPage, kAdvancedPage);
+    ASSERT_EQ(controller_->State().ui.currentPage, kAdvancedPage);
     EXPECT_EQ(window->childCount(), 19 + 8 + 10 + 10 + 3 + 4);
     EXPECT_EQ(QAccessible::accessibleInterface(cellId), nullptr);
     EXPECT_NE(AccessibleChild(window, TextsOf(controller_->InterfaceLanguage()).recordLabel), nullptr);
