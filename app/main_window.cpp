@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "app/autostart.h"
+#include "app/command_routes.h"
 #include "app/notice_texts.h"
 #include "config/file_io.h"
 #include "config/notice_switch.h"
@@ -307,7 +308,7 @@ void MainWindow::Notify(const Notice& notice) {
 
 Status MainWindow::RunCommand(const CommandLine& command) {
     if (exited_) return MakeError(kEndingRefusal);
-    if (!started_ && command.action != CommandLine::Action::Quit)
+    if (!started_ && RouteOf(command.action).waitsForMouse)
         return MakeError(device_.link.connected ? kStartingRefusal : kNoMouseRefusal);
     return commands_.Run(command);
 }
