@@ -17,6 +17,8 @@ namespace {
 
 constexpr int32_t kMaxRepeatCount = 65535;
 constexpr int32_t kMaxDelay = 65535;
+// An event's row and the pause row that follows it.
+constexpr int32_t kRowsPerEvent = 2;
 
 std::string EventRowText(const MacroEvent& event, const Texts& texts) {
     std::string text;
@@ -153,10 +155,10 @@ void MacroEditor::AppendEventRows(int32_t macro, int32_t event) {
         previous = GetEvent(m, event - 1);
     }
     const Texts& texts = TextsOf(ui_.language);
-    if (ControlsShown() && event > 0) Controls().AddListRow(MacroList::Events, DelayRowText(previous.delay));
+    if (ControlsShown() && event > 0) Controls().AddEventRow({EventRow::Kind::Pause, event - 1, DelayRowText(previous.delay)});
     if (shown.action == kActionDown) ++downCount_;
     if (shown.action == kActionUp) ++upCount_;
-    if (ControlsShown()) Controls().AddListRow(MacroList::Events, EventRowText(shown, texts));
+    if (ControlsShown()) Controls().AddEventRow({EventRow::Kind::KeyEvent, event, EventRowText(shown, texts)});
     desktop_.window.InvalidateWindow();
     if (!ControlsShown()) return;
     Controls().SelectListRow(MacroList::Events, Recording() ? Controls().ListRowCount(MacroList::Events) - 1 : selectedEventRow_);
@@ -297,7 +299,7 @@ void MacroEditor::InsertContextEvent(bool after, uint8_t code, uint8_t action) {
     if (after && emptyList) {
         selectedEventRow_ = 0;
     } else if (inserted) {
-        selectedEventRow_ += 2;
+        selectedEventRow_ += kRowsPerEvent;
     }
     RefreshEventList(menuMacro_);
 }
@@ -309,11 +311,11 @@ void MacroEditor::DeleteContextEvent() {
         DeleteEvent(m, menuEvent_);
     });
     if (removed) unsaved_ = true;
-    selectedEventRow_ = selectedEventRow_ > 2 ? selectedEventRow_ - 2 : 0;
+    selectedEventRow_ = selectedEventRow_ > kRowsPerEvent ? selectedEventRow_ - kRowsPerEvent : 0;
     RefreshEventList(menuMacro_);
 }
 
-// Only a delay row (odd) has a value to edit.
+// Only a pause has a value to edit.
 void MacroEditor::OpenDelayEditor() {
     if (listRowCount_ == 0) return;
     OpenDelayEditorAt(menuMacro_, selectedEventRow_);
@@ -329,10 +331,13 @@ void MacroEditor::OnEditKey() {
 }
 
 bool MacroEditor::OpenDelayEditorAt(int32_t macro, int32_t row) {
-    if (macro < 0 || macro >= UserMacroCount() || row < 0 || row % 2 == 0) return false;
+    if (macro < 0 || macro >= UserMacroCount()) return false;
+    const std::optional<EventRow> pause = Controls().EventRowAt(row);
+    if (!pause || pause->kind != EventRow::Kind::Pause) return false;
     // An editor still open closes inside this call and commits to its own macro first.
     Controls().BeginDelayEdit(row);
     delayEditMacro_ = macro;
+    delayEditEvent_ = pause->event;
     return true;
 }
 
@@ -342,8 +347,8 @@ void MacroEditor::OnNameSelectionChanged() { MacroSelectionChanged(); }
 // lists show now.
 void MacroEditor::OnDelayEditClosed(int32_t row, std::optional<std::string> text) {
     const int32_t macro = std::exchange(delayEditMacro_, -1);
-    if (macro < 0 || row < 0 || row % 2 == 0) return;
-    const int32_t event = row / 2;
+    if (macro < 0 || row < 0) return;
+    const int32_t event = delayEditEvent_;
     if (text) {
         const uint16_t delay = TypedDelay(*text);
         bool changed = false;
@@ -369,7 +374,8 @@ void MacroEditor::OnRightButtonUp(Point screen) {
 
     // Set before the menu opens: the command chosen in it acts on them. No selection (-1) halves to 0.
     menuMacro_ = std::min(Controls().SelectedListRow(MacroList::Names), kUserMacroSlots - 1);
-    menuEvent_ = Controls().SelectedListRow(MacroList::Events) / 2;
+    const std::optional<EventRow> underMenu = Controls().EventRowAt(Controls().SelectedListRow(MacroList::Events));
+    menuEvent_ = underMenu ? underMenu->event : 0;
 
     if (!Inside(geometry.screenRect, screen) || (selectedEventRow_ >= listRowCount_ && listRowCount_ != 0)) return;
     const std::optional<int32_t> chosen =

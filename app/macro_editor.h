@@ -102,6 +102,7 @@ private:
     int32_t listRowCount_ = 0;
     // The macro the open delay editor belongs to, -1 when none is open.
     int32_t delayEditMacro_ = -1;
+    int32_t delayEditEvent_ = 0;  // whose pause the open editor shows
     bool unsaved_ = false;
 };
 

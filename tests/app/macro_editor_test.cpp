@@ -138,6 +138,13 @@ TEST_F(MacroEditorTest, EventRowsAlternateEventsAndThePausesBetweenThem) {
         desktop_.Take();
         editor_.RefreshEventList(0);
         EXPECT_EQ(desktop_.controls.events, c.rows);
+        // Each row says what it is: event k, then the pause that follows it.
+        ASSERT_EQ(desktop_.controls.eventRows.size(), c.rows.size());
+        for (size_t i = 0; i < c.rows.size(); ++i) {
+            const EventRow expected{i % 2 == 0 ? EventRow::Kind::KeyEvent : EventRow::Kind::Pause, static_cast<int32_t>(i / 2),
+                                    c.rows[i]};
+            EXPECT_EQ(desktop_.controls.eventRows[i], expected) << i;
+        }
         EXPECT_EQ(editor_.DownCount(), c.down);
         EXPECT_EQ(editor_.UpCount(), c.up);
         // One repaint per event, so the counters follow the rows.

@@ -141,6 +141,7 @@ public:
         bool repeatBoxEnabled = true;
         std::vector<std::string> names;
         std::vector<std::string> events;
+        std::vector<EventRow> eventRows;  // what each of events is
         int32_t nameSelection = -1;
         int32_t eventSelection = -1;
         std::optional<MacroList> focus;
@@ -167,6 +168,8 @@ public:
     void EnableRepeatBox(bool enabled) override;
     void ClearList(MacroList list) override;
     void AddListRow(MacroList list, const std::string& text) override;
+    void AddEventRow(const EventRow& row) override;
+    std::optional<EventRow> EventRowAt(int32_t row) const override;
     void DeleteListRow(MacroList list, int32_t row) override;
     int32_t ListRowCount(MacroList list) const override;
     std::string ListRowText(MacroList list, int32_t row) const override;
