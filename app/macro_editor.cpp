@@ -1,6 +1,7 @@
 #include "app/macro_editor.h"
 
 #include <algorithm>
+#include <array>
 #include <limits>
 #include <span>
 #include <string_view>
@@ -10,7 +11,7 @@
 #include "core/parse_int.h"
 #include "core/texts.h"
 #include "macro/key_codes.h"
-#include "skin/menus.h"
+#include "skin/menu_trees.h"
 
 namespace zrv {
 namespace {
@@ -44,36 +45,29 @@ bool Inside(const Rect& rect, Point p) {
 
 enum class ContextAction { InsertBefore, InsertAfter, ModifyDelay, Delete };
 
-struct ContextCommand {
-    context_command::Ids ids;
+// What each command of the context menu does, in the order of ContextCommand.
+struct ContextEdit {
     ContextAction action;
     uint8_t code;
     uint8_t eventAction;
 };
 
-namespace cc = context_command;
-constexpr ContextCommand kContextCommands[] = {
-    {cc::kForwardLeftDown, ContextAction::InsertBefore, kLeftButtonCode, kActionDown},
-    {cc::kForwardLeftUp, ContextAction::InsertBefore, kLeftButtonCode, kActionUp},
-    {cc::kForwardRightDown, ContextAction::InsertBefore, kRightButtonCode, kActionDown},
-    {cc::kForwardRightUp, ContextAction::InsertBefore, kRightButtonCode, kActionUp},
-    {cc::kForwardMiddleDown, ContextAction::InsertBefore, kMiddleButtonCode, kActionDown},
-    {cc::kForwardMiddleUp, ContextAction::InsertBefore, kMiddleButtonCode, kActionUp},
-    {cc::kBackwardLeftDown, ContextAction::InsertAfter, kLeftButtonCode, kActionDown},
-    {cc::kBackwardLeftUp, ContextAction::InsertAfter, kLeftButtonCode, kActionUp},
-    {cc::kBackwardRightDown, ContextAction::InsertAfter, kRightButtonCode, kActionDown},
-    {cc::kBackwardRightUp, ContextAction::InsertAfter, kRightButtonCode, kActionUp},
-    {cc::kBackwardMiddleDown, ContextAction::InsertAfter, kMiddleButtonCode, kActionDown},
-    {cc::kBackwardMiddleUp, ContextAction::InsertAfter, kMiddleButtonCode, kActionUp},
-    {cc::kModifyDelay, ContextAction::ModifyDelay, 0, 0},
-    {cc::kDelete, ContextAction::Delete, 0, 0},
-};
-
-const ContextCommand* FindContextCommand(int32_t id) {
-    for (const ContextCommand& command : kContextCommands)
-        if (command.ids.english == id || command.ids.chinese == id) return &command;
-    return nullptr;
-}
+constexpr std::array<ContextEdit, kContextCommandIds.size()> kContextEdits{{
+    {ContextAction::InsertBefore, kLeftButtonCode, kActionDown},
+    {ContextAction::InsertBefore, kLeftButtonCode, kActionUp},
+    {ContextAction::InsertBefore, kRightButtonCode, kActionDown},
+    {ContextAction::InsertBefore, kRightButtonCode, kActionUp},
+    {ContextAction::InsertBefore, kMiddleButtonCode, kActionDown},
+    {ContextAction::InsertBefore, kMiddleButtonCode, kActionUp},
+    {ContextAction::InsertAfter, kLeftButtonCode, kActionDown},
+    {ContextAction::InsertAfter, kLeftButtonCode, kActionUp},
+    {ContextAction::InsertAfter, kRightButtonCode, kActionDown},
+    {ContextAction::InsertAfter, kRightButtonCode, kActionUp},
+    {ContextAction::InsertAfter, kMiddleButtonCode, kActionDown},
+    {ContextAction::InsertAfter, kMiddleButtonCode, kActionUp},
+    {ContextAction::ModifyDelay, 0, 0},
+    {ContextAction::Delete, 0, 0},
+}};
 
 }  // namespace
 
@@ -278,8 +272,9 @@ void MacroEditor::ToggleRepeatMode() {
 
 void MacroEditor::OnContextCommand(int32_t id) {
     if (Recording() || !ControlsShown()) return;
-    const ContextCommand* command = FindContextCommand(id);
-    if (!command) return;
+    const std::optional<ContextCommand> chosen = ContextCommandOf(id);
+    if (!chosen) return;
+    const ContextEdit* command = &kContextEdits[static_cast<size_t>(*chosen)];
     // Without a macro under the menu there is nothing to act on.
     if (menuMacro_ < 0 || menuMacro_ >= UserMacroCount()) return;
     switch (command->action) {
@@ -372,7 +367,7 @@ void MacroEditor::OnRightButtonUp(Point screen) {
     Controls().SelectListRow(MacroList::Events, selectedEventRow_);
     listRowCount_ = Controls().ListRowCount(MacroList::Events);
 
-    // Set before the menu opens: the command chosen in it acts on them. No selection (-1) halves to 0.
+    // Set before the menu opens: the command chosen in it acts on them. No selection is the first event.
     menuMacro_ = std::min(Controls().SelectedListRow(MacroList::Names), kUserMacroSlots - 1);
     const std::optional<EventRow> underMenu = Controls().EventRowAt(Controls().SelectedListRow(MacroList::Events));
     menuEvent_ = underMenu ? underMenu->event : 0;
