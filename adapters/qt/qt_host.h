@@ -90,7 +90,7 @@ public:
     std::optional<int32_t> TrackContextMenu(const std::vector<MenuEntry>& popup, Point screen) override {
         return controls_->TrackContextMenu(popup, screen);
     }
-    int ShowWarning(const WarningRequest& request) override;
+    WarningButton ShowWarning(const WarningRequest& request) override;
     void OpenFunctionMenu(const FunctionMenuRequest& request) override;
     void CloseFunctionMenu() override;
     bool FunctionMenuKey(Key key) override;

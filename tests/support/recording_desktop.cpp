@@ -64,7 +64,7 @@ UnsavedMacrosAnswer RecordingDesktop::AskUnsavedMacros(const UnsavedMacrosQuesti
     return unsavedAnswer;
 }
 
-int RecordingDesktop::ShowWarning(const WarningRequest& request) {
+WarningButton RecordingDesktop::ShowWarning(const WarningRequest& request) {
     warning = request;
     Add("WARNING");
     return warningAnswer;

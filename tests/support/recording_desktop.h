@@ -40,7 +40,7 @@ public:
     std::vector<std::optional<bool>> aboutChecked;
     // Runs inside EditAppRules, as the user's acts in the dialog.
     std::function<void(AppRulesModel&)> appRulesActs;
-    int warningAnswer = kWarningConfirm;
+    WarningButton warningAnswer = WarningButton::Confirm;
     Point windowOrigin{};
     // What happens while a message box waits: a request or a signal arriving in its loop.
     std::function<void()> whileMessageShown;
@@ -116,7 +116,7 @@ public:
         Add("PROFILE " + std::to_string(profile) + (program.empty() ? " user" : " app " + program));
     }
     // Popups
-    int ShowWarning(const WarningRequest& request) override;
+    WarningButton ShowWarning(const WarningRequest& request) override;
     void OpenFunctionMenu(const FunctionMenuRequest& request) override;
     void CloseFunctionMenu() override { Add("CLOSE MENU"); }
     // Launcher

@@ -513,21 +513,21 @@ TEST_F(QtWindowTest, WarningCancelOpensNoListAndConfirmDoes) {
     enum class By { Click, Keys, ScreenReader };
     struct Case {
         const char* what;
-        int answer;
+        WarningButton answer;
         By by;
         std::vector<Qt::Key> keys;  // for By::Keys
         bool menuOpen;
     };
     const Case cases[] = {
-        {"a click on cancel", kWarningCancel, By::Click, {}, false},
-        {"a click on confirm", kWarningConfirm, By::Click, {}, true},
-        {"Escape", kWarningCancel, By::Keys, {Qt::Key_Escape}, false},
+        {"a click on cancel", WarningButton::Cancel, By::Click, {}, false},
+        {"a click on confirm", WarningButton::Confirm, By::Click, {}, true},
+        {"Escape", WarningButton::Cancel, By::Keys, {Qt::Key_Escape}, false},
         // Enter alone answers nothing; Tab reaches confirm first.
-        {"Enter, Tab, Enter", kWarningConfirm, By::Keys, {Qt::Key_Return, Qt::Key_Tab, Qt::Key_Return}, true},
-        {"Right, Right, Space", kWarningCancel, By::Keys, {Qt::Key_Right, Qt::Key_Right, Qt::Key_Space}, false},
-        {"Shift+Tab, Left, Enter", kWarningConfirm, By::Keys, {Qt::Key_Backtab, Qt::Key_Left, Qt::Key_Enter}, true},
-        {"the screen reader's press on confirm", kWarningConfirm, By::ScreenReader, {}, true},
-        {"the screen reader's press on cancel", kWarningCancel, By::ScreenReader, {}, false},
+        {"Enter, Tab, Enter", WarningButton::Confirm, By::Keys, {Qt::Key_Return, Qt::Key_Tab, Qt::Key_Return}, true},
+        {"Right, Right, Space", WarningButton::Cancel, By::Keys, {Qt::Key_Right, Qt::Key_Right, Qt::Key_Space}, false},
+        {"Shift+Tab, Left, Enter", WarningButton::Confirm, By::Keys, {Qt::Key_Backtab, Qt::Key_Left, Qt::Key_Enter}, true},
+        {"the screen reader's press on confirm", WarningButton::Confirm, By::ScreenReader, {}, true},
+        {"the screen reader's press on cancel", WarningButton::Cancel, By::ScreenReader, {}, false},
     };
     const auto& labels = window_->Skin().layout.WarningButtons;
     for (const Case& c : cases) {
@@ -557,15 +557,16 @@ TEST_F(QtWindowTest, WarningCancelOpensNoListAndConfirmDoes) {
                 EXPECT_EQ(alert->role(), QAccessible::AlertMessage);
                 EXPECT_EQ(alert->text(QAccessible::Name).toStdString(), labels[warning_button::kMessage].label);
                 ASSERT_EQ(alert->childCount(), 2);
-                QAccessibleInterface* button = alert->child(c.answer - 1);
+                QAccessibleInterface* button = alert->child(WarningRowOf(c.answer) - 1);
                 EXPECT_EQ(button->role(), QAccessible::Button);
-                EXPECT_EQ(button->text(QAccessible::Name).toStdString(), labels[static_cast<size_t>(c.answer - 1)].label);
+                EXPECT_EQ(button->text(QAccessible::Name).toStdString(),
+                          labels[static_cast<size_t>(WarningElementOf(c.answer))].label);
                 PressAccessible(button);
                 return;
             }
             case By::Click: break;
             }
-            const SkinButton& b = labels[static_cast<size_t>(c.answer - 1)];
+            const SkinButton& b = labels[static_cast<size_t>(WarningElementOf(c.answer))];
             const QPoint p(b.x + b.width / 2, b.y + b.height / 2);
             EXPECT_EQ(warning->MaskSize(), (Size{440, 150}));
             SendMouse(*warning, QEvent::MouseMove, p, Qt::NoButton, Qt::NoButton);
