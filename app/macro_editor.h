@@ -74,7 +74,7 @@ public:
     void SetSelectedEventRow(int32_t row) { selectedEventRow_ = row; }
 
 private:
-    bool ControlsShown() const { return ui_.currentPage == kAdvancedPage; }
+    bool ControlsShown() const { return ui_.currentPage == Page::Advanced; }
     bool Recording() const { return hooks_.recording && hooks_.recording(); }
     MacroControls& Controls() { return desktop_.macroControls; }
     void MacroSelectionChanged();

@@ -154,7 +154,7 @@ bool MainWindow::Start() {
     desktop_.tray.SetTrayNotifySink([this](TrayNotify notify) { OnTrayIconClicked(notify); });
     desktop_.macroControls.SetMacroControlSink(&editor_);
     tray_.Add();
-    ui_.currentPage = kMainPage;
+    ui_.currentPage = Page::Main;
     started_ = true;
     return true;
 }
@@ -244,7 +244,7 @@ void MainWindow::SwitchLanguage(Language language) {
 void MainWindow::ResetUserMacrosToFactory() {
     const Status saved =
         ResetUserMacros(macros_.table, paths_.skinFolder, paths_.userFolder, ui_.language, MacroMessages(), [this] {
-            if (ui_.currentPage != kAdvancedPage) return;
+            if (ui_.currentPage != Page::Advanced) return;
             editor_.FillMacroNameList();
             desktop_.window.InvalidateWindow();
         });
@@ -348,18 +348,15 @@ PaintInputs MainWindow::GatherPaintInputs() const {
     in.storedLanguage = ui_.storedLanguage;
     in.maskSize = skin_.maskSize;
     // The macro editor's controls draw their own focus.
-    if (ui_.focusShown && ui_.focus.table != FocusTable::MacroControl) in.focusMark = FocusRect(skin_.layout, ui_.focus);
+    if (ui_.focusShown && !ui_.focus.macroControl) in.focusMark = FocusRect(skin_.layout, ui_.focus);
     return in;
 }
 
 std::vector<AccessibleElement> MainWindow::AccessibleElements() const {
     std::vector<AccessibleElement> elements = AccessibleElementsOf(GatherPaintInputs(), skin_.layout);
-    const ElementTable table = ui_.focus.table == FocusTable::Color      ? ElementTable::Color
-                               : ui_.focus.table == FocusTable::Advanced ? ElementTable::Advanced
-                                                                         : ElementTable::Main;
     // The macro editor's controls are real ones and tell their own focus.
-    if (ui_.focus.table != FocusTable::MacroControl)
-        for (AccessibleElement& e : elements) e.focused = e.table == table && e.index == ui_.focus.index;
+    if (!ui_.focus.macroControl)
+        for (AccessibleElement& e : elements) e.focused = e.table == ui_.focus.table && e.index == ui_.focus.index;
     return elements;
 }
 

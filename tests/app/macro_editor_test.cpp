@@ -71,13 +71,13 @@ protected:
 
     // Entering the advanced page, as the dispatch does it.
     void ShowPage() {
-        ui_.currentPage = kAdvancedPage;
+        ui_.currentPage = Page::Advanced;
         desktop_.CreateMacroControls({});
         editor_.FillMacroNameList();
     }
     void HidePage() {
         desktop_.DestroyMacroControls();
-        ui_.currentPage = kMainPage;
+        ui_.currentPage = Page::Main;
     }
 
     // The event list covers screen x 100..249, y 200..289, rows 15 pixels high.
@@ -200,7 +200,7 @@ TEST_F(MacroEditorTest, EnteringThePageSelectsTheCurrentMacroHeldToTheList) {
 
 TEST_F(MacroEditorTest, WithoutUserMacrosTheEventListAndCurrentMacroStay) {
     macros_.table.currentMacro = 5;
-    ui_.currentPage = kAdvancedPage;
+    ui_.currentPage = Page::Advanced;
     desktop_.CreateMacroControls({});
     desktop_.controls.events = {"left from before"};
     editor_.FillMacroNameList();
@@ -269,7 +269,7 @@ TEST_F(MacroEditorTest, AddSelectsAnExistingNameOrAddsANewMacro) {
         for (int i = 0; i < c.macros; ++i) macros.push_back(MakeMacro(std::string(1, static_cast<char>('A' + i)), {{kA, 1, 30}}));
         SetUserMacros(macros);
         MacroEditor editor("", ui_, macros_, desktop_.AsDesktop(), {});
-        ui_.currentPage = kAdvancedPage;
+        ui_.currentPage = Page::Advanced;
         desktop_.CreateMacroControls({});
         editor.FillMacroNameList();
         desktop_.controls.nameBox = c.typed;
@@ -521,7 +521,7 @@ TEST_F(MacroEditorTest, EveryInsertCommandCreatesTheFirstEventOfAnEmptyMacro) {
         {cc::BackwardMiddleDown, {kMiddle, 1, 30}}, {cc::BackwardMiddleUp, {kMiddle, 2, 30}},
     };
     for (const Case& c : cases) {
-        for (const int32_t id : {c.ids.english, c.ids.chinese}) {
+        for (const int32_t id : {English(c.chosen), Chinese(c.chosen)}) {
             SetUserMacros({MakeMacro("empty", {})});
             ShowPage();
             RightClickRow(0, id);
@@ -552,7 +552,7 @@ TEST_F(MacroEditorTest, InsertsGoBeforeOrAfterTheClickedEvent) {
     for (const Case& c : cases) {
         SetUserMacros({ThreeEvents()});
         ShowPage();
-        RightClickRow(c.row, c.command.english);
+        RightClickRow(c.row, English(c.command));
         std::vector<MacroEvent> expected = {{kA, 1, 30}, {kA, 2, 120}, {kB, 1, 45}};
         expected.insert(expected.begin() + c.position, MacroEvent{kRight, 1, 30});
         const Macro m = Slot(0);

@@ -81,7 +81,7 @@ void ExpectTextAxis(int64_t expected, int32_t actual, int32_t extent, int32_t su
     }
 }
 
-PaintInputs Inputs(int page, int hover, bool pressed) {
+PaintInputs Inputs(Page page, int hover, bool pressed) {
     PaintInputs in;
     in.currentPage = page;
     in.profile = FactoryProfile;
@@ -103,7 +103,7 @@ TEST(HostileLayout, PagesPaintTheTrueRectanglesAndTextPlaces) {
     for (const Box& b : Cases()) {
         SCOPED_TRACE(Describe(b));
         const Pixels dpiBar = OnSurface(int64_t{b.x} + 1, int64_t{b.y} + 1, int64_t{b.width} - 2, int64_t{b.height} - 1);
-        for (int page : {kMainPage, kAdvancedPage, kColorPage}) {
+        for (Page page : {Page::Main, Page::Advanced, Page::Color}) {
             for (int hover : {kNoElement, 0, 10}) {
                 SkinLayout layout = ExtremeLayout(b);
                 FakeImageSource images(kSurface);
@@ -128,7 +128,7 @@ TEST(HostileLayout, PagesPaintTheTrueRectanglesAndTextPlaces) {
                     ExpectTextAxis(besideLabel ? besideX : centredX, op.rect.x, width, kSurface.width, op.text + " x");
                     ExpectTextAxis(int64_t{b.y} + (int64_t{b.height} - 14) / 2, op.rect.y, 14, kSurface.height, op.text + " y");
                 }
-                if (page == kMainPage) {
+                if (page == Page::Main) {
                     EXPECT_FALSE(canvas.Of(PaintOp::kFill).empty());
                 }
             }

@@ -149,18 +149,18 @@ TEST_F(QtWindowTest, TabAndSpaceReachTheFocusAndTheMouse) {
     const InterfaceState& ui = window_->Interface();
     // Qt's own focus chain would take Tab before the window's key handler sees it.
     SendKey(Window(), Qt::Key_Tab);
-    EXPECT_EQ(ui.focus, (FocusId{FocusTable::Main, main_button::kMainTab}));
+    EXPECT_EQ(ui.focus, (FocusId{Page::Main, main_button::kMainTab}));
     SendKey(Window(), Qt::Key_Tab, Qt::ShiftModifier);
     SendKey(Window(), Qt::Key_Backtab, Qt::ShiftModifier);
-    EXPECT_EQ(ui.focus, (FocusId{FocusTable::Main, main_button::kHideReverting}));
+    EXPECT_EQ(ui.focus, (FocusId{Page::Main, main_button::kHideReverting}));
 
     // A click moves the focus; an arrow and Space choose the next DPI step; Tab on to Apply.
     Click(Centre(Main(main_button::kFirstDpiCell + 7)));
     SendKey(Window(), Qt::Key_Right);
     SendKey(Window(), Qt::Key_Space);
     EXPECT_EQ(window_->Profile().Get().DPI_SET[0], 8);
-    for (int i = 0; i < 20 && ui.focus != FocusId{FocusTable::Main, main_button::kApply}; ++i) SendKey(Window(), Qt::Key_Tab);
-    ASSERT_EQ(ui.focus, (FocusId{FocusTable::Main, main_button::kApply}));
+    for (int i = 0; i < 20 && ui.focus != FocusId{Page::Main, main_button::kApply}; ++i) SendKey(Window(), Qt::Key_Tab);
+    ASSERT_EQ(ui.focus, (FocusId{Page::Main, main_button::kApply}));
     const size_t before = hid_.Reports().size();
     SendKey(Window(), Qt::Key_Space);
     Spin();
@@ -181,17 +181,17 @@ TEST_F(QtWindowTest, TabTakesTheMacroControlsInTheirPlace) {
     // The click left the focus on the tab; the rest of the tabs, the language, minimise and
     // close, the profiles and the maker's link come first.
     for (int i = 0; i < 7; ++i) SendKey(Window(), Qt::Key_Tab);
-    EXPECT_EQ(ui.focus, (FocusId{FocusTable::Main, main_button::kWebSite}));
+    EXPECT_EQ(ui.focus, (FocusId{Page::Main, main_button::kWebSite}));
     SendKey(Window(), Qt::Key_Tab);
     Spin();
-    EXPECT_EQ(ui.focus, (FocusId{FocusTable::MacroControl, macro_control::kNameBox}));
+    EXPECT_EQ(ui.focus, MacroControlFocus(macro_control::kNameBox));
     ASSERT_EQ(host_->MacroControls().size(), 4u);
     QWidget* nameBox = host_->MacroControls()[macro_control::kNameBox];
     EXPECT_EQ(Window().focusWidget(), nameBox);
     // Tab typed into the box goes on in the program's order and gives the keys back to the window.
     SendKey(*nameBox, Qt::Key_Tab);
     Spin();
-    EXPECT_EQ(ui.focus, (FocusId{FocusTable::Advanced, advanced_button::kAddMacro}));
+    EXPECT_EQ(ui.focus, (FocusId{Page::Advanced, advanced_button::kAddMacro}));
     EXPECT_EQ(Window().focusWidget(), &Window());
     // A click into a list puts the focus there; Shift+Tab goes back from it.
     QWidget* events = host_->MacroControls()[macro_control::kEventList];
@@ -364,7 +364,7 @@ TEST_F(QtWindowTest, AtTheScreensRatioThePointerHitsWhatTheScreenPixelShows) {
 
 TEST_F(QtWindowTest, TheAdvancedPageHasItsFourControlsWhileShown) {
     Click(Centre(Main(10)));
-    EXPECT_EQ(window_->Interface().currentPage, kAdvancedPage);
+    EXPECT_EQ(window_->Interface().currentPage, Page::Advanced);
     ASSERT_EQ(host_->MacroControls().size(), 4u);
     const SkinRect& names = window_->Skin().layout.MacroListRect;
     ASSERT_TRUE(host_->MacroControls()[2]);
@@ -377,7 +377,7 @@ TEST_F(QtWindowTest, TheAdvancedPageHasItsFourControlsWhileShown) {
     EXPECT_TRUE(ShowsState(shown, Main(10), "advanced_down.jpg"));
 
     Click(Centre(Main(9)));
-    EXPECT_EQ(window_->Interface().currentPage, kMainPage);
+    EXPECT_EQ(window_->Interface().currentPage, Page::Main);
     EXPECT_TRUE(host_->MacroControls().empty());
 }
 
@@ -431,7 +431,7 @@ TEST_F(QtWindowTest, SecondLevelListOfRowEightStoresItsCode) {
 TEST_F(QtWindowTest, TheFunctionListAndItsSecondLevelByKeys) {
     // Tab to the second function element, Space opens its list, Down to row 3, Enter: code 3.
     for (int i = 0; i < 11; ++i) SendKey(Window(), Qt::Key_Tab);
-    ASSERT_EQ(window_->Interface().focus, (FocusId{FocusTable::Main, main_button::kFirstFunction + 1}));
+    ASSERT_EQ(window_->Interface().focus, (FocusId{Page::Main, main_button::kFirstFunction + 1}));
     SendKey(Window(), Qt::Key_Space);
     ASSERT_NE(host_->FunctionMenu(), nullptr);
     for (int i = 0; i < 3; ++i) SendKey(Window(), Qt::Key_Down);
@@ -686,7 +686,7 @@ TEST_F(QtWindowTest, TheAccessibleTreeFollowsThePageAndTheLanguage) {
 
     // The advanced page: its own elements and the macro editor's four controls; the DPI grid is gone.
     PressAccessible(AccessibleChild(window, Main(main_button::kAdvancedTab).label));
-    ASSERT_EQ(window_->Interface().currentPage, kAdvancedPage);
+    ASSERT_EQ(window_->Interface().currentPage, Page::Advanced);
     EXPECT_EQ(window->childCount(), 19 + 8 + 10 + 10 + 3 + 4);
     EXPECT_EQ(QAccessible::accessibleInterface(cellId), nullptr);
     EXPECT_NE(AccessibleChild(window, TextsOf(window_->InterfaceLanguage()).recordLabel), nullptr);
