@@ -4,6 +4,7 @@
 #include <optional>
 #include <utility>
 
+#include "config/profile.h"
 #include "core/product.h"
 #include "core/texts.h"
 #include "ports/log.h"
@@ -41,13 +42,13 @@ std::string AppRulesEditor::DesktopNote() const {
 
 Status AppRulesEditor::Add(const std::string& program, int profile) {
     if (!CheckProgramName(program)) return MakeError(TextsOf(c_.language).appBadName);
-    if (profile < 1 || profile > kAppRuleProfileCount) return MakeError("the profile is 1 to 5");
+    if (profile < 1 || profile > kUserProfileCount) return MakeError("the profile is 1 to 5");
     return Change([program, profile](AppRules rules) { return WithRule(std::move(rules), program, profile); });
 }
 
 Status AppRulesEditor::SetProfile(size_t row, int profile) {
     if (row >= c_.rules.rules.size()) return MakeError("no such rule");
-    if (profile < 1 || profile > kAppRuleProfileCount) return MakeError("the profile is 1 to 5");
+    if (profile < 1 || profile > kUserProfileCount) return MakeError("the profile is 1 to 5");
     if (c_.rules.rules[row].profile == profile) return {};
     return Change([program = c_.rules.rules[row].program, profile](AppRules rules) {
         return WithRule(std::move(rules), program, profile);

@@ -15,8 +15,6 @@ namespace {
 
 using Action = CommandLine::Action;
 
-constexpr int kUserProfiles = 5;
-
 struct Option {
     std::string_view name;
     Action action;
@@ -45,9 +43,9 @@ const Option* Find(std::string_view name) {
 Expected<int> ProfileNumber(std::string_view text) {
     int n = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), n);
-    if (error != std::errc() || end != text.data() + text.size() || n < 1 || n > kUserProfiles)
-        return MakeError("--profile needs a number from 1 to " + std::to_string(kUserProfiles) + ", not '" + std::string(text) +
-                         "'");
+    if (error != std::errc() || end != text.data() + text.size() || n < 1 || n > kUserProfileCount)
+        return MakeError("--profile needs a number from 1 to " + std::to_string(kUserProfileCount) + ", not '" +
+                         std::string(text) + "'");
     return n;
 }
 
@@ -55,8 +53,8 @@ Expected<int> ProfileNumber(std::string_view text) {
 Expected<CommandLine> AppProfileRule(std::string_view name, std::string_view number, Language language) {
     int n = -1;
     const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), n);
-    if (error != std::errc() || end != number.data() + number.size() || n < 0 || n > kUserProfiles)
-        return MakeError("--app-profile needs a profile from 1 to " + std::to_string(kUserProfiles) +
+    if (error != std::errc() || end != number.data() + number.size() || n < 0 || n > kUserProfileCount)
+        return MakeError("--app-profile needs a profile from 1 to " + std::to_string(kUserProfileCount) +
                          " (0 removes the rule), not '" + std::string(number) + "'");
     if (!CheckProgramName(name)) return MakeError("--app-profile: " + std::string(TextsOf(language).appBadName));
     CommandLine command;
@@ -183,7 +181,7 @@ std::optional<CommandLine> DecodeCommand(std::string_view line) {
 std::string ProfileTable(const std::string& configPath, int storedLanguage, const SkinLayout& layout) {
     const int current = ReadCurrentProfileNumber(configPath);
     std::string table = "Profile  DPI levels                   Buttons 1-6\n";
-    for (int n = 1; n <= kUserProfiles; ++n) {
+    for (int n = 1; n <= kUserProfileCount; ++n) {
         ProfileSettings p;
         LoadProfile(configPath, n, false, storedLanguage, p);
         std::string line = (n == current ? "*" : " ") + std::to_string(n) + "       ";

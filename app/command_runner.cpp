@@ -1,5 +1,7 @@
 #include "app/command_runner.h"
 
+#include "app/command_routes.h"
+
 namespace zrv {
 
 CommandRunner::CommandRunner(ProfileCommands& profiles, UiThread& ui, CommandRunnerHooks hooks)
@@ -16,6 +18,8 @@ Status CommandRunner::Run(const CommandLine& command) {
     auto call = [](const std::function<void()>& hook) {
         if (hook) hook();
     };
+    // Answered by the starting process; a running program has nothing to do for them.
+    if (RouteOf(command.action).firstRun == FirstRun::AnsweredAlone) return {};
     switch (command.action) {
     case Action::Profile:
         // The profile button, then Apply.
@@ -30,12 +34,8 @@ Status CommandRunner::Run(const CommandLine& command) {
     case Action::Start:
     case Action::Show: call(hooks_.showFromTray); return {};
     case Action::AppProfile: return hooks_.appProfile ? hooks_.appProfile(command.program, command.profile) : Status();
-    case Action::AppProfiles:
-    case Action::List:
-    case Action::Version:
-    case Action::Help: return {};
+    default: return {};
     }
-    return {};
 }
 
 }  // namespace zrv

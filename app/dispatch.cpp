@@ -5,7 +5,9 @@
 #include <vector>
 
 #include "app/dispatch_table.h"
+#include "config/profile.h"
 #include "config/profile_rules.h"
+#include "core/product.h"
 #include "skin/page_painter.h"
 
 namespace zrv {
@@ -86,6 +88,8 @@ constexpr RangeAction<Release> kReleaseTable[] = {
     {mb::kEnglish, mb::kEnglish, Release::kEnglish},
     {mb::kWebSite, mb::kWebSite, Release::kWebSite},
 };
+// One profile button per user profile.
+static_assert(mb::kLastProfile - mb::kFirstProfile + 1 == kUserProfileCount);
 
 }  // namespace
 
@@ -96,22 +100,22 @@ Dispatcher::Dispatcher(InterfaceState& ui, const WindowSkin& skin, LiveProfile& 
 void Dispatcher::Repaint() { desktop_.window.InvalidateWindow(); }
 
 void Dispatcher::InvalidateElement(int table, int32_t index) {
-    const int page = ui_.currentPage;
+    const Page page = ui_.currentPage;
     const SkinLayout& l = skin_.layout;
     const SkinButton* shown[2] = {};
     if (table == 0 && index >= 0 && index < kMainButtonCount) {
         shown[0] = &l.MainButtons[static_cast<size_t>(index)];
-        if (page == kMainPage && mb::IsFunction(index)) shown[1] = &l.MainButtons[static_cast<size_t>(mb::NoteOf(index))];
-    } else if (table == 1 && page == kColorPage && index >= 0 && index < kColorButtonCount) {
+        if (page == Page::Main && mb::IsFunction(index)) shown[1] = &l.MainButtons[static_cast<size_t>(mb::NoteOf(index))];
+    } else if (table == 1 && page == Page::Color && index >= 0 && index < kColorButtonCount) {
         shown[0] = &l.ColorButtons[static_cast<size_t>(index)];
-    } else if (table == 2 && page == kAdvancedPage && index >= 0 && index < kAdvancedButtonCount) {
+    } else if (table == 2 && page == Page::Advanced && index >= 0 && index < kAdvancedButtonCount) {
         shown[0] = &l.AdvancedButtons[static_cast<size_t>(index)];
     }
     for (const SkinButton* element : shown) {
         if (!element) continue;
         const Rect r{element->x, element->y, element->width, element->height};
         // The advanced page never paints over the macro editor's name box and lists.
-        const Region region = page == kAdvancedPage ? skin_.repaintRegion.Intersected(r) : Region::FromRect(r);
+        const Region region = page == Page::Advanced ? skin_.repaintRegion.Intersected(r) : Region::FromRect(r);
         if (!region.Empty()) desktop_.window.InvalidateRegion(region);
     }
 }
@@ -148,8 +152,8 @@ void Dispatcher::OnButtonDown(Point p) {
         InvalidateHoveredElements();
     }
     switch (ui_.currentPage) {
-    case kAdvancedPage: PressAdvanced(p); break;
-    case kColorPage: PressColor(p); break;
+    case Page::Advanced: PressAdvanced(p); break;
+    case Page::Color: PressColor(p); break;
     default: PressMain(p); break;
     }
 }
@@ -194,12 +198,12 @@ void Dispatcher::OnButtonUp(Point p) {
 }
 
 void Dispatcher::InvalidateFocusMark() {
-    if (!ui_.focusShown || ui_.focus == kNoFocus || ui_.focus.table == FocusTable::MacroControl) return;
+    if (!ui_.focusShown || ui_.focus == kNoFocus || ui_.focus.macroControl) return;
     const Rect r = FocusRect(skin_.layout, ui_.focus);
     // The mark is drawn around the element, up to its outer ring.
     const Rect around{r.x - kFocusMarkOutset, r.y - kFocusMarkOutset, r.width + 2 * kFocusMarkOutset,
                       r.height + 2 * kFocusMarkOutset};
-    const Region region = ui_.currentPage == kAdvancedPage ? skin_.repaintRegion.Intersected(around) : Region::FromRect(around);
+    const Region region = ui_.currentPage == Page::Advanced ? skin_.repaintRegion.Intersected(around) : Region::FromRect(around);
     if (!region.Empty()) desktop_.window.InvalidateRegion(region);
 }
 
@@ -208,8 +212,8 @@ void Dispatcher::SetFocus(FocusId id, bool shown) {
     // A click on a window without the mark repaints nothing more than before.
     const bool markChanges = ui_.focusShown || shown;
     InvalidateFocusMark();
-    if (id.table == FocusTable::MacroControl) desktop_.macroControls.FocusMacroControl(id.index);
-    else if (ui_.focus.table == FocusTable::MacroControl) desktop_.macroControls.FocusMacroControl(-1);
+    if (id.macroControl) desktop_.macroControls.FocusMacroControl(id.index);
+    else if (ui_.focus.macroControl) desktop_.macroControls.FocusMacroControl(-1);
     ui_.focus = id;
     ui_.focusShown = shown;
     InvalidateFocusMark();
@@ -228,7 +232,7 @@ bool Dispatcher::FilterKey(Key key) {
     if (parts_.recorder.RecordingActive()) return key != Key::Other;
     // An open function list has the keys first, as it has the pointer's clicks.
     if (desktop_.popups.FunctionMenuKey(key)) return true;
-    const int page = ui_.currentPage;
+    const Page page = ui_.currentPage;
     const FocusMove* move = nullptr;
     static constexpr std::pair<Key, FocusMove> kMoves[] = {{Key::Tab, FocusMove::Next},  {Key::BackTab, FocusMove::Previous},
                                                            {Key::Left, FocusMove::Left}, {Key::Right, FocusMove::Right},
@@ -237,14 +241,14 @@ bool Dispatcher::FilterKey(Key key) {
         if (k == key) move = &m;
     if (move) {
         // A macro control the user clicked into holds the focus: Tab goes on from there.
-        if (const int32_t control = desktop_.macroControls.FocusedMacroControl(); page == kAdvancedPage && control >= 0)
-            ui_.focus = {FocusTable::MacroControl, control};
+        if (const int32_t control = desktop_.macroControls.FocusedMacroControl(); page == Page::Advanced && control >= 0)
+            ui_.focus = MacroControlFocus(control);
         // The slider's arrows step the interval as its minus and plus elements do.
-        const FocusId slider{FocusTable::Advanced, ab::kFireSlider};
-        const bool onSlider = page == kAdvancedPage && ui_.focus == slider && key != Key::Tab && key != Key::BackTab;
+        const FocusId slider{Page::Advanced, ab::kFireSlider};
+        const bool onSlider = page == Page::Advanced && ui_.focus == slider && key != Key::Tab && key != Key::BackTab;
         if (onSlider) {
             const bool down = key == Key::Left || key == Key::Down;
-            ClickFocused({FocusTable::Advanced, down ? ab::kFireDown : ab::kFireUp});
+            ClickFocused({Page::Advanced, down ? ab::kFireDown : ab::kFireUp});
             SetFocus(slider, true);
         } else {
             SetFocus(MoveFocus(skin_.layout, page, ui_.focus, *move), true);
@@ -254,7 +258,7 @@ bool Dispatcher::FilterKey(Key key) {
     if (key == Key::Space || key == Key::Enter) {
         const std::vector<FocusId> order = FocusOrder(skin_.layout, page);
         const FocusId focused = ui_.focus;
-        if (focused.table != FocusTable::MacroControl && std::find(order.begin(), order.end(), focused) != order.end()) {
+        if (!focused.macroControl && std::find(order.begin(), order.end(), focused) != order.end()) {
             ClickFocused(focused);
             SetFocus(ui_.focus, true);
         }
@@ -359,7 +363,7 @@ void Dispatcher::PressColor(Point p) {
 }
 
 void Dispatcher::ShowAdvancedPage() {
-    ui_.currentPage = kAdvancedPage;
+    ui_.currentPage = Page::Advanced;
     desktop_.window.InvalidateRegion(skin_.repaintRegion);
     const SkinLayout& l = skin_.layout;
     desktop_.macroControls.CreateMacroControls({l.RepeatBoxRect, l.NameBoxRect, l.MacroListRect, l.EventListRect});
@@ -369,13 +373,13 @@ void Dispatcher::ShowAdvancedPage() {
 }
 
 void Dispatcher::ShowColorPage() {
-    ui_.currentPage = kColorPage;
+    ui_.currentPage = Page::Color;
     parts_.preview.StartUnlessRunning();
     Repaint();
 }
 
 void Dispatcher::ShowMainPage() {
-    ui_.currentPage = kMainPage;
+    ui_.currentPage = Page::Main;
     Repaint();
 }
 

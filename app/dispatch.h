@@ -19,8 +19,6 @@
 
 namespace zrv {
 
-inline constexpr const char* kMakerWebSite = "https://www.norvane.example/";
-
 // The parts of the window the elements act on.
 struct DispatchParts {
     LedPreview& preview;

@@ -19,8 +19,8 @@ void FunctionMenu::Open(int entry) {
     const Point anchor{Saturate32(int64_t{origin.x} + element.x), Saturate32(int64_t{origin.y} + element.y + element.height)};
 
     if (NeedsPrimaryClickWarning(profile_.Get(), main_button::ButtonOf(entry))) {
-        const int answer = popups_.ShowWarning({anchor, skin_.layout.WarningButtons, ui_.language});
-        if (answer == kWarningCancel) return;
+        const WarningButton answer = popups_.ShowWarning({anchor, skin_.layout.WarningButtons, ui_.language});
+        if (answer == WarningButton::Cancel) return;
     }
 
     FunctionMenuRequest request;

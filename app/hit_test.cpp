@@ -4,8 +4,8 @@
 
 namespace zrv {
 
-HoverIndices HitTestAll(const SkinLayout& layout, int page, Point p) {
-    return {HitTest(layout.MainButtons, page == kMainPage ? main_button::kLastHitOnMainPage : main_button::kLastCommon, p),
+HoverIndices HitTestAll(const SkinLayout& layout, Page page, Point p) {
+    return {HitTest(layout.MainButtons, page == Page::Main ? main_button::kLastHitOnMainPage : main_button::kLastCommon, p),
             HitTest(layout.ColorButtons, color_button::kLastHit, p),
             HitTest(layout.AdvancedButtons, advanced_button::kLastHit, p)};
 }

@@ -6,6 +6,7 @@
 
 #include "core/element_ids.h"
 #include "core/geometry.h"
+#include "core/page.h"
 #include "skin/skin_layout.h"
 
 namespace zrv {
@@ -32,6 +33,6 @@ int HitTest(const std::array<SkinButton, N>& table, int last, Point p) {
 
 // The three tables at p: MainButtons up to kLastHitOnMainPage on the main page and the common
 // elements elsewhere, ColorButtons and AdvancedButtons up to their kLastHit on every page.
-HoverIndices HitTestAll(const SkinLayout& layout, int page, Point p);
+HoverIndices HitTestAll(const SkinLayout& layout, Page page, Point p);
 
 }  // namespace zrv

@@ -13,7 +13,7 @@ namespace zrv {
 
 struct InterfaceState {
     // The lighting preview's thread reads the page.
-    std::atomic<uint8_t> currentPage{kMainPage};
+    std::atomic<Page> currentPage{Page::Main};
     std::atomic<Language> language{Language::Chinese};
     // VER_SEL as read. Besides the language it decides which language element shows down
     // (neither for a value other than 0 and 1) and whether profile 5's factory section is

@@ -13,48 +13,49 @@ namespace ab = advanced_button;
 
 // Elements of one table, first..last inclusive: one stop each, or one arrow group.
 struct FocusRange {
-    FocusTable table;
+    Page table;
     int32_t first;
     int32_t last;
     bool arrowGroup;
     int32_t columns = 1;
+    bool macroControls = false;
 };
 
 // The same on every page, in this order, before the rest of the page.
 constexpr FocusRange kHeader[] = {
-    {FocusTable::Main, mb::kMainTab, mb::kColorTab, false},
-    {FocusTable::Main, mb::kChinese, mb::kEnglish, false},
-    {FocusTable::Main, mb::kMinimize, mb::kHide, false},
-    {FocusTable::Main, mb::kFirstProfile, mb::kLastProfile, true},
+    {Page::Main, mb::kMainTab, mb::kColorTab, false},
+    {Page::Main, mb::kChinese, mb::kEnglish, false},
+    {Page::Main, mb::kMinimize, mb::kHide, false},
+    {Page::Main, mb::kFirstProfile, mb::kLastProfile, true},
 };
 
 // What a release acts on everywhere; Save, Import and Export only act on the main page.
 constexpr FocusRange kCommonBody[] = {
-    {FocusTable::Main, mb::kHideReverting, mb::kApply, false},
-    {FocusTable::Main, mb::kReset, mb::kReset, false},
-    {FocusTable::Main, mb::kWebSite, mb::kWebSite, false},
+    {Page::Main, mb::kHideReverting, mb::kApply, false},
+    {Page::Main, mb::kReset, mb::kReset, false},
+    {Page::Main, mb::kWebSite, mb::kWebSite, false},
 };
 
 constexpr FocusRange kMainBody[] = {
-    {FocusTable::Main, mb::kSave, mb::kSave, false},
-    {FocusTable::Main, mb::kImport, mb::kExport, false},
-    {FocusTable::Main, mb::kFirstFunction, mb::kLastFunction, false},
-    {FocusTable::Main, mb::kWheelOff, mb::kWheelOn, false},
-    {FocusTable::Main, mb::kFirstLevelToggle, mb::kLastLevelToggle, false},
-    {FocusTable::Main, mb::kFirstLevelSelect, mb::kLastLevelSelect, false},
-    {FocusTable::Main, mb::kFirstDpiCell, mb::kLastDpiCell, true, 12},
+    {Page::Main, mb::kSave, mb::kSave, false},
+    {Page::Main, mb::kImport, mb::kExport, false},
+    {Page::Main, mb::kFirstFunction, mb::kLastFunction, false},
+    {Page::Main, mb::kWheelOff, mb::kWheelOn, false},
+    {Page::Main, mb::kFirstLevelToggle, mb::kLastLevelToggle, false},
+    {Page::Main, mb::kFirstLevelSelect, mb::kLastLevelSelect, false},
+    {Page::Main, mb::kFirstDpiCell, mb::kLastDpiCell, true, 12},
 };
 
 constexpr FocusRange kColorBody[] = {
-    {FocusTable::Color, color_button::kFirstLedMode, color_button::kLastLedMode, true},
+    {Page::Color, color_button::kFirstLedMode, color_button::kLastLedMode, true},
 };
 
 constexpr FocusRange kAdvancedBody[] = {
-    {FocusTable::Advanced, ab::kImportMacros, ab::kMacroMode, false},
-    {FocusTable::Advanced, ab::kFirstPointerSpeed, ab::kLastPointerSpeed, true},
-    {FocusTable::Advanced, ab::kFirstWheelSpeed, ab::kLastWheelSpeed, true},
-    {FocusTable::Advanced, ab::kFireSlider, ab::kFireDown, false},
-    {FocusTable::MacroControl, macro_control::kRepeatBox, macro_control::kEventList, false},
+    {Page::Advanced, ab::kImportMacros, ab::kMacroMode, false},
+    {Page::Advanced, ab::kFirstPointerSpeed, ab::kLastPointerSpeed, true},
+    {Page::Advanced, ab::kFirstWheelSpeed, ab::kLastWheelSpeed, true},
+    {Page::Advanced, ab::kFireSlider, ab::kFireDown, false},
+    {Page::Advanced, macro_control::kRepeatBox, macro_control::kEventList, false, 1, true},
 };
 
 Rect RectOf(const SkinButton& b) { return {b.x, b.y, b.width, b.height}; }
@@ -70,7 +71,7 @@ void AddGroups(const SkinLayout& layout, const FocusRange (&ranges)[N], std::vec
     for (const FocusRange& range : ranges) {
         FocusGroup group{{}, range.columns};
         for (int32_t i = range.first; i <= range.last; ++i) {
-            const FocusId id{range.table, i};
+            const FocusId id{range.table, i, range.macroControls};
             if (!Shown(layout, id)) continue;
             if (range.arrowGroup) {
                 group.elements.push_back(id);
@@ -119,30 +120,30 @@ int32_t ArrowTarget(int32_t i, int32_t count, int32_t columns, FocusMove move) {
 
 Rect FocusRect(const SkinLayout& layout, FocusId id) {
     const auto in = [](int32_t i, size_t n) { return i >= 0 && static_cast<size_t>(i) < n; };
-    switch (id.table) {
-    case FocusTable::Main:
-        return in(id.index, layout.MainButtons.size()) ? RectOf(layout.MainButtons[static_cast<size_t>(id.index)]) : Rect{};
-    case FocusTable::Color:
-        return in(id.index, layout.ColorButtons.size()) ? RectOf(layout.ColorButtons[static_cast<size_t>(id.index)]) : Rect{};
-    case FocusTable::Advanced:
-        return in(id.index, layout.AdvancedButtons.size()) ? RectOf(layout.AdvancedButtons[static_cast<size_t>(id.index)])
-                                                           : Rect{};
-    case FocusTable::MacroControl: {
+    if (id.macroControl) {
         const SkinRect* rects[] = {&layout.RepeatBoxRect, &layout.NameBoxRect, &layout.MacroListRect, &layout.EventListRect};
         return in(id.index, std::size(rects)) ? RectOf(*rects[id.index]) : Rect{};
     }
+    switch (id.table) {
+    case Page::Main:
+        return in(id.index, layout.MainButtons.size()) ? RectOf(layout.MainButtons[static_cast<size_t>(id.index)]) : Rect{};
+    case Page::Color:
+        return in(id.index, layout.ColorButtons.size()) ? RectOf(layout.ColorButtons[static_cast<size_t>(id.index)]) : Rect{};
+    case Page::Advanced:
+        return in(id.index, layout.AdvancedButtons.size()) ? RectOf(layout.AdvancedButtons[static_cast<size_t>(id.index)])
+                                                           : Rect{};
     }
     return {};
 }
 
-std::vector<FocusGroup> FocusGroups(const SkinLayout& layout, int page) {
+std::vector<FocusGroup> FocusGroups(const SkinLayout& layout, Page page) {
     std::vector<FocusGroup> header;
     AddGroups(layout, kHeader, header);
     std::vector<FocusGroup> body;
     AddGroups(layout, kCommonBody, body);
     switch (page) {
-    case kAdvancedPage: AddGroups(layout, kAdvancedBody, body); break;
-    case kColorPage: AddGroups(layout, kColorBody, body); break;
+    case Page::Advanced: AddGroups(layout, kAdvancedBody, body); break;
+    case Page::Color: AddGroups(layout, kColorBody, body); break;
     default: AddGroups(layout, kMainBody, body); break;
     }
     SortInReadingOrder(layout, body);
@@ -150,13 +151,13 @@ std::vector<FocusGroup> FocusGroups(const SkinLayout& layout, int page) {
     return header;
 }
 
-std::vector<FocusId> FocusOrder(const SkinLayout& layout, int page) {
+std::vector<FocusId> FocusOrder(const SkinLayout& layout, Page page) {
     std::vector<FocusId> order;
     for (const FocusGroup& g : FocusGroups(layout, page)) order.insert(order.end(), g.elements.begin(), g.elements.end());
     return order;
 }
 
-FocusId MoveFocus(const SkinLayout& layout, int page, FocusId from, FocusMove move) {
+FocusId MoveFocus(const SkinLayout& layout, Page page, FocusId from, FocusMove move) {
     const std::vector<FocusGroup> groups = FocusGroups(layout, page);
     if (groups.empty()) return kNoFocus;
     const auto count = static_cast<int32_t>(groups.size());
@@ -174,12 +175,12 @@ FocusId MoveFocus(const SkinLayout& layout, int page, FocusId from, FocusMove mo
     return to >= 0 && to < size ? group.elements[static_cast<size_t>(to)] : from;
 }
 
-FocusId FocusableAt(const SkinLayout& layout, int page, Point p) {
+FocusId FocusableAt(const SkinLayout& layout, Page page, Point p) {
     const HoverIndices h = HitTestAll(layout, page, p);
     FocusId hit = kNoFocus;
-    if (h.main != kNoElement) hit = {FocusTable::Main, h.main};
-    else if (page == kColorPage && h.color != kNoElement) hit = {FocusTable::Color, h.color};
-    else if (page == kAdvancedPage && h.advanced != kNoElement) hit = {FocusTable::Advanced, h.advanced};
+    if (h.main != kNoElement) hit = {Page::Main, h.main};
+    else if (page == Page::Color && h.color != kNoElement) hit = {Page::Color, h.color};
+    else if (page == Page::Advanced && h.advanced != kNoElement) hit = {Page::Advanced, h.advanced};
     const std::vector<FocusId> order = FocusOrder(layout, page);
     return std::find(order.begin(), order.end(), hit) != order.end() ? hit : kNoFocus;
 }

@@ -70,7 +70,7 @@ bool LanguageSwitch::UseLanguage(Language language, Use use) {
         macros_.filePath = MacroFilePathFor(paths_.userFolder, language);
         LoadUserMacros(macros_.table, macros_.filePath, hooks_.message);
         editor_.MacrosReloaded();
-        if (ui_.currentPage == kAdvancedPage) {
+        if (ui_.currentPage == Page::Advanced) {
             editor_.FillMacroNameList();
             window_.InvalidateWindow();
         }

@@ -14,7 +14,7 @@
 #include "macro/macro_files.h"
 #include "ports/dialogs.h"
 #include "ports/window.h"
-#include "skin/menus.h"
+#include "skin/menu_trees.h"
 #include "skin/skin_image.h"
 
 namespace zrv {

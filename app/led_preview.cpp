@@ -10,7 +10,7 @@ constexpr int kLevelColors = 4;
 
 }  // namespace
 
-LedPreview::LedPreview(const std::atomic<uint8_t>& currentPage, const LiveProfile& profile, const AppliedState& applied,
+LedPreview::LedPreview(const std::atomic<Page>& currentPage, const LiveProfile& profile, const AppliedState& applied,
                        UiThread& ui, PreviewWait wait)
     : currentPage_(currentPage), profile_(profile), applied_(applied), ui_(ui), wait_(std::move(wait)) {}
 
@@ -54,7 +54,7 @@ void LedPreview::Run() {
     auto level = [this] { return static_cast<uint8_t>(profile_.Get().DPI_LEVEL); };
     uint8_t lastLevel = level();
     color_ = lastLevel;
-    while (currentPage_ == kColorPage) {
+    while (currentPage_ == Page::Color) {
         const uint8_t mode = applied_.ledMode;
         const uint8_t current = level();
         if (mode == kLedModeDark) {

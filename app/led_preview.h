@@ -28,7 +28,7 @@ class LedPreview {
 public:
     // The thread runs while currentPage is the color page. Without `wait` it sleeps on a
     // condition that Stop() cuts short.
-    LedPreview(const std::atomic<uint8_t>& currentPage, const LiveProfile& profile, const AppliedState& applied, UiThread& ui,
+    LedPreview(const std::atomic<Page>& currentPage, const LiveProfile& profile, const AppliedState& applied, UiThread& ui,
                PreviewWait wait = {});
     ~LedPreview();
     LedPreview(const LedPreview&) = delete;
@@ -49,7 +49,7 @@ private:
     void Run();
     bool Wait(std::chrono::milliseconds duration);
 
-    const std::atomic<uint8_t>& currentPage_;
+    const std::atomic<Page>& currentPage_;
     const LiveProfile& profile_;
     const AppliedState& applied_;
     UiThread& ui_;

@@ -1,6 +1,7 @@
 #include "app/macro_editor.h"
 
 #include <algorithm>
+#include <array>
 #include <limits>
 #include <span>
 #include <string_view>
@@ -10,13 +11,15 @@
 #include "core/parse_int.h"
 #include "core/texts.h"
 #include "macro/key_codes.h"
-#include "skin/menus.h"
+#include "skin/menu_trees.h"
 
 namespace zrv {
 namespace {
 
 constexpr int32_t kMaxRepeatCount = 65535;
 constexpr int32_t kMaxDelay = 65535;
+// An event's row and the pause row that follows it.
+constexpr int32_t kRowsPerEvent = 2;
 
 std::string EventRowText(const MacroEvent& event, const Texts& texts) {
     std::string text;
@@ -42,36 +45,29 @@ bool Inside(const Rect& rect, Point p) {
 
 enum class ContextAction { InsertBefore, InsertAfter, ModifyDelay, Delete };
 
-struct ContextCommand {
-    context_command::Ids ids;
+// What each command of the context menu does, in the order of ContextCommand.
+struct ContextEdit {
     ContextAction action;
     uint8_t code;
     uint8_t eventAction;
 };
 
-namespace cc = context_command;
-constexpr ContextCommand kContextCommands[] = {
-    {cc::kForwardLeftDown, ContextAction::InsertBefore, kLeftButtonCode, kActionDown},
-    {cc::kForwardLeftUp, ContextAction::InsertBefore, kLeftButtonCode, kActionUp},
-    {cc::kForwardRightDown, ContextAction::InsertBefore, kRightButtonCode, kActionDown},
-    {cc::kForwardRightUp, ContextAction::InsertBefore, kRightButtonCode, kActionUp},
-    {cc::kForwardMiddleDown, ContextAction::InsertBefore, kMiddleButtonCode, kActionDown},
-    {cc::kForwardMiddleUp, ContextAction::InsertBefore, kMiddleButtonCode, kActionUp},
-    {cc::kBackwardLeftDown, ContextAction::InsertAfter, kLeftButtonCode, kActionDown},
-    {cc::kBackwardLeftUp, ContextAction::InsertAfter, kLeftButtonCode, kActionUp},
-    {cc::kBackwardRightDown, ContextAction::InsertAfter, kRightButtonCode, kActionDown},
-    {cc::kBackwardRightUp, ContextAction::InsertAfter, kRightButtonCode, kActionUp},
-    {cc::kBackwardMiddleDown, ContextAction::InsertAfter, kMiddleButtonCode, kActionDown},
-    {cc::kBackwardMiddleUp, ContextAction::InsertAfter, kMiddleButtonCode, kActionUp},
-    {cc::kModifyDelay, ContextAction::ModifyDelay, 0, 0},
-    {cc::kDelete, ContextAction::Delete, 0, 0},
-};
-
-const ContextCommand* FindContextCommand(int32_t id) {
-    for (const ContextCommand& command : kContextCommands)
-        if (command.ids.english == id || command.ids.chinese == id) return &command;
-    return nullptr;
-}
+constexpr std::array<ContextEdit, kContextCommandIds.size()> kContextEdits{{
+    {ContextAction::InsertBefore, kLeftButtonCode, kActionDown},
+    {ContextAction::InsertBefore, kLeftButtonCode, kActionUp},
+    {ContextAction::InsertBefore, kRightButtonCode, kActionDown},
+    {ContextAction::InsertBefore, kRightButtonCode, kActionUp},
+    {ContextAction::InsertBefore, kMiddleButtonCode, kActionDown},
+    {ContextAction::InsertBefore, kMiddleButtonCode, kActionUp},
+    {ContextAction::InsertAfter, kLeftButtonCode, kActionDown},
+    {ContextAction::InsertAfter, kLeftButtonCode, kActionUp},
+    {ContextAction::InsertAfter, kRightButtonCode, kActionDown},
+    {ContextAction::InsertAfter, kRightButtonCode, kActionUp},
+    {ContextAction::InsertAfter, kMiddleButtonCode, kActionDown},
+    {ContextAction::InsertAfter, kMiddleButtonCode, kActionUp},
+    {ContextAction::ModifyDelay, 0, 0},
+    {ContextAction::Delete, 0, 0},
+}};
 
 }  // namespace
 
@@ -153,10 +149,10 @@ void MacroEditor::AppendEventRows(int32_t macro, int32_t event) {
         previous = GetEvent(m, event - 1);
     }
     const Texts& texts = TextsOf(ui_.language);
-    if (ControlsShown() && event > 0) Controls().AddListRow(MacroList::Events, DelayRowText(previous.delay));
+    if (ControlsShown() && event > 0) Controls().AddEventRow({EventRow::Kind::Pause, event - 1, DelayRowText(previous.delay)});
     if (shown.action == kActionDown) ++downCount_;
     if (shown.action == kActionUp) ++upCount_;
-    if (ControlsShown()) Controls().AddListRow(MacroList::Events, EventRowText(shown, texts));
+    if (ControlsShown()) Controls().AddEventRow({EventRow::Kind::KeyEvent, event, EventRowText(shown, texts)});
     desktop_.window.InvalidateWindow();
     if (!ControlsShown()) return;
     Controls().SelectListRow(MacroList::Events, Recording() ? Controls().ListRowCount(MacroList::Events) - 1 : selectedEventRow_);
@@ -276,8 +272,9 @@ void MacroEditor::ToggleRepeatMode() {
 
 void MacroEditor::OnContextCommand(int32_t id) {
     if (Recording() || !ControlsShown()) return;
-    const ContextCommand* command = FindContextCommand(id);
-    if (!command) return;
+    const std::optional<ContextCommand> chosen = ContextCommandOf(id);
+    if (!chosen) return;
+    const ContextEdit* command = &kContextEdits[static_cast<size_t>(*chosen)];
     // Without a macro under the menu there is nothing to act on.
     if (menuMacro_ < 0 || menuMacro_ >= UserMacroCount()) return;
     switch (command->action) {
@@ -297,7 +294,7 @@ void MacroEditor::InsertContextEvent(bool after, uint8_t code, uint8_t action) {
     if (after && emptyList) {
         selectedEventRow_ = 0;
     } else if (inserted) {
-        selectedEventRow_ += 2;
+        selectedEventRow_ += kRowsPerEvent;
     }
     RefreshEventList(menuMacro_);
 }
@@ -309,11 +306,11 @@ void MacroEditor::DeleteContextEvent() {
         DeleteEvent(m, menuEvent_);
     });
     if (removed) unsaved_ = true;
-    selectedEventRow_ = selectedEventRow_ > 2 ? selectedEventRow_ - 2 : 0;
+    selectedEventRow_ = selectedEventRow_ > kRowsPerEvent ? selectedEventRow_ - kRowsPerEvent : 0;
     RefreshEventList(menuMacro_);
 }
 
-// Only a delay row (odd) has a value to edit.
+// Only a pause has a value to edit.
 void MacroEditor::OpenDelayEditor() {
     if (listRowCount_ == 0) return;
     OpenDelayEditorAt(menuMacro_, selectedEventRow_);
@@ -329,10 +326,13 @@ void MacroEditor::OnEditKey() {
 }
 
 bool MacroEditor::OpenDelayEditorAt(int32_t macro, int32_t row) {
-    if (macro < 0 || macro >= UserMacroCount() || row < 0 || row % 2 == 0) return false;
+    if (macro < 0 || macro >= UserMacroCount()) return false;
+    const std::optional<EventRow> pause = Controls().EventRowAt(row);
+    if (!pause || pause->kind != EventRow::Kind::Pause) return false;
     // An editor still open closes inside this call and commits to its own macro first.
     Controls().BeginDelayEdit(row);
     delayEditMacro_ = macro;
+    delayEditEvent_ = pause->event;
     return true;
 }
 
@@ -342,8 +342,8 @@ void MacroEditor::OnNameSelectionChanged() { MacroSelectionChanged(); }
 // lists show now.
 void MacroEditor::OnDelayEditClosed(int32_t row, std::optional<std::string> text) {
     const int32_t macro = std::exchange(delayEditMacro_, -1);
-    if (macro < 0 || row < 0 || row % 2 == 0) return;
-    const int32_t event = row / 2;
+    if (macro < 0 || row < 0) return;
+    const int32_t event = delayEditEvent_;
     if (text) {
         const uint16_t delay = TypedDelay(*text);
         bool changed = false;
@@ -367,9 +367,10 @@ void MacroEditor::OnRightButtonUp(Point screen) {
     Controls().SelectListRow(MacroList::Events, selectedEventRow_);
     listRowCount_ = Controls().ListRowCount(MacroList::Events);
 
-    // Set before the menu opens: the command chosen in it acts on them. No selection (-1) halves to 0.
+    // Set before the menu opens: the command chosen in it acts on them. No selection is the first event.
     menuMacro_ = std::min(Controls().SelectedListRow(MacroList::Names), kUserMacroSlots - 1);
-    menuEvent_ = Controls().SelectedListRow(MacroList::Events) / 2;
+    const std::optional<EventRow> underMenu = Controls().EventRowAt(Controls().SelectedListRow(MacroList::Events));
+    menuEvent_ = underMenu ? underMenu->event : 0;
 
     if (!Inside(geometry.screenRect, screen) || (selectedEventRow_ >= listRowCount_ && listRowCount_ != 0)) return;
     const std::optional<int32_t> chosen =

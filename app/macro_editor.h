@@ -74,7 +74,7 @@ public:
     void SetSelectedEventRow(int32_t row) { selectedEventRow_ = row; }
 
 private:
-    bool ControlsShown() const { return ui_.currentPage == kAdvancedPage; }
+    bool ControlsShown() const { return ui_.currentPage == Page::Advanced; }
     bool Recording() const { return hooks_.recording && hooks_.recording(); }
     MacroControls& Controls() { return desktop_.macroControls; }
     void MacroSelectionChanged();
@@ -102,6 +102,7 @@ private:
     int32_t listRowCount_ = 0;
     // The macro the open delay editor belongs to, -1 when none is open.
     int32_t delayEditMacro_ = -1;
+    int32_t delayEditEvent_ = 0;  // whose pause the open editor shows
     bool unsaved_ = false;
 };
 

@@ -28,7 +28,7 @@ void MacroRecorder::ToggleRecording() {
         return;
     }
     // Without the page there is no name list to record into.
-    if (ui_.currentPage != kAdvancedPage || controls.ListRowCount(MacroList::Names) == 0) return;
+    if (ui_.currentPage != Page::Advanced || controls.ListRowCount(MacroList::Names) == 0) return;
 
     const int32_t m = std::clamp(controls.SelectedListRow(MacroList::Names), 0, kUserMacroSlots - 1);
     active_ = true;

@@ -1,6 +1,6 @@
 #include "app/profile_applier.h"
 
-#include "device/apply.h"
+#include "device/apply_record.h"
 
 namespace zrv {
 
@@ -23,9 +23,9 @@ void ProfileApplier::TellLeftAlone() {
 
 Status ProfileApplier::Apply() {
     if (stopped_) return MakeError("the program is ending");
-    ApplyContext context{device_.link, os_, device_.applied, configPath_, device_.curConfig, [this] { ui_.RequestRepaint(); }};
+    ApplyContext context{device_.link, os_, device_.applied, [this] { ui_.RequestRepaint(); }};
     lastApplied_ = profile_.Get();
-    Status written = ApplyProfile(*lastApplied_, context);  // a failed settings write is logged
+    Status written = ApplyProfile(*lastApplied_, context, {configPath_, device_.curConfig});  // a failed settings write is logged
     TellLeftAlone();
     return written;
 }
@@ -36,13 +36,13 @@ void ProfileApplier::ResendLastApplied() {
     if (!lastApplied_ || stopped_) return;
     ProfileSettings profile = *lastApplied_;
     profile.DPI_LEVEL = profile_.Get().DPI_LEVEL;
-    SendProfile(profile, {device_.link, os_, device_.applied, configPath_, device_.curConfig, [this] { ui_.RequestRepaint(); }});
+    SendProfile(profile, {device_.link, os_, device_.applied, [this] { ui_.RequestRepaint(); }});
     TellLeftAlone();
 }
 
 void ProfileApplier::SendInstead(const ProfileSettings& profile) {
     if (stopped_) return;
-    SendProfile(profile, {device_.link, os_, device_.applied, configPath_, device_.curConfig, [this] { ui_.RequestRepaint(); }});
+    SendProfile(profile, {device_.link, os_, device_.applied, [this] { ui_.RequestRepaint(); }});
     TellLeftAlone();
 }
 

@@ -2,6 +2,7 @@
 
 #include <chrono>
 
+#include "app/command_routes.h"
 #include "app/notice_texts.h"
 #include "config/notice_switch.h"
 #include "config/settings.h"
@@ -98,7 +99,7 @@ bool ProgramController::Start() {
     desktop_.tray.SetTrayNotifySink([this](TrayNotify notify) { OnTrayIconClicked(notify); });
     desktop_.macroControls.SetMacroControlSink(&parts_.editor);
     parts_.tray.Add();
-    state_.ui.currentPage = kMainPage;
+    state_.ui.currentPage = Page::Main;
     started_ = true;
     return true;
 }
@@ -188,7 +189,7 @@ void ProgramController::SwitchLanguage(Language language) {
 void ProgramController::ResetUserMacrosToFactory() {
     const Status saved = ResetUserMacros(state_.macros.table, state_.paths.skinFolder, state_.paths.userFolder,
                                          state_.ui.language, MacroMessages(), [this] {
-                                             if (state_.ui.currentPage != kAdvancedPage) return;
+                                             if (state_.ui.currentPage != Page::Advanced) return;
                                              parts_.editor.FillMacroNameList();
                                              desktop_.window.InvalidateWindow();
                                          });
@@ -252,7 +253,7 @@ void ProgramController::Notify(const Notice& notice) {
 
 Status ProgramController::RunCommand(const CommandLine& command) {
     if (exited_) return MakeError(kEndingRefusal);
-    if (!started_ && command.action != CommandLine::Action::Quit)
+    if (!started_ && RouteOf(command.action).waitsForMouse)
         return MakeError(state_.device.link.connected ? kStartingRefusal : kNoMouseRefusal);
     return parts_.commands.Run(command);
 }
@@ -292,19 +293,17 @@ PaintInputs ProgramController::GatherPaintInputs() const {
     in.storedLanguage = state_.ui.storedLanguage;
     in.maskSize = state_.skin.maskSize;
     // The macro editor's controls draw their own focus.
-    if (state_.ui.focusShown && state_.ui.focus.table != FocusTable::MacroControl)
+    if (state_.ui.focusShown && !state_.ui.focus.macroControl)
         in.focusMark = FocusRect(state_.skin.layout, state_.ui.focus);
     return in;
 }
 
 std::vector<AccessibleElement> ProgramController::AccessibleElements() const {
     std::vector<AccessibleElement> elements = AccessibleElementsOf(GatherPaintInputs(), state_.skin.layout);
-    const ElementTable table = state_.ui.focus.table == FocusTable::Color      ? ElementTable::Color
-                               : state_.ui.focus.table == FocusTable::Advanced ? ElementTable::Advanced
-                                                                               : ElementTable::Main;
     // The macro editor's controls are real ones and tell their own focus.
-    if (state_.ui.focus.table != FocusTable::MacroControl)
-        for (AccessibleElement& e : elements) e.focused = e.table == table && e.index == state_.ui.focus.index;
+    if (!state_.ui.focus.macroControl)
+        for (AccessibleElement& e : elements)
+            e.focused = e.table == state_.ui.focus.table && e.index == state_.ui.focus.index;
     return elements;
 }
 

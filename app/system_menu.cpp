@@ -20,7 +20,7 @@ SystemMenu::SystemMenu(const InterfaceState& ui, const WindowSkin& skin, Dialogs
       editAppRules_(std::move(editAppRules)) {}
 
 bool SystemMenu::OpensAt(Point p) const {
-    return ui_.currentPage != kAdvancedPage && HitTestAll(skin_.layout, ui_.currentPage, p) == HoverIndices{};
+    return ui_.currentPage != Page::Advanced && HitTestAll(skin_.layout, ui_.currentPage, p) == HoverIndices{};
 }
 
 void SystemMenu::OnCommand(SystemCommand command) {

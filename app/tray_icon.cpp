@@ -1,6 +1,8 @@
 #include "app/tray_icon.h"
 
-#include "skin/menus.h"
+#include <optional>
+
+#include "skin/menu_trees.h"
 
 namespace zrv {
 
@@ -35,8 +37,9 @@ std::optional<int32_t> TrayIcon::TrackMenu() {
 }
 
 void TrayIcon::OnCommand(int32_t id) {
-    if (id == tray_command::kShowEnglish || id == tray_command::kShowChinese) ShowWindow();
-    else if ((id == tray_command::kExitEnglish || id == tray_command::kExitChinese) && hooks_.exit) hooks_.exit();
+    const std::optional<TrayCommand> command = TrayCommandOf(id);
+    if (command == TrayCommand::Show) ShowWindow();
+    else if (command == TrayCommand::Exit && hooks_.exit) hooks_.exit();
 }
 
 void TrayIcon::ShowWindow() { window_.ShowAndRestore(); }

@@ -9,7 +9,7 @@ void ShapeWindow(const ImageSource& images, WindowSkin& skin, Window& window) {
     if (const auto mask = images.LoadSkinImage(kMainMaskImage)) {
         skin.maskSize = mask->GetSize();
         skin.windowShape = BuildMaskRegion(*mask);
-    } else if (const auto page = images.LoadSkinImage(kPageImages[kMainPage].normal)) {
+    } else if (const auto page = images.LoadSkinImage(PageImages(Page::Main).normal)) {
         skin.maskSize = page->GetSize();
         skin.windowShape = Region::FromRect({0, 0, skin.maskSize.width, skin.maskSize.height});
     } else {

@@ -6,7 +6,7 @@
 #include <fstream>
 
 #include "config/settings.h"
-#include "device/apply.h"
+#include "device/apply_record.h"
 #include "device/discovery.h"
 #include "sim/recording_hid.h"
 #include "sim/recording_system_settings.h"
@@ -40,14 +40,15 @@ void BM_ApplyProfile(benchmark::State& state) {
     Discover(link, hid);
     RecordingSystemSettings os{[](const std::string&) {}};
     AppliedState applied;
-    const ApplyContext context{link, os, applied, config, 1, nullptr};
+    const ApplyContext context{link, os, applied, nullptr};
+    const ApplyRecord record{config, 1};
     // Two profiles in turn, so every apply really rewrites the file (an unchanged key is
     // not written again).
     ProfileSettings other = FactoryProfile;
     other.FIRE_TIME = 300;
     bool flip = false;
     for (auto _ : state) {
-        if (!ApplyProfile(flip ? other : FactoryProfile, context)) state.SkipWithError("settings write failed");
+        if (!ApplyProfile(flip ? other : FactoryProfile, context, record)) state.SkipWithError("settings write failed");
         flip = !flip;
     }
     state.counters["file_bytes"] = static_cast<double>(fs::file_size(config));

@@ -31,7 +31,7 @@ void EnsureApp() {
 // Every rule busy: hover, pressed states, all bars, slider, recording, labels.
 PaintInputs BusyInputs(int page, Size maskSize) {
     PaintInputs in;
-    in.currentPage = page;
+    in.currentPage = static_cast<Page>(page);
     in.profile = FactoryProfile;
     in.profile.DPI_SET = {11, 11, 11, 11};
     in.profile.FIRE_TIME = 200;

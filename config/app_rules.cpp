@@ -4,6 +4,7 @@
 #include <charconv>
 #include <unordered_map>
 
+#include "config/profile.h"
 #include "ports/file_io.h"
 
 namespace zrv {
@@ -137,7 +138,7 @@ std::string RuleNameOf(const ActiveProgram& program) {
 
 Expected<AppRules> WithRule(AppRules rules, std::string_view program, int profile) {
     if (const Status name = CheckProgramName(program); !name) return name.error();
-    if (profile < 0 || profile > kAppRuleProfileCount) return MakeError("the profile is 1 to 5 (0 removes the rule)");
+    if (profile < 0 || profile > kUserProfileCount) return MakeError("the profile is 1 to 5 (0 removes the rule)");
     const auto same = [program](const AppRule& rule) { return SameProgramName(rule.program, program); };
     const auto found = std::find_if(rules.rules.begin(), rules.rules.end(), same);
     if (profile == 0) {
@@ -193,7 +194,7 @@ Expected<AppRules> ParseAppRules(std::string_view text) {
             if (!rule) return damaged(rule.error().what);
             if (const Status ok = CheckProgramName(rule->name); !ok) return damaged(ok.error().what);
             const std::optional<int> value = WholeNumber(rule->value);
-            if (!value || *value < 1 || *value > kAppRuleProfileCount) return damaged("the profile is 1 to 5");
+            if (!value || *value < 1 || *value > kUserProfileCount) return damaged("the profile is 1 to 5");
             collected.Add(std::move(rule->name), *value);
             continue;
         }
@@ -216,7 +217,7 @@ Expected<AppRules> ParseAppRules(std::string_view text) {
             pausedRead = true;
             continue;
         }
-        const bool ruleLike = CheckProgramName(name) && value && *value >= 1 && *value <= kAppRuleProfileCount;
+        const bool ruleLike = CheckProgramName(name) && value && *value >= 1 && *value <= kUserProfileCount;
         if (comment && !ruleLike) continue;
         if (const Status ok = CheckProgramName(name); !ok) return damaged(ok.error().what);
         if (!ruleLike) return damaged("the profile is 1 to 5");

@@ -14,8 +14,6 @@
 
 namespace zrv {
 
-inline constexpr int kAppRuleProfileCount = 5;  // profiles 1..5, as --profile counts them
-
 struct AppRule {
     std::string program;  // an executable's file name, an X11 class or a Wayland app id
     int profile = 1;      // 1..5

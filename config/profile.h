@@ -6,14 +6,20 @@
 
 namespace zrv {
 
+// The user's profiles, 1..5: the window's profile buttons, --profile and the application rules.
+inline constexpr int kUserProfileCount = 5;
+
+inline constexpr int kButtonCount = 6;
+inline constexpr int kDpiLevelCount = 4;
+
 // Field names are the settings-file keys.
 struct ProfileSettings {
-    std::array<int32_t, 6> K{};  // function code per UI button 0..5
+    std::array<int32_t, kButtonCount> K{};  // function code per UI button 0..5
     int32_t DPI_LEVEL = 0;
     int32_t WHEEL_STATUS = 0;
     int32_t MACRO_MODE2 = 0;
-    std::array<uint8_t, 4> DPI_SET{};  // index into DpiTable per level
-    std::array<uint8_t, 4> DPI_SET_EN{};
+    std::array<uint8_t, kDpiLevelCount> DPI_SET{};  // index into DpiTable per level
+    std::array<uint8_t, kDpiLevelCount> DPI_SET_EN{};
     uint8_t LED_STATUS = 0;
     uint8_t DPI_SPEED = 0;    // pointer speed index, not the mouse's DPI
     uint8_t WHEEL_SPEED = 0;  // scroll lines minus one
@@ -23,12 +29,9 @@ struct ProfileSettings {
     bool operator==(const ProfileSettings&) const = default;
 };
 
-// Profile slots of the settings file beside the user profiles 1..5.
-inline constexpr int kLastAppliedProfile = 6;
-inline constexpr int kExchangeProfile = 7;  // the one section of an import or export file
-
-inline constexpr int kButtonCount = 6;
-inline constexpr int kDpiLevelCount = 4;
+// Profile slots of the settings file beside the user profiles.
+inline constexpr int kLastAppliedProfile = kUserProfileCount + 1;
+inline constexpr int kExchangeProfile = kUserProfileCount + 2;  // the one section of an import or export file
 
 struct DpiEntry {
     int dpi;

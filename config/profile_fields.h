@@ -53,12 +53,15 @@ constexpr ProfileField Entry(std::string_view key, FieldRule rule, size_t buffer
 
 }  // namespace profile_field_detail
 
+// A function code per button, a DPI step and its switch per level, and eight single values.
+inline constexpr size_t kProfileFieldCount = kButtonCount + 2 * kDpiLevelCount + 8;
+
 // In the order a profile is written; this order is part of the file format.
-inline constexpr std::array<ProfileField, 22> kProfileFields = [] {
+inline constexpr std::array<ProfileField, kProfileFieldCount> kProfileFields = [] {
     using namespace profile_field_detail;
     using P = ProfileSettings;
     using enum FieldRule;
-    return std::array<ProfileField, 22>{{
+    return std::to_array<ProfileField>({
         Entry<&P::K, 0>("K0", Int32, 5),
         Entry<&P::K, 1>("K1", Int32, 5),
         Entry<&P::K, 2>("K2", Int32, 5),
@@ -81,13 +84,13 @@ inline constexpr std::array<ProfileField, 22> kProfileFields = [] {
         Scalar<&P::WHEEL_SPEED>("WHEEL_SPEED", Low8, 5),
         Scalar<&P::USB_SPEED>("USB_SPEED", Low8, 5),
         Scalar<&P::FIRE_TIME>("FIRE_TIME", Int32, 5),
-    }};
+    });
 }();
 
 // Indices into kProfileFields in the order a profile is read: DPI_LEVEL comes after
 // MACRO_MODE2 here.
-inline constexpr std::array<uint8_t, 22> kProfileReadOrder{0,  1,  2,  3,  4,  5,  7,  8,  6,  9,  10,
-                                                           11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21};
+inline constexpr std::array<uint8_t, kProfileFieldCount> kProfileReadOrder =
+    std::to_array<uint8_t>({0, 1, 2, 3, 4, 5, 7, 8, 6, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21});
 
 // The field of that key name (exact spelling), or nullptr.
 constexpr const ProfileField* FindProfileField(std::string_view key) {

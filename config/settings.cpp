@@ -25,7 +25,7 @@ constexpr const ProfileField& kReportRateField = *FindProfileField("USB_SPEED");
 std::string ProfileSection(int n) { return "Config" + std::to_string(n); }
 
 std::string FactorySection(int n, int storedLanguage) {
-    if (n == 5 && storedLanguage == 1) return "CfgReset_EN5";
+    if (n == kUserProfileCount && storedLanguage == 1) return "CfgReset_EN" + std::to_string(n);
     return "CfgReset" + std::to_string(n);
 }
 
@@ -78,7 +78,7 @@ Status WriteProfileKey(const std::string& path, int n, const ProfileField& field
 }  // namespace
 
 void LoadProfile(const std::string& path, int n, bool factory, int storedLanguage, ProfileSettings& profile) {
-    // One parse serves all 22 reads, and the record comes from one version of the file.
+    // One parse serves every field's read, and the record comes from one version of the file.
     const std::string section = factory ? FactorySection(n, storedLanguage) : ProfileSection(n);
     const auto file = IniSnapshot::Open(path, section);
     if (!file) LogWarning(LogArea::Config, file.error().what);
@@ -105,8 +105,8 @@ Status CheckSettingsFile(const std::string& path) {
 Status WriteShippedProfiles(const std::string& path) {
     std::vector<std::string> sections;
     for (int n = 1; n <= kLastAppliedProfile; ++n) sections.push_back(ProfileSection(n));
-    for (int n = 2; n <= 5; ++n) sections.push_back(FactorySection(n, 0));
-    sections.push_back(FactorySection(5, 1));
+    for (int n = 2; n <= kUserProfileCount; ++n) sections.push_back(FactorySection(n, 0));
+    sections.push_back(FactorySection(kUserProfileCount, 1));
     IniEditBatch batch(path);
     for (const std::string& section : sections) batch.Add(section, ProfileKeys(ShippedProfile(section)));
     return Logged(batch.Commit());
@@ -163,7 +163,7 @@ Status ResetToFactory(const std::string& path, int32_t curConfig, int storedLang
     for (const ProfileField& field : kProfileFields)
         if (!field.fromFactory) field.set(profile, field.get(live));
     keep(SaveProfile(path, 1, profile));
-    for (int n = 5; n >= 2; --n) {
+    for (int n = kUserProfileCount; n >= 2; --n) {
         LoadProfile(path, n, true, storedLanguage, profile);
         keep(SaveProfile(path, n, profile));
     }

@@ -10,6 +10,9 @@ namespace zrv {
 // The mouse, on USB.
 inline constexpr uint16_t kVendorId = 0x18F8;
 inline constexpr uint16_t kProductId = 0x1286;
+// Its name as the program's texts give it, and its maker's web site.
+inline constexpr const char* kProductName = "Norvane";
+inline constexpr const char* kMakerWebSite = "https://www.norvane.example/";
 
 // The desktop's name for the program: its desktop entry, icon and metainfo.
 inline constexpr const char* kAppId = "com.norvane.ZRV_Vantix";

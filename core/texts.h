@@ -6,10 +6,9 @@
 #include <string>
 
 #include "core/language.h"
+#include "core/product.h"
 
 namespace zrv {
-
-inline constexpr const char* kProductName = "Norvane";
 
 struct Texts {
     // The window and the tray.

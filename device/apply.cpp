@@ -1,6 +1,5 @@
 #include "device/apply.h"
 
-#include "config/settings.h"
 #include "core/function_codes.h"
 #include "core/index.h"
 #include "device/protocol.h"
@@ -35,18 +34,6 @@ void SendProfile(const ProfileSettings& p, const ApplyContext& c) {
     if (c.os.GetWheelScrollLines(probe)) c.os.SetWheelScrollLines(ScrollLines(p.WHEEL_SPEED));
 
     SetFireInterval(c.link, p.FIRE_TIME);
-}
-
-Status ApplyProfile(const ProfileSettings& p, const ApplyContext& c) {
-    // The three settings writes are gathered and the file replaced once, at the place of
-    // the last: nothing reads the file while the reports go out, and a level the
-    // button-action thread stores meanwhile is overwritten there as before.
-    SettingsWrite settings(c.configPath);
-    settings.CurrentProfileNumber(c.curConfig);
-    settings.Profile(kLastAppliedProfile, p);
-    SendProfile(p, c);
-    settings.Profile(c.curConfig, p);
-    return settings.Commit();
 }
 
 void ShutdownLink(DeviceLink& link, SystemSettings& os) {

@@ -18,6 +18,15 @@ using MacroControlRects = std::array<SkinRect, 4>;
 enum class MacroEdit { Repeat, Name };
 enum class MacroList { Names, Events };
 
+// A row of the event list: one of the macro's key events, or the pause that follows one.
+struct EventRow {
+    enum class Kind : uint8_t { KeyEvent, Pause };
+    Kind kind = Kind::KeyEvent;
+    int32_t event = 0;  // the macro's event; a pause's is the event it follows
+    std::string text;   // as the list shows it
+    bool operator==(const EventRow&) const = default;
+};
+
 // What the event list's right-click needs to find the row under the pointer.
 struct EventListGeometry {
     Rect screenRect;        // the list's client area in screen coordinates
@@ -56,6 +65,10 @@ public:
 
     virtual void ClearList(MacroList /*list*/) {}
     virtual void AddListRow(MacroList /*list*/, const std::string& /*text*/) {}
+    // The event list's rows keep what they show: ask EventRowAt, never the row's number.
+    virtual void AddEventRow(const EventRow& /*row*/) {}
+    // Nullopt outside the list.
+    virtual std::optional<EventRow> EventRowAt(int32_t /*row*/) const { return std::nullopt; }
     virtual void DeleteListRow(MacroList /*list*/, int32_t /*row*/) {}
     virtual int32_t ListRowCount(MacroList /*list*/) const { return 0; }
     virtual std::string ListRowText(MacroList /*list*/, int32_t /*row*/) const { return {}; }

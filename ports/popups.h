@@ -14,8 +14,8 @@
 
 namespace zrv {
 
-inline constexpr int kWarningConfirm = 1;
-inline constexpr int kWarningCancel = 2;
+// The primary-click warning's two buttons, and the answer each gives (a close is Cancel).
+enum class WarningButton : uint8_t { Confirm, Cancel };
 
 // The texts the popups show.
 struct PopupTexts {
@@ -42,8 +42,8 @@ struct WarningRequest {
 class Popups {
 public:
     virtual ~Popups() = default;
-    // The primary-click warning, modal: kWarningConfirm or kWarningCancel.
-    virtual int ShowWarning(const WarningRequest& /*request*/) { return kWarningConfirm; }
+    // The primary-click warning, modal, until it is answered.
+    virtual WarningButton ShowWarning(const WarningRequest& /*request*/) { return WarningButton::Confirm; }
     // The function list, modeless; closing one that is not open does nothing.
     virtual void OpenFunctionMenu(const FunctionMenuRequest& /*request*/) {}
     virtual void CloseFunctionMenu() {}

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "app/command_routes.h"
 #include "app/profile_commands.h"
 #include "config/app_rules.h"
 #include "config/settings.h"
@@ -14,6 +15,50 @@
 #endif
 
 namespace zrv {
+namespace {
+
+// Refused here too, so that a refused file starts nothing and reaches no instance.
+std::optional<int> RefusedImport(const CommandLine& command, const std::string& programName) {
+    std::error_code error;
+    const auto type = std::filesystem::status(command.file, error).type();
+    if (type != std::filesystem::file_type::regular) {
+        const std::string what = type == std::filesystem::file_type::not_found   ? "no such file"
+                                 : type == std::filesystem::file_type::directory ? "it is a folder"
+                                 : type == std::filesystem::file_type::none      ? error.message()
+                                                                                 : "not a regular file";
+        std::fprintf(stderr, "%s: cannot read %s: %s\n", programName.c_str(), command.file.c_str(), what.c_str());
+        return 1;
+    }
+    const char* Texts::*refusal = nullptr;
+    if (const auto imported = ReadImportedProfile(command.file, refusal); !imported) {
+        std::fprintf(stderr, "%s: %s\n", programName.c_str(), imported.error().what.c_str());
+        return 1;
+    }
+    return std::nullopt;
+}
+
+int EditAppRuleOnFile(const CommandLine& command, const std::string& programName, const ProgramPaths& paths) {
+    if (const Expected<AppRules> rules = EditAppRulesFile(paths.appRulesPath, command.program, command.profile); !rules) {
+        std::fprintf(stderr, "%s: %s\n", programName.c_str(), rules.error().what.c_str());
+        return 1;
+    }
+    return 0;
+}
+
+int ExportStoredProfile(const CommandLine& command, const ProgramPaths& paths) {
+    // What a start would apply: the factory profile when the settings file is gone or cannot be read.
+    ProfileSettings profile = FactoryProfile;
+    if (const Status usable = CheckSettingsFile(paths.configPath); usable)
+        LoadProfile(paths.configPath, ReadCurrentProfileNumber(paths.configPath), false, ReadLanguage(paths.configPath), profile);
+    else std::fprintf(stderr, "%s; exporting the factory profile\n", usable.error().what.c_str());
+    if (const Status saved = SaveProfile(command.file, kExchangeProfile, profile); !saved) {
+        std::fprintf(stderr, "cannot write %s: %s\n", command.file.c_str(), saved.error().what.c_str());
+        return 1;
+    }
+    return 0;
+}
+
+}  // namespace
 
 std::optional<int> RunWithoutWindow(CommandLine& command, const std::string& programName, const ProgramPaths& paths) {
     using Action = CommandLine::Action;
@@ -21,6 +66,10 @@ std::optional<int> RunWithoutWindow(CommandLine& command, const std::string& pro
         std::error_code error;
         const auto absolute = std::filesystem::absolute(command.file, error);
         if (!error) command.file = absolute.lexically_normal().string();
+    }
+    if (RouteOf(command.action).firstRun != FirstRun::AnsweredAlone) {
+        if (command.action == Action::Import) return RefusedImport(command, programName);
+        return std::nullopt;
     }
     switch (command.action) {
     case Action::Help: std::fputs(UsageText(programName).c_str(), stdout); return 0;
@@ -46,48 +95,13 @@ std::optional<int> RunWithoutWindow(CommandLine& command, const std::string& pro
         std::fputs(AppRulesListing(*rules).c_str(), stdout);
         return 0;
     }
-    case Action::Import: {
-        std::error_code error;
-        const auto type = std::filesystem::status(command.file, error).type();
-        if (type != std::filesystem::file_type::regular) {
-            const std::string what = type == std::filesystem::file_type::not_found   ? "no such file"
-                                     : type == std::filesystem::file_type::directory ? "it is a folder"
-                                     : type == std::filesystem::file_type::none      ? error.message()
-                                                                                     : "not a regular file";
-            std::fprintf(stderr, "%s: cannot read %s: %s\n", programName.c_str(), command.file.c_str(), what.c_str());
-            return 1;
-        }
-        // Refused here too, so that a refused file starts nothing and reaches no instance.
-        const char* Texts::*refusal = nullptr;
-        if (const auto imported = ReadImportedProfile(command.file, refusal); !imported) {
-            std::fprintf(stderr, "%s: %s\n", programName.c_str(), imported.error().what.c_str());
-            return 1;
-        }
-        return std::nullopt;
-    }
     default: return std::nullopt;
     }
 }
 
-int EditAppRuleOnFile(const CommandLine& command, const std::string& programName, const ProgramPaths& paths) {
-    if (const Expected<AppRules> rules = EditAppRulesFile(paths.appRulesPath, command.program, command.profile); !rules) {
-        std::fprintf(stderr, "%s: %s\n", programName.c_str(), rules.error().what.c_str());
-        return 1;
-    }
-    return 0;
-}
-
-int ExportStoredProfile(const CommandLine& command, const ProgramPaths& paths) {
-    // What a start would apply: the factory profile when the settings file is gone or cannot be read.
-    ProfileSettings profile = FactoryProfile;
-    if (const Status usable = CheckSettingsFile(paths.configPath); usable)
-        LoadProfile(paths.configPath, ReadCurrentProfileNumber(paths.configPath), false, ReadLanguage(paths.configPath), profile);
-    else std::fprintf(stderr, "%s; exporting the factory profile\n", usable.error().what.c_str());
-    if (const Status saved = SaveProfile(command.file, kExchangeProfile, profile); !saved) {
-        std::fprintf(stderr, "cannot write %s: %s\n", command.file.c_str(), saved.error().what.c_str());
-        return 1;
-    }
-    return 0;
+int RunOnFiles(const CommandLine& command, const std::string& programName, const ProgramPaths& paths) {
+    if (command.action == CommandLine::Action::AppProfile) return EditAppRuleOnFile(command, programName, paths);
+    return ExportStoredProfile(command, paths);
 }
 
 }  // namespace zrv

@@ -14,9 +14,8 @@ namespace zrv {
 // the exit code when the action is done here, nullopt when the window must act.
 std::optional<int> RunWithoutWindow(CommandLine& command, const std::string& programName, const ProgramPaths& paths);
 
-// --export while nothing runs: the current profile as the settings file holds it.
-int ExportStoredProfile(const CommandLine& command, const ProgramPaths& paths);
-// --app-profile while nothing runs: the rules file changed.
-int EditAppRuleOnFile(const CommandLine& command, const std::string& programName, const ProgramPaths& paths);
+// A command done on the files while nothing runs: --export writes the current profile as the
+// settings file holds it, --app-profile changes the rules file. Returns the exit code.
+int RunOnFiles(const CommandLine& command, const std::string& programName, const ProgramPaths& paths);
 
 }  // namespace zrv

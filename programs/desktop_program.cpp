@@ -24,6 +24,7 @@
 #include "app/channel_caller.h"
 #include "app/channel_conversation.h"
 #include "app/channel_frames.h"
+#include "app/command_routes.h"
 #include "app/program_controller.h"
 #include "app/program_paths.h"
 #include "config/settings.h"
@@ -110,7 +111,6 @@ int RunDesktopProgram(int argc, char** argv, HidSystem& hid, SystemSettings& os,
     CommandLine command = *parsed;
     const ProgramPaths paths = LocateProgramFiles(executable);
     if (const auto done = RunWithoutWindow(command, name, paths)) return *done;
-    using Action = CommandLine::Action;
 
     // A running instance acts on the command in its own window and answers how it went.
     QSingleInstance instance;
@@ -142,10 +142,10 @@ int RunDesktopProgram(int argc, char** argv, HidSystem& hid, SystemSettings& os,
                      name.c_str());
         return 1;
     }
-    if (command.action == Action::Quit) return 0;
-    if (command.action == Action::Export) return ExportStoredProfile(command, paths);
-    if (command.action == Action::AppProfile) return EditAppRuleOnFile(command, name, paths);
-    const bool inTray = command.action == Action::Profile || command.action == Action::Import || command.action == Action::Hide;
+    const FirstRun firstRun = RouteOf(command.action).firstRun;
+    if (firstRun == FirstRun::Nothing) return 0;
+    if (firstRun == FirstRun::OnFiles) return RunOnFiles(command, name, paths);
+    const bool inTray = firstRun == FirstRun::InTray || firstRun == FirstRun::ActsInTray;
     int exitCode = 0;
 
     {
@@ -211,7 +211,7 @@ int RunDesktopProgram(int argc, char** argv, HidSystem& hid, SystemSettings& os,
             }
             controller.SetWindowPicker(picker);
             if (hooks.started) hooks.started(controller);
-            const bool acts = command.action == Action::Profile || command.action == Action::Import;
+            const bool acts = firstRun == FirstRun::ActsInTray;
             if (const Status done = acts ? controller.RunCommand(command) : Status(); !done) {
                 std::fprintf(stderr, "%s: %s\n", name.c_str(), done.error().what.c_str());
                 exitCode = 1;
@@ -225,7 +225,7 @@ int RunDesktopProgram(int argc, char** argv, HidSystem& hid, SystemSettings& os,
             }
             QApplication::exec();
             if (hooks.stopping) hooks.stopping();
-        } else if (command.action != Action::Start) {
+        } else if (RouteOf(command.action).failsWithoutMouse) {
             exitCode = 1;  // no mouse: the command could not act
         }
         if (activeWindow) activeWindow->Stop();

@@ -29,7 +29,7 @@ std::vector<AccessibleChange> AccessibleChanges(const std::vector<AccessibleElem
     }
     const bool sameOrder = std::equal(before.begin(), before.end(), now.begin(), now.end(),
                                       [](const auto& a, const auto& b) { return a.SameElement(b); });
-    if (!sameOrder) changes.push_back({AccessibleChange::Reordered, ElementTable::Main, 0});
+    if (!sameOrder) changes.push_back({AccessibleChange::Reordered, Page::Main, 0});
     return changes;
 }
 

@@ -10,7 +10,7 @@ namespace zrv {
 struct AccessibleChange {
     enum Kind { Created, Destroyed, Renamed, StateChanged, Reordered };
     Kind kind = Created;
-    ElementTable table = ElementTable::Main;
+    Page table = Page::Main;
     int index = 0;  // none for Reordered, which is the window's
 
     bool operator==(const AccessibleChange&) const = default;

@@ -5,16 +5,15 @@
 #include <string>
 
 #include "core/geometry.h"
+#include "core/page.h"
 
 namespace zrv {
-
-enum class ElementTable { Main, Color, Advanced };
 
 enum class AccessibleRole { PageTab, PushButton, CheckBox, RadioButton, Slider };
 
 struct AccessibleElement {
-    ElementTable table = ElementTable::Main;
-    int index = 0;  // in the table's skin entries
+    Page table = Page::Main;  // whose skin table holds it
+    int index = 0;            // in the table's skin entries
     AccessibleRole role = AccessibleRole::PushButton;
     std::string name;
     bool checked = false;

@@ -29,42 +29,41 @@ public:
     std::vector<AccessibleElement> Build() {
         Common();
         switch (inputs_.currentPage) {
-        case kAdvancedPage: Advanced(); break;
-        case kColorPage: Color(); break;
+        case Page::Advanced: Advanced(); break;
+        case Page::Color: Color(); break;
         default: Main(); break;
         }
         return std::move(elements_);
     }
 
 private:
-    AccessibleElement& Add(ElementTable table, int index, AccessibleRole role, std::string name) {
-        const SkinButton& b = table == ElementTable::Main    ? layout_.MainButtons[static_cast<size_t>(index)]
-                              : table == ElementTable::Color ? layout_.ColorButtons[static_cast<size_t>(index)]
-                                                             : layout_.AdvancedButtons[static_cast<size_t>(index)];
+    AccessibleElement& Add(Page table, int index, AccessibleRole role, std::string name) {
+        const SkinButton& b = table == Page::Main    ? layout_.MainButtons[static_cast<size_t>(index)]
+                              : table == Page::Color ? layout_.ColorButtons[static_cast<size_t>(index)]
+                                                     : layout_.AdvancedButtons[static_cast<size_t>(index)];
         AccessibleElement& e = elements_.emplace_back();
         e.table = table;
         e.index = index;
         e.role = role;
         e.name = std::move(name);
         e.rect = {b.x, b.y, b.width, b.height};
-        const int hover = table == ElementTable::Main    ? inputs_.mainHover
-                          : table == ElementTable::Color ? inputs_.colorHover
-                                                         : inputs_.advancedHover;
+        const int hover = table == Page::Main    ? inputs_.mainHover
+                          : table == Page::Color ? inputs_.colorHover
+                                                 : inputs_.advancedHover;
         e.pressed = inputs_.buttonPressed && hover == index;
         return e;
     }
     AccessibleElement& AddMain(int index, AccessibleRole role, std::string name) {
-        return Add(ElementTable::Main, index, role, std::move(name));
+        return Add(Page::Main, index, role, std::move(name));
     }
     const std::string& MainLabel(int index) const { return layout_.MainButtons[static_cast<size_t>(index)].label; }
     std::string Level(int level) const { return FormatText(texts_.levelFormat, std::to_string(level + 1)); }
 
     // The tabs, language, minimise and hide, the profiles, then the buttons along the bottom.
     void Common() {
-        const int page =
-            inputs_.currentPage == kAdvancedPage || inputs_.currentPage == kColorPage ? inputs_.currentPage : kMainPage;
+        const Page page = ShownPage(inputs_);
         const int tabs[] = {mb::kMainTab, mb::kAdvancedTab, mb::kColorTab};
-        const int pages[] = {kMainPage, kAdvancedPage, kColorPage};
+        const Page pages[] = {Page::Main, Page::Advanced, Page::Color};
         for (int t = 0; t < 3; ++t) AddMain(tabs[t], AccessibleRole::PageTab, MainLabel(tabs[t])).checked = pages[t] == page;
         AddMain(mb::kChinese, AccessibleRole::RadioButton, MainLabel(mb::kChinese)).checked = inputs_.storedLanguage == 0;
         AddMain(mb::kEnglish, AccessibleRole::RadioButton, MainLabel(mb::kEnglish)).checked = inputs_.storedLanguage == 1;
@@ -107,7 +106,7 @@ private:
     void Advanced() {
         const ProfileSettings& p = inputs_.profile;
         auto add = [&](int j, AccessibleRole role, std::string name) -> AccessibleElement& {
-            return Add(ElementTable::Advanced, j, role, std::move(name));
+            return Add(Page::Advanced, j, role, std::move(name));
         };
         auto label = [&](int j) { return AdvancedLabel(inputs_, j, layout_.AdvancedButtons[static_cast<size_t>(j)].label); };
         add(ab::kAddMacro, AccessibleRole::PushButton, label(ab::kAddMacro));
@@ -131,7 +130,7 @@ private:
 
     void Color() {
         for (int j = cb::kFirstLedMode; j <= cb::kLastLedMode; ++j)
-            Add(ElementTable::Color, j, AccessibleRole::RadioButton, layout_.ColorButtons[static_cast<size_t>(j)].label).checked =
+            Add(Page::Color, j, AccessibleRole::RadioButton, layout_.ColorButtons[static_cast<size_t>(j)].label).checked =
                 inputs_.profile.LED_STATUS == j - cb::kFirstLedMode;
     }
 

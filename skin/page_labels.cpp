@@ -39,12 +39,12 @@ std::string AdvancedLabel(const PaintInputs& inputs, int j, const std::string& l
 }
 
 void PaintLabels(Canvas& backBuffer, const PaintInputs& inputs, const SkinLayout& layout, int count) {
-    const int page = inputs.currentPage == kAdvancedPage || inputs.currentPage == kColorPage ? inputs.currentPage : kMainPage;
+    const Page page = ShownPage(inputs);
     backBuffer.SetControlFont(inputs.language);
 
     for (int k = 0; k < count; ++k) {
         const int j = k - kFirstPageLabel;
-        if (page == kMainPage && main_button::IsFunction(k)) {
+        if (page == Page::Main && main_button::IsFunction(k)) {
             const SkinButton& element = layout.MainButtons[static_cast<size_t>(k)];
             const std::string text =
                 FunctionText(inputs, layout, inputs.profile.K[static_cast<size_t>(main_button::ButtonOf(k))]);
@@ -52,11 +52,11 @@ void PaintLabels(Canvas& backBuffer, const PaintInputs& inputs, const SkinLayout
             const Size size = backBuffer.MeasureText(text);
             backBuffer.DrawText(Saturate32(int64_t{element.x} + 5), CentredStart(element.y, element.height, size.height), text,
                                 k == inputs.mainHover ? kHoverLabelColor : kLabelColor);
-        } else if (k < kFirstPageLabel || page == kMainPage) {
+        } else if (k < kFirstPageLabel || page == Page::Main) {
             if (k >= main_button::kFirstUnlabelled) continue;
             const SkinButton& element = layout.MainButtons[static_cast<size_t>(k)];
             DrawCentred(backBuffer, element, element.label, kLabelColor);
-        } else if (page == kColorPage) {
+        } else if (page == Page::Color) {
             if (j >= kColorButtonCount) continue;
             const SkinButton& element = layout.ColorButtons[static_cast<size_t>(j)];
             DrawCentred(backBuffer, element, j == color_button::kDpiText ? AppliedDpiText(inputs) : element.label, kLabelColor);

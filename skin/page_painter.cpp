@@ -5,10 +5,6 @@
 namespace zrv {
 namespace {
 
-int PageOf(const PaintInputs& inputs) {
-    return inputs.currentPage == kAdvancedPage || inputs.currentPage == kColorPage ? inputs.currentPage : kMainPage;
-}
-
 // The hover index when it names an element of a table of `count` entries.
 template <size_t N>
 const SkinButton* Hovered(const std::array<SkinButton, N>& table, int hover) {
@@ -29,25 +25,25 @@ void PaintFocusMark(Canvas& backBuffer, Rect element) {
     }
 }
 
-int LabelCount(int page) {
+int LabelCount(Page page) {
     switch (page) {
-    case kAdvancedPage: return kAdvancedLabelCount;
-    case kColorPage: return kColorLabelCount;
+    case Page::Advanced: return kAdvancedLabelCount;
+    case Page::Color: return kColorLabelCount;
     default: return kMainLabelCount;
     }
 }
 
-int TabIndex(int page) {
+int TabIndex(Page page) {
     switch (page) {
-    case kAdvancedPage: return main_button::kAdvancedTab;
-    case kColorPage: return main_button::kColorTab;
+    case Page::Advanced: return main_button::kAdvancedTab;
+    case Page::Color: return main_button::kColorTab;
     default: return main_button::kMainTab;
     }
 }
 
 void PaintPage(const ImageSource& images, Canvas& backBuffer, const PaintInputs& inputs, const SkinLayout& layout) {
-    const int page = PageOf(inputs);
-    const StateImageNames& names = kPageImages[page];
+    const Page page = ShownPage(inputs);
+    const StateImageNames& names = PageImages(page);
     const double density = backBuffer.Density();
     PageSurfaces surfaces{images.LoadSkinImageAt(names.normal, density), images.LoadSkinImageAt(names.over, density),
                           images.LoadSkinImageAt(names.down, density)};
@@ -63,15 +59,15 @@ void PaintPage(const ImageSource& images, Canvas& backBuffer, const PaintInputs&
 
 void PaintPageElements(const PageSurfaces& surfaces, Canvas& backBuffer, const PaintInputs& inputs, const SkinLayout& layout,
                        const ImageSource& images) {
-    const int page = PageOf(inputs);
+    const Page page = ShownPage(inputs);
     const SkinButton* hovered = nullptr;
     int hover = kNoElement;
     switch (page) {
-    case kAdvancedPage:
+    case Page::Advanced:
         hover = inputs.advancedHover;
         hovered = Hovered(layout.AdvancedButtons, hover);
         break;
-    case kColorPage:
+    case Page::Color:
         hover = inputs.colorHover;
         hovered = Hovered(layout.ColorButtons, hover);
         break;
@@ -83,7 +79,7 @@ void PaintPageElements(const PageSurfaces& surfaces, Canvas& backBuffer, const P
     if (hovered) {
         // The slider never shows pressed: its fill comes from the slider rule alone.
         if (inputs.buttonPressed) {
-            if (!(page == kAdvancedPage && hover == advanced_button::kFireSlider))
+            if (!(page == Page::Advanced && hover == advanced_button::kFireSlider))
                 CopyElement(backBuffer, surfaces.down, *hovered);
         } else {
             CopyElement(backBuffer, surfaces.over, *hovered);
@@ -91,8 +87,8 @@ void PaintPageElements(const PageSurfaces& surfaces, Canvas& backBuffer, const P
     }
 
     switch (page) {
-    case kAdvancedPage: PaintAdvancedElements(surfaces, backBuffer, inputs, layout); break;
-    case kColorPage: PaintColorElements(surfaces, backBuffer, inputs, layout, images); break;
+    case Page::Advanced: PaintAdvancedElements(surfaces, backBuffer, inputs, layout); break;
+    case Page::Color: PaintColorElements(surfaces, backBuffer, inputs, layout, images); break;
     default: PaintMainElements(surfaces, backBuffer, inputs, layout); break;
     }
 }

@@ -25,7 +25,7 @@
 namespace zrv {
 
 // Fill colour of the DPI bars per level.
-inline constexpr std::array<Rgb, 4> DpiLevelColors{{{0, 0, 255}, {255, 0, 255}, {255, 0, 0}, {128, 0, 255}}};
+inline constexpr std::array<Rgb, kDpiLevelCount> DpiLevelColors{{{0, 0, 255}, {255, 0, 255}, {255, 0, 0}, {128, 0, 255}}};
 inline constexpr Rgb kLabelColor{255, 255, 255};
 inline constexpr Rgb kHoverLabelColor{255, 0, 0};
 // The keyboard focus mark: the skin's highlight cyan, a ring just outside the element and
@@ -71,7 +71,7 @@ inline void CopyElement(Canvas& backBuffer, const std::shared_ptr<const SkinImag
 void PaintFocusMark(Canvas& backBuffer, Rect element);
 
 // Label counts per page: 54 main, 72 advanced, 33 color.
-int LabelCount(int page);
-int TabIndex(int page);
+int LabelCount(Page page);
+int TabIndex(Page page);
 
 }  // namespace zrv

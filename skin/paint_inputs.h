@@ -9,22 +9,21 @@
 #include "core/element_ids.h"
 #include "core/function_codes.h"
 #include "core/language.h"
+#include "core/page.h"
 #include "skin/skin_image.h"
 
 namespace zrv {
 
-enum Page : int { kMainPage = 0, kAdvancedPage = 1, kColorPage = 2 };
-
 struct PaintInputs {
-    int currentPage = kMainPage;  // CurrentPage; other values paint the main page
-    int mainHover = kNoElement;   // HoverIndex of MainButtons; 255 or out of the table: none
+    Page currentPage = Page::Main;  // CurrentPage; other values paint the main page
+    int mainHover = kNoElement;     // HoverIndex of MainButtons; 255 or out of the table: none
     int advancedHover = kNoElement;
     int colorHover = kNoElement;
     bool buttonPressed = false;  // ButtonPressed
 
-    ProfileSettings profile;                   // snapshot of the live profile
-    int32_t currentProfile = 0;                // CurConfig (1..5; 0 when the settings file names none)
-    std::array<uint8_t, 4> appliedDpiCodes{};  // device DPI code last applied per level
+    ProfileSettings profile;                                // snapshot of the live profile
+    int32_t currentProfile = 0;                             // CurConfig (1..5; 0 when the settings file names none)
+    std::array<uint8_t, kDpiLevelCount> appliedDpiCodes{};  // device DPI code last applied per level
 
     bool recordingActive = false;                               // RecordingActive
     int32_t downCount = 0;                                      // DownCount
@@ -40,5 +39,10 @@ struct PaintInputs {
     Size maskSize;               // MaskSize: the painted area
     Rect focusMark;              // the element the keyboard focus marks; empty for none
 };
+
+// The page a paint shows: the current one, or the main page for any other value.
+constexpr Page ShownPage(const PaintInputs& inputs) {
+    return inputs.currentPage == Page::Advanced || inputs.currentPage == Page::Color ? inputs.currentPage : Page::Main;
+}
 
 }  // namespace zrv

@@ -90,19 +90,20 @@ std::string SubMenuRowText(const PopupTexts& texts, int parentRow, int row) {
 }
 
 int WarningHit(Point p, const std::array<SkinButton, kWarningButtonCount>& buttons) {
-    const std::pair<int, int> hits[] = {{warning_button::kConfirm, kWarningConfirm}, {warning_button::kCancel, kWarningCancel}};
-    for (const auto& [element, hit] : hits) {
-        const SkinButton& b = buttons[static_cast<size_t>(element)];
+    for (const WarningButton button : {WarningButton::Confirm, WarningButton::Cancel}) {
+        const SkinButton& b = buttons[static_cast<size_t>(WarningElementOf(button))];
         // In 64 bits: a hand-edited rectangle near the 32-bit limits must not wrap around.
-        if (p.x >= b.x && p.x <= int64_t{b.x} + b.width - 1 && p.y >= b.y && p.y <= int64_t{b.y} + b.height - 1) return hit;
+        if (p.x >= b.x && p.x <= int64_t{b.x} + b.width - 1 && p.y >= b.y && p.y <= int64_t{b.y} + b.height - 1)
+            return WarningRowOf(button);
     }
     return kNoRow;
 }
 
 int WarningKeyMove(int hover, bool forward) {
-    if (hover == kWarningConfirm) return kWarningCancel;
-    if (hover == kWarningCancel) return kWarningConfirm;
-    return forward ? kWarningConfirm : kWarningCancel;
+    const std::optional<WarningButton> highlighted = WarningButtonAt(hover);
+    if (highlighted == WarningButton::Confirm) return WarningRowOf(WarningButton::Cancel);
+    if (highlighted == WarningButton::Cancel) return WarningRowOf(WarningButton::Confirm);
+    return WarningRowOf(forward ? WarningButton::Confirm : WarningButton::Cancel);
 }
 
 void PaintList(const ImageSource& images, const StateImageNames& names, Canvas& canvas, const ListPaint& list) {
@@ -130,10 +131,9 @@ void PaintWarning(const ImageSource& images, Canvas& canvas, Size maskSize, int 
     canvas.Begin(maskSize);
     if (const auto normal = images.LoadSkinImageAt(kWarningImages.normal, canvas.Density()))
         canvas.CopyElementState(*normal, {0, 0, maskSize.width, maskSize.height});
-    if (hover == kWarningConfirm || hover == kWarningCancel) {
-        const int element = hover == kWarningConfirm ? warning_button::kConfirm : warning_button::kCancel;
+    if (const std::optional<WarningButton> highlighted = WarningButtonAt(hover)) {
         if (const auto over = images.LoadSkinImageAt(kWarningImages.over, canvas.Density()))
-            canvas.CopyElementState(*over, ElementRect(buttons[static_cast<size_t>(element)]));
+            canvas.CopyElementState(*over, ElementRect(buttons[static_cast<size_t>(WarningElementOf(*highlighted))]));
     }
     canvas.SetControlFont(language);
     for (const SkinButton& b : buttons) {

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -62,7 +63,18 @@ int32_t SubMenuCode(int parentRow, int row, int32_t lastCode);
 std::string MenuRowText(const PopupTexts& texts, int row);
 std::string SubMenuRowText(const PopupTexts& texts, int parentRow, int row);
 
-// Warning: 1 in the confirm element, 2 in the cancel element, else kNoRow.
+// The warning's buttons are rows 1 and 2 of its popup, and elements of its skin table.
+constexpr int WarningRowOf(WarningButton button) { return button == WarningButton::Confirm ? 1 : 2; }
+constexpr std::optional<WarningButton> WarningButtonAt(int row) {
+    if (row == WarningRowOf(WarningButton::Confirm)) return WarningButton::Confirm;
+    if (row == WarningRowOf(WarningButton::Cancel)) return WarningButton::Cancel;
+    return std::nullopt;
+}
+constexpr int WarningElementOf(WarningButton button) {
+    return button == WarningButton::Confirm ? warning_button::kConfirm : warning_button::kCancel;
+}
+
+// Warning: the row of the button under the point, else kNoRow.
 int WarningHit(Point p, const std::array<SkinButton, kWarningButtonCount>& buttons);
 // The warning by keys: Tab and the arrows move the highlight between its two buttons (forward
 // from none to confirm, backward to cancel); Enter or Space answers the highlighted one.

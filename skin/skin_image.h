@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "core/geometry.h"
+#include "core/page.h"
 
 namespace zrv {
 
@@ -120,12 +121,13 @@ struct StateImageNames {
     std::string_view down;  // empty when the set has no down image
 };
 
-// Indexed by CurrentPage: 0 main, 1 advanced, 2 color.
+// Indexed by Page: main, advanced, color.
 inline constexpr StateImageNames kPageImages[3] = {
     {"main_normal.jpg", "main_over.jpg", "main_down.jpg"},
     {"advanced_normal.jpg", "advanced_over.jpg", "advanced_down.jpg"},
     {"color_normal_pink.jpg", "color_over_red.jpg", "color_down_purple.jpg"},
 };
+constexpr const StateImageNames& PageImages(Page page) { return kPageImages[static_cast<size_t>(page)]; }
 inline constexpr StateImageNames kMenuImages{"menu_normal.jpg", "menu_over.jpg", "menu_down.jpg"};
 inline constexpr StateImageNames kSubMenuImages{"advanced menu_normal.jpg", "advanced menu_over.jpg", "advanced menu_down.jpg"};
 inline constexpr StateImageNames kWarningImages{"warning_normal.jpg", "warning_over.jpg", ""};

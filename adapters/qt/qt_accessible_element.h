@@ -11,8 +11,7 @@ class QtAccessibleWindow;
 
 class QtAccessibleElement : public QtAccessibleLeaf {
 public:
-    QtAccessibleElement(QtAccessibleWindow* parent, ElementTable table, int index)
-        : parent_(parent), table_(table), index_(index) {}
+    QtAccessibleElement(QtAccessibleWindow* parent, Page table, int index) : parent_(parent), table_(table), index_(index) {}
 
     bool isValid() const override;
     QWindow* window() const override;
@@ -24,7 +23,7 @@ public:
     // A disabled element offers no press.
     QStringList actionNames() const override;
 
-    ElementTable Table() const { return table_; }
+    Page Table() const { return table_; }
     int Index() const { return index_; }
 
 protected:
@@ -32,7 +31,7 @@ protected:
 
 private:
     QtAccessibleWindow* parent_;
-    ElementTable table_;
+    Page table_;
     int index_;
 };
 

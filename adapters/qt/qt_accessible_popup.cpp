@@ -18,9 +18,9 @@ void SendMouse(QWidget& widget, QEvent::Type type, QPoint p, Qt::MouseButton but
 
 QRect ListRow(const PopupGeometry& g, int row) { return {0, (row - 1) * g.rowHeight, g.itemWidth, g.rowHeight}; }
 
-const SkinButton& WarningButtonOf(const QtWarningDialog& warning, int answer) {
-    const int element = answer == kWarningConfirm ? warning_button::kConfirm : warning_button::kCancel;
-    return warning.Request().buttons[static_cast<size_t>(element)];
+const SkinButton& WarningButtonOf(const QtWarningDialog& warning, int row) {
+    const WarningButton button = WarningButtonAt(row).value_or(WarningButton::Cancel);
+    return warning.Request().buttons[static_cast<size_t>(WarningElementOf(button))];
 }
 
 }  // namespace

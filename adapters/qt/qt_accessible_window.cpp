@@ -98,18 +98,18 @@ void QtAccessibleWindow::Refresh() const {
     }
 }
 
-const AccessibleElement* QtAccessibleWindow::Current(ElementTable table, int index) const {
+const AccessibleElement* QtAccessibleWindow::Current(Page table, int index) const {
     Refresh();
     return Find(table, index);
 }
 
-const AccessibleElement* QtAccessibleWindow::Find(ElementTable table, int index) const {
+const AccessibleElement* QtAccessibleWindow::Find(Page table, int index) const {
     for (const AccessibleElement& e : elements_)
         if (e.table == table && e.index == index) return &e;
     return nullptr;
 }
 
-void QtAccessibleWindow::Press(ElementTable table, int index) const {
+void QtAccessibleWindow::Press(Page table, int index) const {
     const AccessibleElement* element = Current(table, index);
     if (!element || element->disabled) return;
     Window()->PressElement(element->rect);

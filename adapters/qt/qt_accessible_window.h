@@ -27,15 +27,15 @@ public:
     // The elements as the window shows them now; announces what changed since the last look.
     void Refresh() const;
     // The element with this table and index as the window shows it now, null when the page has none.
-    const AccessibleElement* Current(ElementTable table, int index) const;
-    void Press(ElementTable table, int index) const;
+    const AccessibleElement* Current(Page table, int index) const;
+    void Press(Page table, int index) const;
     QtWindow* Window() const;
 
 private:
-    using Key = std::pair<ElementTable, int>;
+    using Key = std::pair<Page, int>;
     QAccessibleInterface* ChildOf(const AccessibleElement& element) const;
     // In the last snapshot.
-    const AccessibleElement* Find(ElementTable table, int index) const;
+    const AccessibleElement* Find(Page table, int index) const;
 
     mutable std::vector<AccessibleElement> elements_;
     mutable std::map<Key, QAccessible::Id> children_;

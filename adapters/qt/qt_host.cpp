@@ -347,11 +347,10 @@ UnsavedMacrosAnswer QtHost::AskUnsavedMacros(const UnsavedMacrosQuestion& questi
 void QtHost::CreateMacroControls(const MacroControlRects& rects) { controls_->CreateMacroControls(rects); }
 void QtHost::DestroyMacroControls() { controls_->DestroyMacroControls(); }
 
-int QtHost::ShowWarning(const WarningRequest& request) {
-    if (!images_) return kWarningConfirm;
+WarningButton QtHost::ShowWarning(const WarningRequest& request) {
+    if (!images_) return WarningButton::Confirm;
     QtWarningDialog dialog(*images_, request, window_.get());
-    const int result = dialog.Ask();
-    return result == kWarningCancel ? kWarningCancel : kWarningConfirm;
+    return dialog.Ask();
 }
 
 void QtHost::OpenFunctionMenu(const FunctionMenuRequest& request) {

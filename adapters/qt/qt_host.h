@@ -75,6 +75,8 @@ public:
     void EnableRepeatBox(bool enabled) override { controls_->EnableRepeatBox(enabled); }
     void ClearList(MacroList list) override { controls_->ClearList(list); }
     void AddListRow(MacroList list, const std::string& text) override { controls_->AddListRow(list, text); }
+    void AddEventRow(const EventRow& row) override { controls_->AddEventRow(row); }
+    std::optional<EventRow> EventRowAt(int32_t row) const override { return controls_->EventRowAt(row); }
     void DeleteListRow(MacroList list, int32_t row) override { controls_->DeleteListRow(list, row); }
     int32_t ListRowCount(MacroList list) const override { return controls_->ListRowCount(list); }
     std::string ListRowText(MacroList list, int32_t row) const override { return controls_->ListRowText(list, row); }
@@ -88,7 +90,7 @@ public:
     std::optional<int32_t> TrackContextMenu(const std::vector<MenuEntry>& popup, Point screen) override {
         return controls_->TrackContextMenu(popup, screen);
     }
-    int ShowWarning(const WarningRequest& request) override;
+    WarningButton ShowWarning(const WarningRequest& request) override;
     void OpenFunctionMenu(const FunctionMenuRequest& request) override;
     void CloseFunctionMenu() override;
     bool FunctionMenuKey(Key key) override;

@@ -19,6 +19,10 @@ constexpr size_t kNameBox = 1;
 constexpr size_t kNameList = 2;
 constexpr size_t kEventList = 3;
 
+// Where an event row keeps what it is.
+constexpr int kRowKindRole = Qt::UserRole;
+constexpr int kRowEventRole = Qt::UserRole + 1;
+
 // A disabled repeat box greys its text, as the desktop's disabled boxes do.
 const QString kControlStyle =
     QStringLiteral("* { background-color: black; color: white; border: 1px solid #303030; } *:disabled { color: #808080; }");
@@ -167,6 +171,26 @@ void QtMacroControls::AddListRow(MacroList list, const std::string& text) {
     if (!w) return;
     Quiet quiet(quiet_);
     w->addItem(Q(text));
+}
+
+// What the row is rides along in the item's data.
+void QtMacroControls::AddEventRow(const EventRow& row) {
+    QListWidget* w = List(MacroList::Events);
+    if (!w) return;
+    Quiet quiet(quiet_);
+    auto* item = new QListWidgetItem(Q(row.text));
+    item->setData(kRowKindRole, static_cast<int>(row.kind));
+    item->setData(kRowEventRole, row.event);
+    w->addItem(item);
+}
+
+std::optional<EventRow> QtMacroControls::EventRowAt(int32_t row) const {
+    const QListWidget* w = List(MacroList::Events);
+    if (!w || row < 0 || row >= w->count()) return std::nullopt;
+    const QListWidgetItem* item = w->item(row);
+    const QVariant kind = item->data(kRowKindRole);
+    if (!kind.isValid()) return std::nullopt;
+    return EventRow{static_cast<EventRow::Kind>(kind.toInt()), item->data(kRowEventRole).toInt(), item->text().toStdString()};
 }
 
 void QtMacroControls::DeleteListRow(MacroList list, int32_t row) {

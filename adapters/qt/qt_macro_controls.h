@@ -40,6 +40,8 @@ public:
 
     void ClearList(MacroList list) override;
     void AddListRow(MacroList list, const std::string& text) override;
+    void AddEventRow(const EventRow& row) override;
+    std::optional<EventRow> EventRowAt(int32_t row) const override;
     void DeleteListRow(MacroList list, int32_t row) override;
     int32_t ListRowCount(MacroList list) const override;
     std::string ListRowText(MacroList list, int32_t row) const override;

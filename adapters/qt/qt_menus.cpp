@@ -7,7 +7,7 @@
 
 #include "skin/canvas.h"
 #include "skin/control_font.h"
-#include "skin/menus.h"
+#include "skin/menu_painting.h"
 
 namespace zrv {
 namespace {

@@ -276,18 +276,24 @@ void QtWarningDialog::mouseMoveEvent(QMouseEvent* event) {
     update();
 }
 
-int QtWarningDialog::Ask() {
-    if (windowType() != Qt::Popup) return exec();
-    // Not modal: Qt drops the keys a modal popup's blocked parent receives, and a popup gets
-    // every event of the program's windows anyway.
-    QEventLoop loop;
-    connect(this, &QDialog::finished, &loop, &QEventLoop::quit);
-    show();
-    loop.exec();
-    return result();
+// The dialog's result is the answer's row.
+WarningButton QtWarningDialog::Ask() {
+    int row = 0;
+    if (windowType() != Qt::Popup) {
+        row = exec();
+    } else {
+        // Not modal: Qt drops the keys a modal popup's blocked parent receives, and a popup gets
+        // every event of the program's windows anyway.
+        QEventLoop loop;
+        connect(this, &QDialog::finished, &loop, &QEventLoop::quit);
+        show();
+        loop.exec();
+        row = result();
+    }
+    return row == WarningRowOf(WarningButton::Cancel) ? WarningButton::Cancel : WarningButton::Confirm;
 }
 
-void QtWarningDialog::reject() { done(kWarningCancel); }
+void QtWarningDialog::reject() { done(WarningRowOf(WarningButton::Cancel)); }
 
 // A popup closes on a press outside itself; the warning waits for its answer instead, as the
 // modal dialog does.
@@ -298,7 +304,7 @@ void QtWarningDialog::mousePressEvent(QMouseEvent* event) {
 
 void QtWarningDialog::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) return;
-    if (hover_ == kWarningConfirm || hover_ == kWarningCancel) done(hover_);
+    if (WarningButtonAt(hover_)) done(hover_);
 }
 
 // The highlight is the buttons' hover look, so a keyboard user sees the same as a pointer's.
@@ -314,7 +320,7 @@ void QtWarningDialog::keyPressEvent(QKeyEvent* event) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
     case Qt::Key_Space:
-        if (hover_ == kWarningConfirm || hover_ == kWarningCancel) done(hover_);
+        if (WarningButtonAt(hover_)) done(hover_);
         return;
     default: QDialog::keyPressEvent(event); return;
     }

@@ -93,14 +93,14 @@ class QtWarningDialog : public QDialog {
 public:
     QtWarningDialog(const ImageSource& images, const WarningRequest& request, QWidget* parent);
 
-    // Shows the warning until it is answered: 1 (confirm) or 2 (cancel).
-    int Ask();
+    // Shows the warning until it is answered.
+    WarningButton Ask();
     Size MaskSize() const { return maskSize_; }
     // Escape or closing the dialog cancels, as the dialog's default handling does.
     void reject() override;
     // For assistive technologies: the message and the two buttons, pressed as clicks are.
     const WarningRequest& Request() const { return request_; }
-    int Highlighted() const { return hover_; }
+    int Highlighted() const { return hover_; }  // the button's row (WarningRowOf), or kNoRow
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "app/command_routes.h"
+
 namespace zrv {
 namespace {
 
@@ -39,6 +41,21 @@ TEST(CommandLineTest, EveryActionParsesAndSurvivesTheSocketLine) {
             continue;
         }
         EXPECT_EQ(DecodeCommand(EncodeCommand(*parsed)), c.expected);
+    }
+}
+
+// The help names the commands that start the program in the tray; the routes decide it.
+TEST(CommandLineTest, TheHelpNamesTheCommandsThatStartInTheTray) {
+    const std::string usage = UsageText("ZRV_Vantix");
+    const size_t from = usage.find("Without a running program ");
+    ASSERT_NE(from, std::string::npos);
+    const std::string sentence = usage.substr(from, usage.find('\n', from) - from);
+    for (const CommandRoute& route : kCommandRoutes) {
+        if (route.action == Action::Start) continue;
+        const std::string line = EncodeCommand({route.action, 1, "f", "p"});
+        const std::string option = "--" + line.substr(0, line.find(' '));
+        const bool inTray = route.firstRun == FirstRun::InTray || route.firstRun == FirstRun::ActsInTray;
+        EXPECT_EQ(sentence.find(option) != std::string::npos, inTray) << option;
     }
 }
 

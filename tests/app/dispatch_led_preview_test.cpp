@@ -27,7 +27,7 @@ void PrintTo(const Step& s, std::ostream* os) { *os << "{" << s.waitMs << "," <<
 
 // What the preview reads: the page, the live profile and the applied lighting mode.
 struct PreviewInputs {
-    std::atomic<uint8_t> currentPage{kMainPage};
+    std::atomic<Page> currentPage{Page::Main};
     LiveProfile profile;
     AppliedState applied;
 };
@@ -59,7 +59,7 @@ TEST(LedPreviewTest, CyclesByTheAppliedLightingMode) {
         profile.DPI_LEVEL = 1;
         state.profile.Set(profile);
         state.applied.ledMode = c.ledMode;
-        state.currentPage = kColorPage;
+        state.currentPage = Page::Color;
         std::vector<Step> steps;
         const LedPreview* lamp = nullptr;
         LedPreview preview(state.currentPage, state.profile, state.applied, host, [&](std::chrono::milliseconds d) {
@@ -67,7 +67,7 @@ TEST(LedPreviewTest, CyclesByTheAppliedLightingMode) {
             if (static_cast<int>(steps.size()) == c.levelChangeAfter)
                 state.profile.Update([](ProfileSettings& p) { p.DPI_LEVEL = 3; });
             // Leaving the page ends the animation after the running period.
-            if (steps.size() == c.steps.size()) state.currentPage = kMainPage;
+            if (steps.size() == c.steps.size()) state.currentPage = Page::Main;
             return true;
         });
         lamp = &preview;
@@ -96,7 +96,7 @@ TEST(LedPreviewTest, NotOnTheColorPageItEndsAtOnce) {
 TEST(LedPreviewTest, EnteringTwiceQuicklyStartsOneThread) {
     PreviewInputs state;
     RecordingDesktop host;
-    state.currentPage = kColorPage;
+    state.currentPage = Page::Color;
     std::mutex mutex;
     std::condition_variable released;
     bool release = false;
@@ -118,7 +118,7 @@ TEST(LedPreviewTest, EnteringTwiceQuicklyStartsOneThread) {
         }
         std::this_thread::sleep_for(2ms);
     }
-    state.currentPage = kMainPage;
+    state.currentPage = Page::Main;
     {
         std::lock_guard lock(mutex);
         release = true;
@@ -133,7 +133,7 @@ TEST(LedPreviewTest, EnteringTwiceQuicklyStartsOneThread) {
 TEST(LedPreviewTest, StopEndsAWaitingThreadPromptly) {
     PreviewInputs state;
     RecordingDesktop host;
-    state.currentPage = kColorPage;
+    state.currentPage = Page::Color;
     LedPreview preview(state.currentPage, state.profile, state.applied, host);
     preview.StartUnlessRunning();
     std::this_thread::sleep_for(20ms);

@@ -8,6 +8,7 @@
 #include "app/system_menu.h"
 #include "config/ini.h"
 #include "config/settings.h"
+#include "core/product.h"
 #include "tests/support/files.h"
 #include "tests/support/recording_desktop.h"
 #include "tests/support/temp_folder.h"
@@ -76,7 +77,7 @@ protected:
     Point EmptySkin() const {
         for (int y = 0; y < 600; y += 3)
             for (int x = 0; x < 800; x += 3) {
-                const HoverIndices h = HitTestAll(skin_.layout, kMainPage, {x, y});
+                const HoverIndices h = HitTestAll(skin_.layout, Page::Main, {x, y});
                 if (h == HoverIndices{}) return {x, y};
             }
         ADD_FAILURE() << "no empty skin";
@@ -148,13 +149,13 @@ TEST(HitTestTest, InclusiveLastIndexAndHalfOpenRectangles) {
 TEST_F(DispatchTest, ShippedLayoutElementsAreHitAtTheirCentres) {
     for (int i = 0; i <= main_button::kLastHitOnMainPage; ++i) {
         if (Main(i).width > 0) {
-            EXPECT_EQ(HitTestAll(skin_.layout, kMainPage, Center(Main(i))).main, i) << i;
+            EXPECT_EQ(HitTestAll(skin_.layout, Page::Main, Center(Main(i))).main, i) << i;
         }
     }
     // Only the common elements answer on the other pages.
-    for (int i = 20; i <= main_button::kLastHitOnMainPage; ++i) {
+    for (int i = main_button::kCommonCount; i <= main_button::kLastHitOnMainPage; ++i) {
         if (Main(i).width > 0) {
-            EXPECT_EQ(HitTestAll(skin_.layout, kAdvancedPage, Center(Main(i))).main, kNoElement) << i;
+            EXPECT_EQ(HitTestAll(skin_.layout, Page::Advanced, Center(Main(i))).main, kNoElement) << i;
         }
     }
 }
@@ -171,18 +172,18 @@ TEST_F(DispatchTest, MainPagePressTable) {
         return p;
     };
     const Case cases[] = {
-        {41, with([](auto& p) { p.WHEEL_STATUS = 1; }), FactoryProfile},
-        {42, FactoryProfile, with([](auto& p) { p.WHEEL_STATUS = 1; })},
-        {56, FactoryProfile, with([](auto& p) { p.DPI_LEVEL = 2; })},
+        {main_button::kWheelOff, with([](auto& p) { p.WHEEL_STATUS = 1; }), FactoryProfile},
+        {main_button::kWheelOn, FactoryProfile, with([](auto& p) { p.WHEEL_STATUS = 1; })},
+        {main_button::kFirstLevelSelect + 2, FactoryProfile, with([](auto& p) { p.DPI_LEVEL = 2; })},
         // A disabled level cannot be selected.
-        {57, with([](auto& p) { p.DPI_SET_EN[3] = 0; }), with([](auto& p) { p.DPI_SET_EN[3] = 0; })},
-        {66, FactoryProfile, with([](auto& p) { p.DPI_SET[0] = 0; })},
-        {66 + 12 + 11, FactoryProfile, with([](auto& p) { p.DPI_SET[1] = 11; })},
-        {113, FactoryProfile, with([](auto& p) { p.DPI_SET[3] = 11; })},
-        {47, FactoryProfile, with([](auto& p) { p.DPI_SET_EN[1] = 0; })},
+        {main_button::kLastLevelSelect, with([](auto& p) { p.DPI_SET_EN[3] = 0; }), with([](auto& p) { p.DPI_SET_EN[3] = 0; })},
+        {main_button::kFirstDpiCell, FactoryProfile, with([](auto& p) { p.DPI_SET[0] = 0; })},
+        {main_button::kFirstDpiCell + 12 + 11, FactoryProfile, with([](auto& p) { p.DPI_SET[1] = 11; })},
+        {main_button::kLastDpiCell, FactoryProfile, with([](auto& p) { p.DPI_SET[3] = 11; })},
+        {main_button::kFirstLevelToggle + 1, FactoryProfile, with([](auto& p) { p.DPI_SET_EN[1] = 0; })},
         // Entries without a press action change nothing.
-        {3, FactoryProfile, FactoryProfile},
-        {20, FactoryProfile, FactoryProfile},
+        {main_button::kApply, FactoryProfile, FactoryProfile},
+        {main_button::kCommonCount, FactoryProfile, FactoryProfile},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.entry);
@@ -220,7 +221,7 @@ TEST_F(DispatchTest, DpiLevelEnableToggle) {
             p.DPI_SET_EN = c.enabled;
             p.DPI_LEVEL = c.level;
         });
-        Click(Center(Main(46 + c.toggled)));
+        Click(Center(Main(main_button::kFirstLevelToggle + c.toggled)));
         EXPECT_EQ(Profile().DPI_SET_EN, c.enabledAfter);
         EXPECT_EQ(Profile().DPI_LEVEL, c.levelAfter);
     }
@@ -229,7 +230,7 @@ TEST_F(DispatchTest, DpiLevelEnableToggle) {
 TEST_F(DispatchTest, SaveStoresTheLiveProfileInTheCurrentSlotOnly) {
     device_.curConfig = 3;
     profile_.Update([](ProfileSettings& p) { p.FIRE_TIME = 222; });
-    Click(Center(Main(0)));
+    Click(Center(Main(main_button::kSave)));
     EXPECT_EQ(ReadIniString(paths_.configPath, "Config3", "FIRE_TIME", 5), "222");
     EXPECT_EQ(ReadIniString(paths_.configPath, "Config6", "FIRE_TIME", 5), "106");
     EXPECT_EQ(host_.Effects(), std::vector<std::string>{});
@@ -241,15 +242,15 @@ TEST_F(DispatchTest, AFailedSaveIsSaidInTheInterfaceLanguage) {
     const std::string unwritable = (folder_.Path() / "missing" / "config.ini").string();
     paths_.configPath = unwritable;
     const std::string said = "MESSAGE ZRV_Vantix | The settings file " + unwritable + " could not be written.";
-    Click(Center(Main(0)));  // save
+    Click(Center(Main(main_button::kSave)));
     EXPECT_EQ(host_.Effects(), std::vector<std::string>{said});
-    Click(Center(Main(16)));  // reset: one message for all its writes
+    Click(Center(Main(main_button::kReset)));  // reset: one message for all its writes
     EXPECT_EQ(host_.Effects(), (std::vector<std::string>{"RESET MACROS", "APPLY", said}));
-    Click(Center(Main(2)));  // hiding stores the DPI level by itself
+    Click(Center(Main(main_button::kHideReverting)));  // hiding stores the DPI level by itself
     EXPECT_EQ(host_.Effects(), std::vector<std::string>{"HIDE TO TRAY"});
 
     host_.chosenFile = unwritable + ".export";
-    Click(Center(Main(15)));
+    Click(Center(Main(main_button::kExport)));
     EXPECT_EQ(host_.Effects(),
               (std::vector<std::string>{"SAVE DIALOG All Files(*.ini) ini",
                                         "MESSAGE ZRV_Vantix | The profile could not be saved to " + unwritable + ".export."}));
@@ -263,17 +264,17 @@ TEST_F(DispatchTest, ReleaseTable) {
         int32_t fireTime;  // of the live profile afterwards
     };
     const Case cases[] = {
-        {3, {"APPLY"}, 1, 50},
-        {4, {}, 1, 101},
-        {8, {}, 5, 105},
-        {12, {"MINIMIZE"}, 1, 50},
-        {13, {"HIDE TO TRAY"}, 1, 50},
+        {main_button::kApply, {"APPLY"}, 1, 50},
+        {main_button::kFirstProfile, {}, 1, 101},
+        {main_button::kLastProfile, {}, 5, 105},
+        {main_button::kMinimize, {"MINIMIZE"}, 1, 50},
+        {main_button::kHide, {"HIDE TO TRAY"}, 1, 50},
         // Back to the last applied settings (slot 6), then to the tray.
-        {2, {"HIDE TO TRAY"}, 1, 106},
-        {16, {"RESET MACROS", "APPLY"}, 1, 50},
-        {19, {std::string("URL ") + kMakerWebSite}, 1, 50},
-        {17, {}, 1, 50},
-        {18, {}, 1, 50},
+        {main_button::kHideReverting, {"HIDE TO TRAY"}, 1, 106},
+        {main_button::kReset, {"RESET MACROS", "APPLY"}, 1, 50},
+        {main_button::kWebSite, {std::string("URL ") + kMakerWebSite}, 1, 50},
+        {main_button::kChinese, {}, 1, 50},
+        {main_button::kEnglish, {}, 1, 50},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.entry);
@@ -291,7 +292,7 @@ TEST_F(DispatchTest, HidingThroughEntryTwoKeepsOnlyTheDpiLevel) {
         p.DPI_LEVEL = 3;
         p.WHEEL_STATUS = 1;
     });
-    Click(Center(Main(2)));
+    Click(Center(Main(main_button::kHideReverting)));
     EXPECT_EQ(ReadIniString(paths_.configPath, "Config6", "DPI_LEVEL", 5), "3");
     EXPECT_EQ(Profile().DPI_LEVEL, 3);
     EXPECT_EQ(Profile().WHEEL_STATUS, 0);
@@ -303,7 +304,7 @@ TEST_F(DispatchTest, ResetWritesTheFactoryProfilesAndAppliesTheResetProfile) {
         p.FIRE_TIME = 7;
         p.MACRO_MODE2 = 1;
     });
-    Click(Center(Main(16)));
+    Click(Center(Main(main_button::kReset)));
     EXPECT_EQ(ReadIniString(paths_.configPath, "Config1", "FIRE_TIME", 5), "50");
     EXPECT_EQ(applied_.FIRE_TIME, 50);
     EXPECT_EQ(applied_.MACRO_MODE2, 1);  // not a factory value
@@ -314,7 +315,7 @@ TEST_F(DispatchTest, ResetIsRefusedWhileARecordingRuns) {
     EditMacro(macros_.table, 0, [](Macro& m) { SetMacroName(m, "recorded"); });
     macros_.table.userCount = 1;
     Click(Center(Main(main_button::kAdvancedTab)));
-    ASSERT_EQ(ui_.currentPage, kAdvancedPage);
+    ASSERT_EQ(ui_.currentPage, Page::Advanced);
     Click(Center(Advanced(advanced_button::kRecord)));
     ASSERT_TRUE(recorder_.RecordingActive());
     const std::string before = ReadIniString(paths_.configPath, "Config1", "FIRE_TIME", 5);
@@ -327,11 +328,11 @@ TEST_F(DispatchTest, ResetIsRefusedWhileARecordingRuns) {
 
 TEST_F(DispatchTest, TheReleaseActsOnTheElementUnderThePointer) {
     // Pressed on a DPI cell, released over apply: the new DPI step is set and applied.
-    Press(Center(Main(66 + 2)), Center(Main(3)));
+    Press(Center(Main(main_button::kFirstDpiCell + 2)), Center(Main(main_button::kApply)));
     EXPECT_EQ(Profile().DPI_SET[0], 2);
     EXPECT_EQ(host_.Effects(), std::vector<std::string>{"APPLY"});
     // Pressed on apply, released on empty skin: nothing.
-    Press(Center(Main(3)), EmptySkin());
+    Press(Center(Main(main_button::kApply)), EmptySkin());
     EXPECT_EQ(host_.Effects(), std::vector<std::string>{});
 }
 
@@ -342,15 +343,15 @@ TEST_F(DispatchTest, EmptySkinDragsTheWindowButAnElementWithoutActionDoesNot) {
     EXPECT_EQ(host_.Effects(), (std::vector<std::string>{"DRAG " + std::to_string(empty.x) + "," + std::to_string(empty.y)}));
     EXPECT_FALSE(ui_.buttonPressed);
 
-    dispatch_.OnMouseMove(Center(Main(3)));
-    dispatch_.OnButtonDown(Center(Main(3)));
+    dispatch_.OnMouseMove(Center(Main(main_button::kApply)));
+    dispatch_.OnButtonDown(Center(Main(main_button::kApply)));
     EXPECT_EQ(host_.Effects(), std::vector<std::string>{});
     EXPECT_TRUE(ui_.buttonPressed);
 
     // On the other pages a main-page element is skin like any other: it drags.
-    for (uint8_t page : {kAdvancedPage, kColorPage}) {
+    for (Page page : {Page::Advanced, Page::Color}) {
         ui_.currentPage = page;
-        const Point p = Center(Main(66));
+        const Point p = Center(Main(main_button::kFirstDpiCell));
         ASSERT_EQ(HitTestAll(skin_.layout, page, p), HoverIndices{});
         dispatch_.OnMouseMove(p);
         dispatch_.OnButtonDown(p);
@@ -362,13 +363,17 @@ TEST_F(DispatchTest, EmptySkinDragsTheWindowButAnElementWithoutActionDoesNot) {
 TEST_F(DispatchTest, PageSwitchingCreatesAndDestroysTheMacroControls) {
     struct Case {
         int tab;
-        uint8_t page;
+        Page page;
         std::vector<std::string> effects;
     };
     const Case cases[] = {
-        {10, kAdvancedPage, {"CREATE CONTROLS"}}, {9, kMainPage, {"DESTROY CONTROLS"}},   {11, kColorPage, {}},
-        {10, kAdvancedPage, {"CREATE CONTROLS"}}, {11, kColorPage, {"DESTROY CONTROLS"}}, {9, kMainPage, {}},
-        {10, kAdvancedPage, {"CREATE CONTROLS"}},  // coming back creates them again
+        {main_button::kAdvancedTab, Page::Advanced, {"CREATE CONTROLS"}},
+        {main_button::kMainTab, Page::Main, {"DESTROY CONTROLS"}},
+        {main_button::kColorTab, Page::Color, {}},
+        {main_button::kAdvancedTab, Page::Advanced, {"CREATE CONTROLS"}},
+        {main_button::kColorTab, Page::Color, {"DESTROY CONTROLS"}},
+        {main_button::kMainTab, Page::Main, {}},
+        {main_button::kAdvancedTab, Page::Advanced, {"CREATE CONTROLS"}},  // coming back creates them again
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.tab);
@@ -382,17 +387,18 @@ TEST_F(DispatchTest, PageSwitchingCreatesAndDestroysTheMacroControls) {
 }
 
 TEST_F(DispatchTest, EnteringTheAdvancedPageRepaintsOnlyTheRepaintRegion) {
-    dispatch_.OnMouseMove(Center(Main(10)));
+    dispatch_.OnMouseMove(Center(Main(main_button::kAdvancedTab)));
     host_.Take();
     host_.invalidatedRegions.clear();
-    dispatch_.OnButtonDown(Center(Main(10)));
+    dispatch_.OnButtonDown(Center(Main(main_button::kAdvancedTab)));
     const auto log = host_.Take();
     ASSERT_GE(log.size(), 3u);
     // The press marks the pressed tab first; the page switch then the region and the controls.
     EXPECT_EQ(log[0], "INVALIDATE REGION");
     EXPECT_EQ(log[1], "INVALIDATE REGION");
     ASSERT_EQ(host_.invalidatedRegions.size(), 2u);
-    EXPECT_EQ(host_.invalidatedRegions[0], Region::FromRect(Rect{Main(10).x, Main(10).y, Main(10).width, Main(10).height}));
+    const SkinButton& tab = Main(main_button::kAdvancedTab);
+    EXPECT_EQ(host_.invalidatedRegions[0], Region::FromRect(Rect{tab.x, tab.y, tab.width, tab.height}));
     EXPECT_EQ(host_.invalidatedRegions[1], skin_.repaintRegion);
     EXPECT_EQ(log[2], "CREATE CONTROLS");
 }
@@ -403,55 +409,77 @@ TEST_F(DispatchTest, HoverChangesRepaintAtOnce) {
     const Point empty = EmptySkin();
     dispatch_.OnMouseMove(empty);
     EXPECT_EQ(host_.Take(), std::vector<std::string>{});  // nothing changed from "none"
-    dispatch_.OnMouseMove(Center(Main(3)));
+    dispatch_.OnMouseMove(Center(Main(main_button::kApply)));
     EXPECT_EQ(host_.Take(), (std::vector<std::string>{"INVALIDATE REGION", "UPDATE"}));
-    EXPECT_EQ(ui_.hover.main, 3);
-    dispatch_.OnMouseMove(Center(Main(3)));
+    EXPECT_EQ(ui_.hover.main, main_button::kApply);
+    dispatch_.OnMouseMove(Center(Main(main_button::kApply)));
     EXPECT_EQ(host_.Take(), std::vector<std::string>{});
 
-    ui_.currentPage = kAdvancedPage;
-    dispatch_.OnMouseMove(Center(Advanced(8)));
-    // Main left 3 and advanced entered 8: one repaint for each table that changed.
+    ui_.currentPage = Page::Advanced;
+    dispatch_.OnMouseMove(Center(Advanced(advanced_button::kFirstPointerSpeed)));
+    // Main left apply and advanced entered the pointer speed: one repaint for each table that changed.
     EXPECT_EQ(host_.Take(), (std::vector<std::string>{"INVALIDATE REGION", "UPDATE", "INVALIDATE REGION", "UPDATE"}));
-    EXPECT_EQ(ui_.hover.advanced, 8);
+    EXPECT_EQ(ui_.hover.advanced, advanced_button::kFirstPointerSpeed);
 }
 
 // A hover or press change marks only what looks different: the element left and the element
 // entered (a function element with its note in the mouse drawing), never the whole window.
 TEST_F(DispatchTest, AHoverOrPressChangeRepaintsExactlyTheElementsThatChange) {
-    // The name box's corner reaches into advanced element 8: the advanced page keeps off it.
-    const SkinButton& a8 = Advanced(8);
-    skin_.repaintRegion.XorRect({a8.x, a8.y, a8.width / 2, a8.height});
-    Region a8Shown = RectOf(a8);
-    a8Shown.XorRect({a8.x, a8.y, a8.width / 2, a8.height});
+    // The name box's corner reaches into the first pointer speed element: the advanced page keeps off it.
+    const SkinButton& speed = Advanced(advanced_button::kFirstPointerSpeed);
+    skin_.repaintRegion.XorRect({speed.x, speed.y, speed.width / 2, speed.height});
+    Region speedShown = RectOf(speed);
+    speedShown.XorRect({speed.x, speed.y, speed.width / 2, speed.height});
 
     struct Case {
         const char* what;
-        int page;
+        Page page;
         std::function<void()> act;
         std::vector<Region> marked;
     };
     const Point empty = EmptySkin();
     const Case cases[] = {
-        {"enter", kMainPage, [&] { dispatch_.OnMouseMove(Center(Main(3))); }, {RectOf(Main(3))}},
-        {"move over", kMainPage, [&] { dispatch_.OnMouseMove(Center(Main(13))); }, {RectOf(Main(3)), RectOf(Main(13))}},
-        {"press", kMainPage, [&] { dispatch_.OnButtonDown(Center(Main(13))); }, {RectOf(Main(13))}},
-        {"release", kMainPage, [&] { dispatch_.OnButtonUp(Center(Main(13))); }, {RectOf(Main(13))}},
+        {"enter",
+         Page::Main,
+         [&] { dispatch_.OnMouseMove(Center(Main(main_button::kApply))); },
+         {RectOf(Main(main_button::kApply))}},
+        {"move over",
+         Page::Main,
+         [&] { dispatch_.OnMouseMove(Center(Main(main_button::kHide))); },
+         {RectOf(Main(main_button::kApply)), RectOf(Main(main_button::kHide))}},
+        {"press",
+         Page::Main,
+         [&] { dispatch_.OnButtonDown(Center(Main(main_button::kHide))); },
+         {RectOf(Main(main_button::kHide))}},
+        {"release",
+         Page::Main,
+         [&] { dispatch_.OnButtonUp(Center(Main(main_button::kHide))); },
+         {RectOf(Main(main_button::kHide))}},
         {"function",
-         kMainPage,
-         [&] { dispatch_.OnMouseMove(Center(Main(25))); },
-         {RectOf(Main(13)), RectOf(Main(25)), RectOf(Main(115))}},
-        {"leave", kMainPage, [&] { dispatch_.OnMouseMove(empty); }, {RectOf(Main(25)), RectOf(Main(115))}},
-        {"advanced", kAdvancedPage, [&] { dispatch_.OnMouseMove(Center(Advanced(8))); }, {a8Shown}},
-        {"advanced leave", kAdvancedPage, [&] { dispatch_.OnMouseMove(empty); }, {a8Shown}},
-        {"color", kColorPage, [&] { dispatch_.OnMouseMove(Center(Color(2))); }, {RectOf(Color(2))}},
-        {"color leave", kColorPage, [&] { dispatch_.OnMouseMove(empty); }, {RectOf(Color(2))}},
+         Page::Main,
+         [&] { dispatch_.OnMouseMove(Center(Main(main_button::kFirstFunction))); },
+         {RectOf(Main(main_button::kHide)), RectOf(Main(main_button::kFirstFunction)),
+          RectOf(Main(main_button::NoteOf(main_button::kFirstFunction)))}},
+        {"leave",
+         Page::Main,
+         [&] { dispatch_.OnMouseMove(empty); },
+         {RectOf(Main(main_button::kFirstFunction)), RectOf(Main(main_button::NoteOf(main_button::kFirstFunction)))}},
+        {"advanced",
+         Page::Advanced,
+         [&] { dispatch_.OnMouseMove(Center(Advanced(advanced_button::kFirstPointerSpeed))); },
+         {speedShown}},
+        {"advanced leave", Page::Advanced, [&] { dispatch_.OnMouseMove(empty); }, {speedShown}},
+        {"color",
+         Page::Color,
+         [&] { dispatch_.OnMouseMove(Center(Color(color_button::kFirstLedMode + 2))); },
+         {RectOf(Color(color_button::kFirstLedMode + 2))}},
+        {"color leave", Page::Color, [&] { dispatch_.OnMouseMove(empty); }, {RectOf(Color(color_button::kFirstLedMode + 2))}},
         // A color element's place on the main page shows nothing of it.
-        {"color table elsewhere", kMainPage, [&] { dispatch_.OnMouseMove(Center(Color(2))); }, {}},
+        {"color table elsewhere", Page::Main, [&] { dispatch_.OnMouseMove(Center(Color(color_button::kFirstLedMode + 2))); }, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        ui_.currentPage = static_cast<uint8_t>(c.page);
+        ui_.currentPage = c.page;
         host_.invalidatedRegions.clear();
         c.act();
         for (const std::string& line : host_.Take()) EXPECT_NE(line, "INVALIDATE");
@@ -460,7 +488,7 @@ TEST_F(DispatchTest, AHoverOrPressChangeRepaintsExactlyTheElementsThatChange) {
 }
 
 TEST_F(DispatchTest, AdvancedPagePressTable) {
-    ui_.currentPage = kAdvancedPage;
+    ui_.currentPage = Page::Advanced;
     struct Case {
         int entry;
         int32_t ProfileSettings::*field32;
@@ -469,11 +497,16 @@ TEST_F(DispatchTest, AdvancedPagePressTable) {
         int32_t after;
     };
     const Case cases[] = {
-        {7, &ProfileSettings::MACRO_MODE2, nullptr, 0, 1},    {7, &ProfileSettings::MACRO_MODE2, nullptr, 5, 0},
-        {8, nullptr, &ProfileSettings::DPI_SPEED, 4, 0},      {17, nullptr, &ProfileSettings::DPI_SPEED, 4, 9},
-        {18, nullptr, &ProfileSettings::WHEEL_SPEED, 2, 0},   {27, nullptr, &ProfileSettings::WHEEL_SPEED, 2, 9},
-        {31, &ProfileSettings::FIRE_TIME, nullptr, 299, 300}, {31, &ProfileSettings::FIRE_TIME, nullptr, 300, 300},
-        {32, &ProfileSettings::FIRE_TIME, nullptr, 1, 0},     {32, &ProfileSettings::FIRE_TIME, nullptr, 0, 0},
+        {advanced_button::kMacroMode, &ProfileSettings::MACRO_MODE2, nullptr, 0, 1},
+        {advanced_button::kMacroMode, &ProfileSettings::MACRO_MODE2, nullptr, 5, 0},
+        {advanced_button::kFirstPointerSpeed, nullptr, &ProfileSettings::DPI_SPEED, 4, 0},
+        {advanced_button::kLastPointerSpeed, nullptr, &ProfileSettings::DPI_SPEED, 4, 9},
+        {advanced_button::kFirstWheelSpeed, nullptr, &ProfileSettings::WHEEL_SPEED, 2, 0},
+        {advanced_button::kLastWheelSpeed, nullptr, &ProfileSettings::WHEEL_SPEED, 2, 9},
+        {advanced_button::kFireUp, &ProfileSettings::FIRE_TIME, nullptr, 299, 300},
+        {advanced_button::kFireUp, &ProfileSettings::FIRE_TIME, nullptr, 300, 300},
+        {advanced_button::kFireDown, &ProfileSettings::FIRE_TIME, nullptr, 1, 0},
+        {advanced_button::kFireDown, &ProfileSettings::FIRE_TIME, nullptr, 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.entry);
@@ -489,8 +522,8 @@ TEST_F(DispatchTest, AdvancedPagePressTable) {
 }
 
 TEST_F(DispatchTest, FireTimeSliderFollowsTheClickAndStaysBelow300) {
-    ui_.currentPage = kAdvancedPage;
-    const SkinButton& s = Advanced(30);
+    ui_.currentPage = Page::Advanced;
+    const SkinButton& s = Advanced(advanced_button::kFireSlider);
     ASSERT_EQ(s.width, 180);  // the shipped slider: 300 ms over 180 pixels, truncated
     struct Case {
         int32_t offset;
@@ -504,17 +537,17 @@ TEST_F(DispatchTest, FireTimeSliderFollowsTheClickAndStaysBelow300) {
     }
     EXPECT_LT(Profile().FIRE_TIME, 300);
     // The right edge is outside the slider.
-    EXPECT_NE(HitTestAll(skin_.layout, kAdvancedPage, {s.x + s.width, s.y}).advanced, 30);
+    EXPECT_NE(HitTestAll(skin_.layout, Page::Advanced, {s.x + s.width, s.y}).advanced, advanced_button::kFireSlider);
 }
 
 TEST_F(DispatchTest, ColorPagePressTable) {
-    ui_.currentPage = kColorPage;
+    ui_.currentPage = Page::Color;
     for (int mode : {3, 0, 2, 1}) {
-        Click(Center(Color(mode)));
+        Click(Center(Color(color_button::kFirstLedMode + mode)));
         EXPECT_EQ(Profile().LED_STATUS, mode);
     }
     // Elements past the fourth are not hit-tested: the press on them drags.
-    const Point title = Center(Color(5));
+    const Point title = Center(Color(color_button::kLastHit + 1));
     Click(title);
     EXPECT_EQ(Profile().LED_STATUS, 1);
     EXPECT_EQ(host_.Effects(), (std::vector<std::string>{"DRAG " + std::to_string(title.x) + "," + std::to_string(title.y)}));
@@ -522,17 +555,17 @@ TEST_F(DispatchTest, ColorPagePressTable) {
 }
 
 TEST_F(DispatchTest, FunctionPopupOpensUnderItsElementAndStoresTheChoice) {
-    const SkinButton& e = Main(27);
+    const SkinButton& e = Main(main_button::kFirstFunction + 2);
     Click(Center(e));
     EXPECT_EQ(host_.Effects(), std::vector<std::string>{"OPEN MENU"});
     EXPECT_TRUE(functionMenu_.IsOpen());
-    EXPECT_EQ(functionMenu_.EditedElement(), 27);
+    EXPECT_EQ(functionMenu_.EditedElement(), main_button::kFirstFunction + 2);
     EXPECT_EQ(host_.menu.anchor, (Point{1000 + e.x, 2000 + e.y + e.height}));
     EXPECT_EQ(host_.menu.texts.functionNames, skin_.layout.FunctionNames);
     host_.menu.choose(21);
     EXPECT_EQ(Profile().K[2], 21);
     // The next press on the main page closes it.
-    Click(Center(Main(3)));
+    Click(Center(Main(main_button::kApply)));
     EXPECT_EQ(host_.Effects(), (std::vector<std::string>{"CLOSE MENU", "APPLY"}));
     EXPECT_FALSE(functionMenu_.IsOpen());
 }
@@ -540,7 +573,7 @@ TEST_F(DispatchTest, FunctionPopupOpensUnderItsElementAndStoresTheChoice) {
 // A hand-edited layout may put an element at the 32-bit limits; the popup's anchor then
 // stays at the limit instead of wrapping to the other side of the screen.
 TEST_F(DispatchTest, FunctionPopupAnchorOfAnElementAtTheLimits) {
-    SkinButton& e = skin_.layout.MainButtons[27];
+    SkinButton& e = skin_.layout.MainButtons[main_button::kFirstFunction + 2];
     const Point press = Center(e);
     e.height = INT32_MAX;
     Click(press);
@@ -550,22 +583,23 @@ TEST_F(DispatchTest, FunctionPopupAnchorOfAnElementAtTheLimits) {
 
 TEST_F(DispatchTest, WarningBeforeEditingTheOnlyPrimaryClick) {
     struct Case {
-        int answer;
+        WarningButton answer;
         std::vector<std::string> effects;
     };
     const Case cases[] = {
-        {kWarningCancel, {"WARNING"}},
-        {kWarningConfirm, {"WARNING", "OPEN MENU"}},
+        {WarningButton::Cancel, {"WARNING"}},
+        {WarningButton::Confirm, {"WARNING", "OPEN MENU"}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.answer);
+        SCOPED_TRACE(static_cast<int>(c.answer));
         functionMenu_.CloseIfOpen();
         host_.Effects();
         host_.warningAnswer = c.answer;
-        Click(Center(Main(25)));  // K0 is the only primary click
+        Click(Center(Main(main_button::kFirstFunction)));  // K0 is the only primary click
         EXPECT_EQ(host_.Effects(), c.effects);
-        EXPECT_EQ(functionMenu_.IsOpen(), c.answer == kWarningConfirm);
-        EXPECT_EQ(host_.warning.anchor, (Point{1000 + Main(25).x, 2000 + Main(25).y + Main(25).height}));
+        EXPECT_EQ(functionMenu_.IsOpen(), c.answer == WarningButton::Confirm);
+        const SkinButton& k0 = Main(main_button::kFirstFunction);
+        EXPECT_EQ(host_.warning.anchor, (Point{1000 + k0.x, 2000 + k0.y + k0.height}));
         EXPECT_EQ(Profile(), FactoryProfile);
     }
     // The choice moves the primary click to the next button.
@@ -583,10 +617,10 @@ TEST_F(DispatchTest, ChoicesKeepAPrimaryClick) {
         std::array<int32_t, 6> after;
     };
     const Case cases[] = {
-        {"another button keeps it", {1, 1, 3, 5, 4, 6}, 25, 7, {7, 1, 3, 5, 4, 6}},
-        {"the next button gets it", {2, 1, 3, 5, 4, 6}, 26, 42, {2, 42, 1, 5, 4, 6}},
+        {"another button keeps it", {1, 1, 3, 5, 4, 6}, main_button::kFirstFunction, 7, {7, 1, 3, 5, 4, 6}},
+        {"the next button gets it", {2, 1, 3, 5, 4, 6}, main_button::kFirstFunction + 1, 42, {2, 42, 1, 5, 4, 6}},
         // Button 5 is the last one: its new function is overwritten with the primary click.
-        {"button 5 keeps it itself", {2, 3, 3, 5, 4, 1}, 30, 21, {2, 3, 3, 5, 4, 1}},
+        {"button 5 keeps it itself", {2, 3, 3, 5, 4, 1}, main_button::kLastFunction, 21, {2, 3, 3, 5, 4, 1}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -602,12 +636,12 @@ TEST_F(DispatchTest, ProfileExportAndImportThroughTheFileDialog) {
     const std::string file = (folder_.Path() / "exchange.ini").string();
     host_.chosenFile = file;
     profile_.Update([](ProfileSettings& p) { p.FIRE_TIME = 77; });
-    Click(Center(Main(15)));
+    Click(Center(Main(main_button::kExport)));
     EXPECT_EQ(host_.Effects(), std::vector<std::string>{"SAVE DIALOG All Files(*.ini) ini"});
     EXPECT_EQ(ReadIniString(file, "Config7", "FIRE_TIME", 5), "77");
 
     profile_.Set(FactoryProfile);
-    Click(Center(Main(14)));
+    Click(Center(Main(main_button::kImport)));
     EXPECT_EQ(host_.Effects(), std::vector<std::string>{"OPEN DIALOG All Files(*.ini) "});
     EXPECT_EQ(Profile().FIRE_TIME, 77);
     EXPECT_EQ(device_.curConfig, 1);
@@ -615,7 +649,7 @@ TEST_F(DispatchTest, ProfileExportAndImportThroughTheFileDialog) {
     // Cancelled: nothing changes.
     host_.chosenFile.reset();
     profile_.Set(FactoryProfile);
-    Click(Center(Main(14)));
+    Click(Center(Main(main_button::kImport)));
     EXPECT_EQ(Profile(), FactoryProfile);
 }
 
@@ -625,10 +659,10 @@ TEST_F(DispatchTest, ProfileDialogsOpenInTheUsersFolder) {
     paths_.programFolder = "/usr/bin";
     paths_.userFolder = (folder_.Path() / "user").string();
     host_.chosenFile.reset();
-    Click(Center(Main(15)));
+    Click(Center(Main(main_button::kExport)));
     EXPECT_TRUE(host_.fileRequest.save);
     EXPECT_EQ(host_.fileRequest.folder, paths_.userFolder);
-    Click(Center(Main(14)));
+    Click(Center(Main(main_button::kImport)));
     EXPECT_FALSE(host_.fileRequest.save);
     EXPECT_EQ(host_.fileRequest.folder, paths_.userFolder);
 }
@@ -658,7 +692,7 @@ TEST_F(DispatchTest, FailedExportAndImportSaySoAndChangeNothing) {
         profile_.Set(edited);
         host_.Take();
 
-        Click(Center(Main(15)));  // export
+        Click(Center(Main(main_button::kExport)));
         const auto exported = host_.Effects();
         ASSERT_EQ(exported.size(), 2u);
         EXPECT_EQ(exported[1].rfind(std::string("MESSAGE ZRV_Vantix | ") + c.exportMessage + c.file, 0), 0u) << exported[1];
@@ -668,7 +702,7 @@ TEST_F(DispatchTest, FailedExportAndImportSaySoAndChangeNothing) {
             EXPECT_TRUE(std::filesystem::is_empty(c.file));
         }
 
-        Click(Center(Main(14)));  // import
+        Click(Center(Main(main_button::kImport)));
         const auto imported = host_.Effects();
         ASSERT_EQ(imported.size(), 2u);
         EXPECT_EQ(imported[1].rfind(std::string("MESSAGE ZRV_Vantix | ") + c.importMessage + c.file, 0), 0u) << imported[1];
@@ -708,7 +742,7 @@ TEST_F(DispatchTest, AnImportWithoutAProfileOrAPrimaryClickIsRefused) {
         edited.FIRE_TIME = 77;
         profile_.Set(edited);
         host_.Take();
-        Click(Center(Main(14)));
+        Click(Center(Main(main_button::kImport)));
         EXPECT_EQ(host_.Effects(),
                   (std::vector<std::string>{"OPEN DIALOG All Files(*.ini) ", "MESSAGE ZRV_Vantix | " + c.message}));
         EXPECT_EQ(Profile(), edited);
@@ -717,7 +751,7 @@ TEST_F(DispatchTest, AnImportWithoutAProfileOrAPrimaryClickIsRefused) {
 
     // The primary click on any button will do; missing keys read as 0.
     test::WriteFile(file, "[Config7]\r\nK5=1\r\n");
-    Click(Center(Main(14)));
+    Click(Center(Main(main_button::kImport)));
     ProfileSettings expected;
     expected.K[5] = 1;
     EXPECT_EQ(Profile(), expected);
@@ -739,7 +773,7 @@ TEST_F(DispatchTest, KeysAndSystemCommands) {
 struct Outcome {
     std::vector<std::string> effects;
     ProfileSettings profile;
-    int page = kMainPage;
+    Page page = Page::Main;
 };
 
 std::string Describe(FocusId id) { return std::to_string(static_cast<int>(id.table)) + ":" + std::to_string(id.index); }
@@ -752,10 +786,10 @@ public:
     void TestBody() override {}
 
     // On `page`, a click at the element's centre, or the key with the focus on it.
-    Outcome Run(int page, FocusId id, bool byKey, Key key = Key::Space) {
-        const int tab = page == kAdvancedPage ? main_button::kAdvancedTab
-                        : page == kColorPage  ? main_button::kColorTab
-                                              : main_button::kMainTab;
+    Outcome Run(Page page, FocusId id, bool byKey, Key key = Key::Space) {
+        const int tab = page == Page::Advanced ? main_button::kAdvancedTab
+                        : page == Page::Color  ? main_button::kColorTab
+                                               : main_button::kMainTab;
         Click(Center(Main(tab)));
         host_.Take();
         if (byKey) {
@@ -780,10 +814,10 @@ TEST(DispatchKeysTest, SpaceOnEveryFocusableElementDoesWhatAClickDoes) {
     const SkinLoadActions fail{[](std::string_view m) { FAIL() << m; }, [] { FAIL() << "exit"; }};
     ASSERT_TRUE(LoadSkinLayout(test::SourceDir() + "/data/skins", Language::English, layout, fail));
     int acting = 0;
-    for (int page : {kMainPage, kAdvancedPage, kColorPage}) {
+    for (Page page : {Page::Main, Page::Advanced, Page::Color}) {
         for (FocusId id : FocusOrder(layout, page)) {
-            if (id.table == FocusTable::MacroControl) continue;
-            SCOPED_TRACE("page " + std::to_string(page) + " element " + Describe(id));
+            if (id.macroControl) continue;
+            SCOPED_TRACE("page " + std::to_string(static_cast<int>(page)) + " element " + Describe(id));
             const Outcome clicked = DispatchHarness().Run(page, id, false);
             ExpectSame(DispatchHarness().Run(page, id, true), clicked);
             if (!clicked.effects.empty() || !(clicked.profile == FactoryProfile) || clicked.page != page) ++acting;
@@ -794,14 +828,13 @@ TEST(DispatchKeysTest, SpaceOnEveryFocusableElementDoesWhatAClickDoes) {
 }
 
 TEST(DispatchKeysTest, EnterActsAsSpace) {
-    const FocusId cases[] = {{FocusTable::Main, main_button::kApply},
-                             {FocusTable::Main, main_button::kFirstDpiCell + 5},
-                             {FocusTable::Main, main_button::kColorTab}};
+    const FocusId cases[] = {
+        {Page::Main, main_button::kApply}, {Page::Main, main_button::kFirstDpiCell + 5}, {Page::Main, main_button::kColorTab}};
     for (FocusId id : cases) {
         SCOPED_TRACE(Describe(id));
-        ExpectSame(DispatchHarness().Run(kMainPage, id, true, Key::Enter), DispatchHarness().Run(kMainPage, id, false));
+        ExpectSame(DispatchHarness().Run(Page::Main, id, true, Key::Enter), DispatchHarness().Run(Page::Main, id, false));
     }
-    EXPECT_EQ(DispatchHarness().Run(kMainPage, {FocusTable::Main, main_button::kApply}, true, Key::Enter).effects,
+    EXPECT_EQ(DispatchHarness().Run(Page::Main, {Page::Main, main_button::kApply}, true, Key::Enter).effects,
               std::vector<std::string>{"APPLY"});
 }
 
@@ -813,29 +846,29 @@ TEST_F(DispatchTest, KeysMoveTheFocusAndShowItsMark) {
     EXPECT_EQ(host_.Take(), std::vector<std::string>{});
 
     EXPECT_TRUE(dispatch_.FilterKey(Key::Tab));
-    EXPECT_EQ(ui_.focus, (FocusId{FocusTable::Main, main_button::kMainTab}));
+    EXPECT_EQ(ui_.focus, (FocusId{Page::Main, main_button::kMainTab}));
+    const SkinButton& tab = Main(main_button::kMainTab);
     EXPECT_TRUE(ui_.focusShown);
-    EXPECT_EQ(host_.invalidatedRegions.back(),
-              Region::FromRect({Main(9).x - 1, Main(9).y - 1, Main(9).width + 2, Main(9).height + 2}));
+    EXPECT_EQ(host_.invalidatedRegions.back(), Region::FromRect({tab.x - 1, tab.y - 1, tab.width + 2, tab.height + 2}));
     EXPECT_EQ(host_.Take(), (std::vector<std::string>{"INVALIDATE REGION", "UPDATE"}));
     EXPECT_TRUE(dispatch_.FilterKey(Key::BackTab));
-    EXPECT_EQ(ui_.focus, (FocusId{FocusTable::Main, main_button::kApply}));
+    EXPECT_EQ(ui_.focus, (FocusId{Page::Main, main_button::kApply}));
     // The old mark and the new one.
     EXPECT_EQ(host_.Take(), (std::vector<std::string>{"INVALIDATE REGION", "INVALIDATE REGION", "UPDATE"}));
 
     // A click moves the focus to its element and hides the mark; the next key shows it there.
     Click(Center(Main(main_button::kFirstDpiCell + 3)));
-    EXPECT_EQ(ui_.focus, (FocusId{FocusTable::Main, main_button::kFirstDpiCell + 3}));
+    EXPECT_EQ(ui_.focus, (FocusId{Page::Main, main_button::kFirstDpiCell + 3}));
     EXPECT_FALSE(ui_.focusShown);
     EXPECT_TRUE(dispatch_.FilterKey(Key::Right));
-    EXPECT_EQ(ui_.focus, (FocusId{FocusTable::Main, main_button::kFirstDpiCell + 4}));
+    EXPECT_EQ(ui_.focus, (FocusId{Page::Main, main_button::kFirstDpiCell + 4}));
     EXPECT_TRUE(ui_.focusShown);
     EXPECT_TRUE(dispatch_.FilterKey(Key::Space));
     EXPECT_EQ(Profile().DPI_SET[0], 4);
 
     // A click on no element leaves the focus where it was.
     Click(EmptySkin());
-    EXPECT_EQ(ui_.focus, (FocusId{FocusTable::Main, main_button::kFirstDpiCell + 4}));
+    EXPECT_EQ(ui_.focus, (FocusId{Page::Main, main_button::kFirstDpiCell + 4}));
     EXPECT_FALSE(dispatch_.FilterKey(Key::Other));
 }
 
@@ -845,7 +878,7 @@ TEST_F(DispatchTest, NoKeyMovesOrClicksWhileARecordingRuns) {
     Click(Center(Main(main_button::kAdvancedTab)));
     Click(Center(Advanced(advanced_button::kRecord)));
     ASSERT_TRUE(recorder_.RecordingActive());
-    const FocusId record{FocusTable::Advanced, advanced_button::kRecord};
+    const FocusId record{Page::Advanced, advanced_button::kRecord};
     ASSERT_EQ(ui_.focus, record);
     host_.Take();
     for (Key key : {Key::Tab, Key::Right, Key::Space, Key::Enter}) EXPECT_TRUE(dispatch_.FilterKey(key));
@@ -860,7 +893,7 @@ TEST_F(DispatchTest, NoKeyMovesOrClicksWhileARecordingRuns) {
 
 TEST_F(DispatchTest, ArrowsOnTheFireSliderStepTheIntervalAndKeepTheFocus) {
     Click(Center(Main(main_button::kAdvancedTab)));
-    const FocusId slider{FocusTable::Advanced, advanced_button::kFireSlider};
+    const FocusId slider{Page::Advanced, advanced_button::kFireSlider};
     ui_.focus = slider;
     // From 50 ms one step either way; at the ends it stays within 0..300.
     const struct {

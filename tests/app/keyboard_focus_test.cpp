@@ -14,10 +14,10 @@ namespace {
 namespace mb = main_button;
 namespace ab = advanced_button;
 
-constexpr FocusId M(int i) { return {FocusTable::Main, i}; }
-constexpr FocusId C(int i) { return {FocusTable::Color, i}; }
-constexpr FocusId A(int i) { return {FocusTable::Advanced, i}; }
-constexpr FocusId Box(int i) { return {FocusTable::MacroControl, i}; }
+constexpr FocusId M(int i) { return {Page::Main, i}; }
+constexpr FocusId C(int i) { return {Page::Color, i}; }
+constexpr FocusId A(int i) { return {Page::Advanced, i}; }
+constexpr FocusId Box(int i) { return MacroControlFocus(i); }
 
 SkinLayout Layout(Language language) {
     SkinLayout layout;
@@ -39,7 +39,7 @@ std::vector<FocusId> Join(std::initializer_list<std::vector<FocusId>> parts) {
 }
 
 // T Tab, S Shift+Tab, L R U D the arrows.
-FocusId Walk(const SkinLayout& layout, int page, FocusId from, const std::string& keys) {
+FocusId Walk(const SkinLayout& layout, Page page, FocusId from, const std::string& keys) {
     for (char k : keys) {
         const FocusMove move = k == 'T'   ? FocusMove::Next
                                : k == 'S' ? FocusMove::Previous
@@ -53,8 +53,8 @@ FocusId Walk(const SkinLayout& layout, int page, FocusId from, const std::string
 }
 
 std::string Name(FocusId id) {
-    static const char* tables[] = {"main", "color", "advanced", "control"};
-    return std::string(tables[static_cast<int>(id.table)]) + " " + std::to_string(id.index);
+    static const char* tables[] = {"main", "advanced", "color"};
+    return std::string(id.macroControl ? "control" : tables[static_cast<int>(id.table)]) + " " + std::to_string(id.index);
 }
 
 const std::vector<FocusId> kHeader = Join(
@@ -86,18 +86,18 @@ TEST_P(FocusOrderTest, EachPageReadsHeaderThenRowsTopToBottomLeftToRight) {
     const std::vector<FocusId> color = Join({kHeader,
                                              Range(C, color_button::kFirstLedMode, color_button::kLastLedMode),
                                              {M(mb::kReset), M(mb::kHideReverting), M(mb::kApply)}});
-    const std::pair<int, const std::vector<FocusId>*> pages[] = {
-        {kMainPage, &main}, {kAdvancedPage, &advanced}, {kColorPage, &color}};
+    const std::pair<Page, const std::vector<FocusId>*> pages[] = {
+        {Page::Main, &main}, {Page::Advanced, &advanced}, {Page::Color, &color}};
     for (const auto& [page, expected] : pages) {
         std::vector<std::string> got, want;
         for (FocusId id : FocusOrder(layout, page)) got.push_back(Name(id));
         for (FocusId id : *expected) want.push_back(Name(id));
-        EXPECT_EQ(got, want) << "page " << page;
+        EXPECT_EQ(got, want) << "page " << static_cast<int>(page);
     }
 }
 
 struct KeyCase {
-    int page;
+    Page page;
     FocusId from;
     const char* keys;
     FocusId expected;
@@ -107,43 +107,43 @@ TEST_P(FocusOrderTest, KeySequencesMoveTheFocus) {
     const SkinLayout layout = Layout(GetParam());
     const KeyCase cases[] = {
         // The first Tab reaches the first tab element, Shift+Tab from nothing the last stop.
-        {kMainPage, kNoFocus, "T", M(mb::kMainTab)},
-        {kMainPage, kNoFocus, "S", M(mb::kApply)},
-        {kColorPage, kNoFocus, "TTTTTTTTTT", C(color_button::kFirstLedMode)},
+        {Page::Main, kNoFocus, "T", M(mb::kMainTab)},
+        {Page::Main, kNoFocus, "S", M(mb::kApply)},
+        {Page::Color, kNoFocus, "TTTTTTTTTT", C(color_button::kFirstLedMode)},
         // Around the ends both ways.
-        {kMainPage, M(mb::kApply), "T", M(mb::kMainTab)},
-        {kMainPage, M(mb::kMainTab), "S", M(mb::kApply)},
-        {kMainPage, M(mb::kMainTab), "TS", M(mb::kMainTab)},
+        {Page::Main, M(mb::kApply), "T", M(mb::kMainTab)},
+        {Page::Main, M(mb::kMainTab), "S", M(mb::kApply)},
+        {Page::Main, M(mb::kMainTab), "TS", M(mb::kMainTab)},
         // The profiles are one stop: Tab leaves the row from any of its elements.
-        {kMainPage, M(mb::kMinimize), "TT", M(mb::kFirstProfile)},
-        {kMainPage, M(mb::kFirstProfile), "RRT", M(mb::kWebSite)},
-        {kMainPage, M(mb::kFirstProfile), "RRRRRRR", M(mb::kLastProfile)},
-        {kMainPage, M(mb::kFirstProfile), "DDL", M(mb::kFirstProfile + 1)},
-        {kMainPage, M(mb::kFirstProfile), "L", M(mb::kFirstProfile)},
+        {Page::Main, M(mb::kMinimize), "TT", M(mb::kFirstProfile)},
+        {Page::Main, M(mb::kFirstProfile), "RRT", M(mb::kWebSite)},
+        {Page::Main, M(mb::kFirstProfile), "RRRRRRR", M(mb::kLastProfile)},
+        {Page::Main, M(mb::kFirstProfile), "DDL", M(mb::kFirstProfile + 1)},
+        {Page::Main, M(mb::kFirstProfile), "L", M(mb::kFirstProfile)},
         // The DPI grid: 12 steps a row, Up and Down change level, no wrapping at the edges.
-        {kMainPage, M(54), "TT", M(mb::kFirstDpiCell)},
-        {kMainPage, M(mb::kFirstDpiCell), "DDR", M(mb::kFirstDpiCell + 25)},
-        {kMainPage, M(mb::kFirstDpiCell), "DDDDD", M(mb::kFirstDpiCell + 36)},
-        {kMainPage, M(mb::kFirstDpiCell), "U", M(mb::kFirstDpiCell)},
-        {kMainPage, M(mb::kFirstDpiCell + 11), "R", M(mb::kFirstDpiCell + 11)},
-        {kMainPage, M(mb::kFirstDpiCell + 12), "L", M(mb::kFirstDpiCell + 12)},
-        {kMainPage, M(mb::kFirstDpiCell + 30), "T", M(55)},
+        {Page::Main, M(54), "TT", M(mb::kFirstDpiCell)},
+        {Page::Main, M(mb::kFirstDpiCell), "DDR", M(mb::kFirstDpiCell + 25)},
+        {Page::Main, M(mb::kFirstDpiCell), "DDDDD", M(mb::kFirstDpiCell + 36)},
+        {Page::Main, M(mb::kFirstDpiCell), "U", M(mb::kFirstDpiCell)},
+        {Page::Main, M(mb::kFirstDpiCell + 11), "R", M(mb::kFirstDpiCell + 11)},
+        {Page::Main, M(mb::kFirstDpiCell + 12), "L", M(mb::kFirstDpiCell + 12)},
+        {Page::Main, M(mb::kFirstDpiCell + 30), "T", M(55)},
         // Single elements ignore the arrows.
-        {kMainPage, M(mb::kApply), "LRUD", M(mb::kApply)},
-        {kMainPage, M(mb::kFirstFunction), "D", M(mb::kFirstFunction)},
+        {Page::Main, M(mb::kApply), "LRUD", M(mb::kApply)},
+        {Page::Main, M(mb::kFirstFunction), "D", M(mb::kFirstFunction)},
         // The speed and scroll rows and the lighting modes.
-        {kAdvancedPage, A(ab::kFirstPointerSpeed), "RRRRRRRRRRRR", A(ab::kLastPointerSpeed)},
-        {kAdvancedPage, A(ab::kFirstPointerSpeed + 3), "T", Box(macro_control::kNameList)},
-        {kAdvancedPage, A(ab::kFirstWheelSpeed + 5), "UU", A(ab::kFirstWheelSpeed + 3)},
-        {kColorPage, C(color_button::kFirstLedMode), "DDD", C(color_button::kLastLedMode)},
-        {kColorPage, C(color_button::kLastLedMode), "T", M(mb::kReset)},
+        {Page::Advanced, A(ab::kFirstPointerSpeed), "RRRRRRRRRRRR", A(ab::kLastPointerSpeed)},
+        {Page::Advanced, A(ab::kFirstPointerSpeed + 3), "T", Box(macro_control::kNameList)},
+        {Page::Advanced, A(ab::kFirstWheelSpeed + 5), "UU", A(ab::kFirstWheelSpeed + 3)},
+        {Page::Color, C(color_button::kFirstLedMode), "DDD", C(color_button::kLastLedMode)},
+        {Page::Color, C(color_button::kLastLedMode), "T", M(mb::kReset)},
         // A focus the page lacks (the main page's Save on the lighting page) starts over.
-        {kColorPage, M(mb::kSave), "T", M(mb::kMainTab)},
-        {kColorPage, M(mb::kSave), "R", M(mb::kSave)},
+        {Page::Color, M(mb::kSave), "T", M(mb::kMainTab)},
+        {Page::Color, M(mb::kSave), "R", M(mb::kSave)},
     };
     for (const KeyCase& c : cases)
         EXPECT_EQ(Name(Walk(layout, c.page, c.from, c.keys)), Name(c.expected))
-            << "page " << c.page << " from " << Name(c.from) << " keys " << c.keys;
+            << "page " << static_cast<int>(c.page) << " from " << Name(c.from) << " keys " << c.keys;
 }
 
 INSTANTIATE_TEST_SUITE_P(BothLayouts, FocusOrderTest, testing::Values(Language::Chinese, Language::English));
@@ -155,11 +155,11 @@ TEST(FocusOrderLayoutTest, TheOrderFollowsTheLayoutNotTheTable) {
     layout.MainButtons[mb::kApply].y = 142;
     // An element without a size takes no focus.
     layout.MainButtons[mb::kWheelOn].width = 0;
-    const std::vector<FocusId> order = FocusOrder(layout, kMainPage);
+    const std::vector<FocusId> order = FocusOrder(layout, Page::Main);
     const auto at = [&](FocusId id) { return std::find(order.begin(), order.end(), id) - order.begin(); };
     EXPECT_EQ(at(M(mb::kApply)) + 1, at(M(mb::kFirstFunction)));
     EXPECT_EQ(at(M(mb::kWheelOn)), static_cast<long>(order.size()));
-    EXPECT_EQ(MoveFocus(layout, kMainPage, M(mb::kWheelOff), FocusMove::Next), M(mb::kImport));
+    EXPECT_EQ(MoveFocus(layout, Page::Main, M(mb::kWheelOff), FocusMove::Next), M(mb::kImport));
 }
 
 TEST(FocusOrderLayoutTest, ClicksFindOnlyFocusableElements) {
@@ -168,14 +168,14 @@ TEST(FocusOrderLayoutTest, ClicksFindOnlyFocusableElements) {
         const Rect r = FocusRect(layout, id);
         return Point{r.x + r.width / 2, r.y + r.height / 2};
     };
-    EXPECT_EQ(FocusableAt(layout, kMainPage, center(M(mb::kApply))), M(mb::kApply));
-    EXPECT_EQ(FocusableAt(layout, kMainPage, center(M(mb::kFirstDpiCell + 7))), M(mb::kFirstDpiCell + 7));
-    EXPECT_EQ(FocusableAt(layout, kColorPage, center(C(2))), C(2));
-    EXPECT_EQ(FocusableAt(layout, kAdvancedPage, center(A(ab::kRecord))), A(ab::kRecord));
+    EXPECT_EQ(FocusableAt(layout, Page::Main, center(M(mb::kApply))), M(mb::kApply));
+    EXPECT_EQ(FocusableAt(layout, Page::Main, center(M(mb::kFirstDpiCell + 7))), M(mb::kFirstDpiCell + 7));
+    EXPECT_EQ(FocusableAt(layout, Page::Color, center(C(2))), C(2));
+    EXPECT_EQ(FocusableAt(layout, Page::Advanced, center(A(ab::kRecord))), A(ab::kRecord));
     // Save is painted on the lighting page but acts only on the main page.
-    EXPECT_EQ(FocusableAt(layout, kColorPage, center(M(mb::kSave))), kNoFocus);
+    EXPECT_EQ(FocusableAt(layout, Page::Color, center(M(mb::kSave))), kNoFocus);
     // A title is no element a click acts on.
-    EXPECT_EQ(FocusableAt(layout, kMainPage, center(M(20))), kNoFocus);
+    EXPECT_EQ(FocusableAt(layout, Page::Main, center(M(20))), kNoFocus);
 }
 
 }  // namespace

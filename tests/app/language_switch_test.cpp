@@ -67,7 +67,7 @@ protected:
     // Chinese, the advanced page shown, a recording into its chosen macro running.
     void StartRecordingOnTheAdvancedPage() {
         Start("0");
-        controller_->State().ui.currentPage = kAdvancedPage;
+        controller_->State().ui.currentPage = Page::Advanced;
         host_.CreateMacroControls({});
         controller_->Parts().editor.FillMacroNameList();
         controller_->Parts().recorder.ToggleRecording();
@@ -131,7 +131,7 @@ struct Seen {
 TEST_F(LanguageSwitchTest, SwitchRunsItsStepsInOrder) {
     struct Case {
         const char* name;
-        uint8_t page;
+        Page page;
         std::vector<std::string> lines;
         std::vector<Seen> seen;
     };
@@ -140,9 +140,9 @@ TEST_F(LanguageSwitchTest, SwitchRunsItsStepsInOrder) {
     const Seen layoutAndMacros{"1", "MAIN", {"en one", "en two", "en three"}, "显示窗口   ", kChineseTitle};
     const Seen titled{"1", "MAIN", {"en one", "en two", "en three"}, "Show Window", kEnglishTitle};
     const Case cases[] = {
-        {"main page", kMainPage, {std::string("TITLE ") + kEnglishTitle, "FONT 1", "INVALIDATE"}, {titled, titled, titled}},
+        {"main page", Page::Main, {std::string("TITLE ") + kEnglishTitle, "FONT 1", "INVALIDATE"}, {titled, titled, titled}},
         {"advanced page",
-         kAdvancedPage,
+         Page::Advanced,
          {"INVALIDATE", std::string("TITLE ") + kEnglishTitle, "FONT 1", "INVALIDATE"},
          {layoutAndMacros, titled, titled, titled}},
     };
@@ -404,7 +404,7 @@ TEST_F(LanguageSwitchTest, ResetRefillsTheShownNameListAndLeavesNothingUnsaved) 
     for (const Macro& m : shipped->macros) factory.push_back(MacroName(m));
     ASSERT_EQ(factory.size(), 3u);
     SaveMacrosNamed({"imp a", "imp b", "imp c", "imp d"}, folder_.File("import.dat"));
-    for (const uint8_t page : {kMainPage, kAdvancedPage}) {
+    for (const Page page : {Page::Main, Page::Advanced}) {
         SCOPED_TRACE(static_cast<int>(page));
         Start("1");
         controller_->State().ui.currentPage = page;
@@ -417,7 +417,7 @@ TEST_F(LanguageSwitchTest, ResetRefillsTheShownNameListAndLeavesNothingUnsaved) 
 
         controller_->ResetUserMacrosToFactory();
         EXPECT_EQ(UserMacroNames(controller_->State().macros.table), factory);
-        if (page == kAdvancedPage) {
+        if (page == Page::Advanced) {
             EXPECT_EQ(host_.controls.names, factory);
             EXPECT_EQ(host_.controls.nameSelection, 2);
             EXPECT_EQ(host_.controls.nameBox, factory[2]);

@@ -7,14 +7,16 @@
 #include "app/macro_recorder.h"
 #include "core/texts.h"
 #include "macro/macro_files.h"
-#include "skin/menus.h"
+#include "skin/menu_trees.h"
 #include "tests/support/recording_desktop.h"
 #include "tests/support/temp_folder.h"
 
 namespace zrv {
 namespace {
 
-namespace cc = context_command;
+using cc = ContextCommand;
+int32_t English(ContextCommand command) { return IdOf(command, Language::English); }
+int32_t Chinese(ContextCommand command) { return IdOf(command, Language::Chinese); }
 using Rows = std::vector<std::string>;
 
 constexpr uint8_t kA = 4;
@@ -69,13 +71,13 @@ protected:
 
     // Entering the advanced page, as the dispatch does it.
     void ShowPage() {
-        ui_.currentPage = kAdvancedPage;
+        ui_.currentPage = Page::Advanced;
         desktop_.CreateMacroControls({});
         editor_.FillMacroNameList();
     }
     void HidePage() {
         desktop_.DestroyMacroControls();
-        ui_.currentPage = kMainPage;
+        ui_.currentPage = Page::Main;
     }
 
     // The event list covers screen x 100..249, y 200..289, rows 15 pixels high.
@@ -138,6 +140,13 @@ TEST_F(MacroEditorTest, EventRowsAlternateEventsAndThePausesBetweenThem) {
         desktop_.Take();
         editor_.RefreshEventList(0);
         EXPECT_EQ(desktop_.controls.events, c.rows);
+        // Each row says what it is: event k, then the pause that follows it.
+        ASSERT_EQ(desktop_.controls.eventRows.size(), c.rows.size());
+        for (size_t i = 0; i < c.rows.size(); ++i) {
+            const EventRow expected{i % 2 == 0 ? EventRow::Kind::KeyEvent : EventRow::Kind::Pause, static_cast<int32_t>(i / 2),
+                                    c.rows[i]};
+            EXPECT_EQ(desktop_.controls.eventRows[i], expected) << i;
+        }
         EXPECT_EQ(editor_.DownCount(), c.down);
         EXPECT_EQ(editor_.UpCount(), c.up);
         // One repaint per event, so the counters follow the rows.
@@ -191,7 +200,7 @@ TEST_F(MacroEditorTest, EnteringThePageSelectsTheCurrentMacroHeldToTheList) {
 
 TEST_F(MacroEditorTest, WithoutUserMacrosTheEventListAndCurrentMacroStay) {
     macros_.table.currentMacro = 5;
-    ui_.currentPage = kAdvancedPage;
+    ui_.currentPage = Page::Advanced;
     desktop_.CreateMacroControls({});
     desktop_.controls.events = {"left from before"};
     editor_.FillMacroNameList();
@@ -260,7 +269,7 @@ TEST_F(MacroEditorTest, AddSelectsAnExistingNameOrAddsANewMacro) {
         for (int i = 0; i < c.macros; ++i) macros.push_back(MakeMacro(std::string(1, static_cast<char>('A' + i)), {{kA, 1, 30}}));
         SetUserMacros(macros);
         MacroEditor editor("", ui_, macros_, desktop_.AsDesktop(), {});
-        ui_.currentPage = kAdvancedPage;
+        ui_.currentPage = Page::Advanced;
         desktop_.CreateMacroControls({});
         editor.FillMacroNameList();
         desktop_.controls.nameBox = c.typed;
@@ -476,7 +485,7 @@ TEST_F(MacroEditorTest, ARightClickBelowTheRowsStillSetsTheCommandsTargets) {
     RightClickRow(6);
     EXPECT_EQ(MenusShown(), 1);
     // The event list has no selection now: the commands act on event 0.
-    editor_.OnContextCommand(cc::kForwardLeftDown.english);
+    editor_.OnContextCommand(English(cc::ForwardLeftDown));
     EXPECT_EQ(GetEvent(Slot(0), 0), (MacroEvent{kLeft, 1, 30}));
     EXPECT_EQ(Slot(0).eventCount, 4);
 }
@@ -490,7 +499,7 @@ TEST_F(MacroEditorTest, NoMenuOnOtherPagesOrWhileRecording) {
 
     ShowPage();
     ASSERT_TRUE(StartRecording());
-    desktop_.contextMenuAnswer = cc::kDelete.english;
+    desktop_.contextMenuAnswer = English(cc::Delete);
     RightClickRow(1);
     EXPECT_EQ(MenusShown(), 0);
     EXPECT_EQ(editor_.SelectedEventRow(), 4);
@@ -500,19 +509,19 @@ TEST_F(MacroEditorTest, NoMenuOnOtherPagesOrWhileRecording) {
 // Both inserts create event 0 in an empty macro, in either language's identifiers.
 TEST_F(MacroEditorTest, EveryInsertCommandCreatesTheFirstEventOfAnEmptyMacro) {
     struct Case {
-        cc::Ids ids;
+        ContextCommand chosen;
         MacroEvent event;
     };
     const Case cases[] = {
-        {cc::kForwardLeftDown, {kLeft, 1, 30}},      {cc::kForwardLeftUp, {kLeft, 2, 30}},
-        {cc::kForwardRightDown, {kRight, 1, 30}},    {cc::kForwardRightUp, {kRight, 2, 30}},
-        {cc::kForwardMiddleDown, {kMiddle, 1, 30}},  {cc::kForwardMiddleUp, {kMiddle, 2, 30}},
-        {cc::kBackwardLeftDown, {kLeft, 1, 30}},     {cc::kBackwardLeftUp, {kLeft, 2, 30}},
-        {cc::kBackwardRightDown, {kRight, 1, 30}},   {cc::kBackwardRightUp, {kRight, 2, 30}},
-        {cc::kBackwardMiddleDown, {kMiddle, 1, 30}}, {cc::kBackwardMiddleUp, {kMiddle, 2, 30}},
+        {cc::ForwardLeftDown, {kLeft, 1, 30}},      {cc::ForwardLeftUp, {kLeft, 2, 30}},
+        {cc::ForwardRightDown, {kRight, 1, 30}},    {cc::ForwardRightUp, {kRight, 2, 30}},
+        {cc::ForwardMiddleDown, {kMiddle, 1, 30}},  {cc::ForwardMiddleUp, {kMiddle, 2, 30}},
+        {cc::BackwardLeftDown, {kLeft, 1, 30}},     {cc::BackwardLeftUp, {kLeft, 2, 30}},
+        {cc::BackwardRightDown, {kRight, 1, 30}},   {cc::BackwardRightUp, {kRight, 2, 30}},
+        {cc::BackwardMiddleDown, {kMiddle, 1, 30}}, {cc::BackwardMiddleUp, {kMiddle, 2, 30}},
     };
     for (const Case& c : cases) {
-        for (const int32_t id : {c.ids.english, c.ids.chinese}) {
+        for (const int32_t id : {English(c.chosen), Chinese(c.chosen)}) {
             SetUserMacros({MakeMacro("empty", {})});
             ShowPage();
             RightClickRow(0, id);
@@ -527,23 +536,23 @@ TEST_F(MacroEditorTest, EveryInsertCommandCreatesTheFirstEventOfAnEmptyMacro) {
 TEST_F(MacroEditorTest, InsertsGoBeforeOrAfterTheClickedEvent) {
     struct Case {
         int32_t row;
-        cc::Ids command;
+        ContextCommand command;
         int position;
         int32_t selectedAfter;
     };
     const Case cases[] = {
-        {2, cc::kForwardRightDown, 1, 4},
-        {2, cc::kBackwardRightDown, 2, 4},
+        {2, cc::ForwardRightDown, 1, 4},
+        {2, cc::BackwardRightDown, 2, 4},
         // The pause row below event 1 belongs to event 1.
-        {3, cc::kForwardRightDown, 1, 5},
-        {3, cc::kBackwardRightDown, 2, 5},
-        {0, cc::kForwardRightDown, 0, 2},
-        {4, cc::kBackwardRightDown, 3, 6},
+        {3, cc::ForwardRightDown, 1, 5},
+        {3, cc::BackwardRightDown, 2, 5},
+        {0, cc::ForwardRightDown, 0, 2},
+        {4, cc::BackwardRightDown, 3, 6},
     };
     for (const Case& c : cases) {
         SetUserMacros({ThreeEvents()});
         ShowPage();
-        RightClickRow(c.row, c.command.english);
+        RightClickRow(c.row, English(c.command));
         std::vector<MacroEvent> expected = {{kA, 1, 30}, {kA, 2, 120}, {kB, 1, 45}};
         expected.insert(expected.begin() + c.position, MacroEvent{kRight, 1, 30});
         const Macro m = Slot(0);
@@ -560,7 +569,7 @@ TEST_F(MacroEditorTest, AFullMacroSaysOverflowAndStaysAsItWas) {
     ShowPage();
     RightClickRow(1);
     desktop_.Take();
-    editor_.OnContextCommand(cc::kBackwardLeftUp.chinese);
+    editor_.OnContextCommand(Chinese(cc::BackwardLeftUp));
     EXPECT_EQ(desktop_.Count("PROBLEM Overflow!!!"), 1);
     EXPECT_EQ(Slot(0), full);
     EXPECT_EQ(editor_.SelectedEventRow(), 1);
@@ -583,7 +592,7 @@ TEST_F(MacroEditorTest, DeleteRemovesTheClickedEventAndMovesTheSelectionUp) {
     for (const Case& c : cases) {
         SetUserMacros({c.macro});
         ShowPage();
-        RightClickRow(c.row, cc::kDelete.english);
+        RightClickRow(c.row, English(cc::Delete));
         const Macro m = Slot(0);
         ASSERT_EQ(m.eventCount, c.left.size()) << c.row;
         for (size_t k = 0; k < c.left.size(); ++k) EXPECT_EQ(GetEvent(m, static_cast<int>(k)), c.left[k]) << c.row;
@@ -596,9 +605,9 @@ TEST_F(MacroEditorTest, ModifyDelayOpensTheEditorOnlyOnAPauseRow) {
     SetUserMacros({ThreeEvents()});
     ShowPage();
     desktop_.Take();
-    RightClickRow(2, cc::kModifyDelay.english);
+    RightClickRow(2, English(cc::ModifyDelay));
     EXPECT_EQ(desktop_.Count("BEGIN EDIT 2"), 0);
-    RightClickRow(3, cc::kModifyDelay.chinese);
+    RightClickRow(3, Chinese(cc::ModifyDelay));
     EXPECT_EQ(desktop_.Count("BEGIN EDIT 3"), 1);
 }
 
@@ -638,7 +647,7 @@ TEST_F(MacroEditorTest, TheEditedPauseTakesTheTypedNumber) {
         SetUserMacros({ThreeEvents()});
         ASSERT_TRUE(editor_.SaveToWorkingFile().ok());
         ShowPage();
-        RightClickRow(3, cc::kModifyDelay.english);
+        RightClickRow(3, English(cc::ModifyDelay));
         editor_.OnDelayEditClosed(3, c.typed);
         EXPECT_EQ(GetEvent(Slot(0), 1).delay, c.delay) << c.typed.value_or("Escape");
         EXPECT_EQ(GetEvent(Slot(0), 0).delay, 30) << c.typed.value_or("Escape");
@@ -653,7 +662,7 @@ TEST_F(MacroEditorTest, TheCommitWritesTheEditedRowAfterTheSelectionMoved) {
     SetUserMacros({ThreeEvents("first"), ThreeEvents("second")});
     ShowPage();
     desktop_.UserSelectsName(0);
-    RightClickRow(3, cc::kModifyDelay.english);
+    RightClickRow(3, English(cc::ModifyDelay));
     ASSERT_EQ(desktop_.Count("BEGIN EDIT 3"), 1);
     RightClickRow(1);
     desktop_.UserSelectsName(1);
@@ -673,7 +682,7 @@ TEST_F(MacroEditorTest, AnEditorOpenedOverAnOpenOneCommitsBoth) {
     SetUserMacros({ThreeEvents("first"), ThreeEvents("second")});
     ShowPage();
     desktop_.UserSelectsName(0);
-    RightClickRow(3, cc::kModifyDelay.english);
+    RightClickRow(3, English(cc::ModifyDelay));
     desktop_.UserSelectsName(1);
     desktop_.onBeginDelayEdit = [this] { editor_.OnDelayEditClosed(3, "77"); };
     desktop_.UserEditsEventRow(1);
@@ -700,8 +709,8 @@ TEST_F(MacroEditorTest, WithoutUserMacrosNoCommandTouchesTheTable) {
     macros_.table.userCount = 0;
     ShowPage();
     const std::vector<Macro> before = Table();
-    const int32_t commands[] = {cc::kForwardLeftDown.english, cc::kBackwardMiddleUp.chinese, cc::kDelete.english,
-                                cc::kModifyDelay.english, 12345};
+    const int32_t commands[] = {English(cc::ForwardLeftDown), Chinese(cc::BackwardMiddleUp), English(cc::Delete),
+                                English(cc::ModifyDelay), 12345};
     for (const int32_t id : commands) {
         for (const int32_t row : {0, 1}) {
             RightClickRow(row, id);
@@ -721,8 +730,8 @@ TEST_F(MacroEditorTest, WhileRecordingTheEditingCommandsAreRefused) {
     desktop_.UserSelectsName(0);
     ASSERT_TRUE(StartRecording());
     const std::vector<Macro> before = Table();
-    for (const cc::Ids ids : {cc::kForwardLeftDown, cc::kBackwardLeftDown, cc::kDelete, cc::kModifyDelay})
-        editor_.OnContextCommand(ids.english);
+    for (const ContextCommand command : {cc::ForwardLeftDown, cc::BackwardLeftDown, cc::Delete, cc::ModifyDelay})
+        editor_.OnContextCommand(English(command));
     editor_.DeleteMacro();
     desktop_.UserEditsEventRow(3);
     EXPECT_EQ(Table(), before);

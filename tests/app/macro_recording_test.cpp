@@ -109,7 +109,7 @@ protected:
 
     // The advanced page in English, showing three old macros.
     static void PrepareForRecording(InterfaceState& ui, WorkingMacros& macros) {
-        ui.currentPage = kAdvancedPage;
+        ui.currentPage = Page::Advanced;
         ui.language = Language::English;
         for (size_t i = 0; i < kNames.size(); ++i) macros.table.slot[i] = OldMacro(kNames[i]);
         macros.table.userCount = 3;
@@ -287,11 +287,11 @@ TEST_F(MacroRecordingTest, RecordWithNoNameListChangesNothing) {
     struct Case {
         const char* name;
         std::vector<std::string> names;
-        uint8_t page;
+        Page page;
     };
     const Case cases[] = {
-        {"empty name list", {}, kAdvancedPage},
-        {"page not shown", {"alpha", "beta", "gamma"}, kMainPage},
+        {"empty name list", {}, Page::Advanced},
+        {"page not shown", {"alpha", "beta", "gamma"}, Page::Main},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -328,12 +328,12 @@ TEST_F(MacroRecordingTest, RefusedCaptureIsSaidOnceAndKeysStillRecord) {
 TEST_F(MacroRecordingTest, LeavingThePageKeepsRecording) {
     recorder_.ToggleRecording();
     Type({Down(kA), Up(kA, 10ms)});
-    ui_.currentPage = kMainPage;
+    ui_.currentPage = Page::Main;
     Type({Down(kB, 20ms)});
     EXPECT_TRUE(recorder_.RecordingActive());
     EXPECT_EQ(desktop_.Count("CAPTURE STOP"), 0);
     EXPECT_EQ(EventsOf(Slot(1)), (std::vector<MacroEvent>{{4, 1, 10}, {4, 2, 20}, {5, 1, 30}}));
-    ui_.currentPage = kAdvancedPage;
+    ui_.currentPage = Page::Advanced;
     editor_.FillMacroNameList();
     Type({Up(kB, 30ms)});
     recorder_.ToggleRecording();

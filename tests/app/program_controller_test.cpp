@@ -564,7 +564,7 @@ TEST_F(ProgramControllerTest, TheLightingPreviewShowsTheAppliedModeNotTheEditedO
         controller_->Input().OnButtonUp(p);
     };
     click(controller_->State().skin.layout.MainButtons[11]);  // the color page
-    ASSERT_EQ(controller_->State().ui.currentPage, kColorPage);
+    ASSERT_EQ(controller_->State().ui.currentPage, Page::Color);
     log_.Take();
 
     // "Dark" chosen but not applied: two more preview steps, so at least one began after
@@ -798,7 +798,7 @@ TEST_F(ProgramControllerTest, ARightClickOpensTheSystemMenuOnlyOnEmptySkinOutsid
     std::optional<Point> empty;
     for (int y = 0; y < 600 && !empty; y += 3)
         for (int x = 0; x < 800 && !empty; x += 3)
-            if (HitTestAll(layout, kMainPage, {x, y}) == HoverIndices{}) empty = Point{x, y};
+            if (HitTestAll(layout, Page::Main, {x, y}) == HoverIndices{}) empty = Point{x, y};
     ASSERT_TRUE(empty);
     const auto centre = [](const SkinButton& b) { return Point{b.x + b.width / 2, b.y + b.height / 2}; };
     const auto click = [this, &centre](const SkinButton& b) {
@@ -808,17 +808,17 @@ TEST_F(ProgramControllerTest, ARightClickOpensTheSystemMenuOnlyOnEmptySkinOutsid
     };
     struct Case {
         int tab;  // the page's tab, clicked to show it
-        uint8_t page;
+        Page page;
         bool opensOnEmptySkin;
     };
     const Case cases[] = {
-        {main_button::kAdvancedTab, kAdvancedPage, false},
-        {main_button::kColorTab, kColorPage, true},
-        {main_button::kMainTab, kMainPage, true},
-        {main_button::kAdvancedTab, kAdvancedPage, false},
+        {main_button::kAdvancedTab, Page::Advanced, false},
+        {main_button::kColorTab, Page::Color, true},
+        {main_button::kMainTab, Page::Main, true},
+        {main_button::kAdvancedTab, Page::Advanced, false},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.page);
+        SCOPED_TRACE(static_cast<int>(c.page));
         click(layout.MainButtons[static_cast<size_t>(c.tab)]);
         ASSERT_EQ(controller_->State().ui.currentPage, c.page);
         EXPECT_EQ(controller_->OpensSystemMenuAt(*empty), c.opensOnEmptySkin);

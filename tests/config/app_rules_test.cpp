@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "config/profile.h"
 #include "tests/support/files.h"
 #include "tests/support/temp_folder.h"
 
@@ -132,7 +133,7 @@ TEST(AppRulesTest, EveryNameARuleMayHoldReadsBackAsWritten) {
     std::string listing;
     for (const Case& c : cases) {
         SCOPED_TRACE("'" + c.name + "'");
-        const int profile = 1 + static_cast<int>(all.rules.size()) % kAppRuleProfileCount;
+        const int profile = 1 + static_cast<int>(all.rules.size()) % kUserProfileCount;
         ASSERT_TRUE(CheckProgramName(c.name));
         // One by one, as the command line and the window add them.
         Expected<AppRules> added = EditAppRulesFile(path, c.name, profile);

@@ -17,7 +17,7 @@
 #include "macro/macro_files.h"
 #include "macro/macro_table.h"
 #include "program_folder.h"
-#include "skin/menus.h"
+#include "skin/menu_painting.h"
 #include "tests/support/factory_trace.h"
 #include "tests/support/test_paths.h"
 #include "x_session.h"

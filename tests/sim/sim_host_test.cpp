@@ -199,14 +199,14 @@ TEST_F(SimHost, ShownDialogsAnswerAsTheRealDesktop) {
     host.aboutChecked = {false};
     host.unsavedAnswer = UnsavedMacrosAnswer::Save;
     host.chosenFile = "/real.dat";
-    host.warningAnswer = kWarningCancel;
+    host.warningAnswer = WarningButton::Cancel;
     host.trayMenuAnswer = 32800;
     host.windowOrigin = {12, 34};
     Desktop desktop = host.AsDesktop();
     EXPECT_EQ(desktop.dialogs.AboutBox("About", "Version 1", {{"Start with the desktop", true}}), std::vector<bool>{false});
     EXPECT_EQ(desktop.dialogs.AskUnsavedMacros({}), UnsavedMacrosAnswer::Save);
     EXPECT_EQ(desktop.dialogs.ChooseFile({}), std::optional<std::string>("/real.dat"));
-    EXPECT_EQ(desktop.popups.ShowWarning({}), kWarningCancel);
+    EXPECT_EQ(desktop.popups.ShowWarning({}), WarningButton::Cancel);
     EXPECT_EQ(desktop.tray.TrackTrayMenu({}), std::optional<int32_t>(32800));
     EXPECT_EQ(desktop.window.WindowOrigin(), (Point{12, 34}));
 }

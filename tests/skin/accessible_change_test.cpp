@@ -7,7 +7,7 @@ namespace zrv {
 namespace {
 
 using C = AccessibleChange;
-using T = ElementTable;
+using T = Page;
 
 AccessibleElement Element(T table, int index, std::string name, bool checked = false) {
     AccessibleElement e;

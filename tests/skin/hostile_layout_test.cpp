@@ -18,6 +18,9 @@
 namespace zrv {
 namespace {
 
+constexpr int kConfirmRow = WarningRowOf(WarningButton::Confirm);
+constexpr int kCancelRow = WarningRowOf(WarningButton::Cancel);
+
 constexpr Size kSurface{800, 600};
 constexpr int32_t kValues[] = {INT32_MIN, INT32_MIN + 1, -1, 0, 1, 300, INT32_MAX - 1, INT32_MAX};
 
@@ -78,7 +81,7 @@ void ExpectTextAxis(int64_t expected, int32_t actual, int32_t extent, int32_t su
     }
 }
 
-PaintInputs Inputs(int page, int hover, bool pressed) {
+PaintInputs Inputs(Page page, int hover, bool pressed) {
     PaintInputs in;
     in.currentPage = page;
     in.profile = FactoryProfile;
@@ -100,7 +103,7 @@ TEST(HostileLayout, PagesPaintTheTrueRectanglesAndTextPlaces) {
     for (const Box& b : Cases()) {
         SCOPED_TRACE(Describe(b));
         const Pixels dpiBar = OnSurface(int64_t{b.x} + 1, int64_t{b.y} + 1, int64_t{b.width} - 2, int64_t{b.height} - 1);
-        for (int page : {kMainPage, kAdvancedPage, kColorPage}) {
+        for (Page page : {Page::Main, Page::Advanced, Page::Color}) {
             for (int hover : {kNoElement, 0, 10}) {
                 SkinLayout layout = ExtremeLayout(b);
                 FakeImageSource images(kSurface);
@@ -125,7 +128,7 @@ TEST(HostileLayout, PagesPaintTheTrueRectanglesAndTextPlaces) {
                     ExpectTextAxis(besideLabel ? besideX : centredX, op.rect.x, width, kSurface.width, op.text + " x");
                     ExpectTextAxis(int64_t{b.y} + (int64_t{b.height} - 14) / 2, op.rect.y, 14, kSurface.height, op.text + " y");
                 }
-                if (page == kMainPage) {
+                if (page == Page::Main) {
                     EXPECT_FALSE(canvas.Of(PaintOp::kFill).empty());
                 }
             }
@@ -138,7 +141,7 @@ TEST(HostileLayout, WarningPaintsTheTrueTextPlaces) {
         SCOPED_TRACE(Describe(b));
         const SkinLayout layout = ExtremeLayout(b);
         FakeImageSource images(kSurface);
-        for (int hover : {kNoRow, kWarningConfirm, kWarningCancel}) {
+        for (int hover : {kNoRow, kConfirmRow, kCancelRow}) {
             RecordingCanvas canvas;
             PaintWarning(images, canvas, kSurface, hover, layout.WarningButtons, Language::English);
             const auto texts = canvas.Of(PaintOp::kText);

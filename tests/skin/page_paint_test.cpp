@@ -36,7 +36,7 @@ SkinLayout TestLayout() {
     return layout;
 }
 
-PaintInputs TestInputs(int page) {
+PaintInputs TestInputs(Page page) {
     PaintInputs in;
     in.currentPage = page;
     in.profile = FactoryProfile;
@@ -52,9 +52,9 @@ Rect R(const SkinButton& b) { return ElementRect(b); }
 // The bars' colours per DPI level: blue, magenta, red, violet.
 constexpr Rgb kLevelColours[4] = {{0, 0, 255}, {255, 0, 255}, {255, 0, 0}, {128, 0, 255}};
 
-PageSurfaces Surfaces(int page) {
+PageSurfaces Surfaces(Page page) {
     static FakeImageSource source;
-    const StateImageNames& n = kPageImages[page];
+    const StateImageNames& n = PageImages(page);
     return {source.LoadSkinImage(n.normal), source.LoadSkinImage(n.over), source.LoadSkinImage(n.down)};
 }
 
@@ -62,7 +62,7 @@ TEST(PaintPage, ComposesTheWholePageInOrderAndShowsItOnce) {
     SkinLayout layout = TestLayout();
     FakeImageSource images;
     RecordingCanvas canvas;
-    PaintInputs in = TestInputs(kMainPage);
+    PaintInputs in = TestInputs(Page::Main);
     in.maskSize = {640, 480};
     PaintPage(images, canvas, in, layout);
 
@@ -84,14 +84,14 @@ TEST(PaintPage, ComposesTheWholePageInOrderAndShowsItOnce) {
 
 TEST(PaintPage, EachPageUsesItsOwnThreeImages) {
     struct Case {
-        int page;
+        Page page;
         std::vector<std::string> loads;
     };
     const Case cases[] = {
-        {kMainPage, {"main_normal.jpg", "main_over.jpg", "main_down.jpg"}},
-        {kAdvancedPage, {"advanced_normal.jpg", "advanced_over.jpg", "advanced_down.jpg"}},
+        {Page::Main, {"main_normal.jpg", "main_over.jpg", "main_down.jpg"}},
+        {Page::Advanced, {"advanced_normal.jpg", "advanced_over.jpg", "advanced_down.jpg"}},
         // The lamp at LedPreviewColor 1 needs no extra image.
-        {kColorPage, {"color_normal_pink.jpg", "color_over_red.jpg", "color_down_purple.jpg"}},
+        {Page::Color, {"color_normal_pink.jpg", "color_over_red.jpg", "color_down_purple.jpg"}},
     };
     for (const Case& c : cases) {
         SkinLayout layout = TestLayout();
@@ -100,7 +100,7 @@ TEST(PaintPage, EachPageUsesItsOwnThreeImages) {
         PaintInputs in = TestInputs(c.page);
         in.ledPreviewColor = 1;
         PaintPage(images, canvas, in, layout);
-        EXPECT_EQ(images.loads, c.loads) << "page " << c.page;
+        EXPECT_EQ(images.loads, c.loads) << "page " << static_cast<int>(c.page);
     }
 }
 
@@ -109,7 +109,7 @@ TEST(PaintPage, MissingImagesLeaveTheirLayersOut) {
     FakeImageSource images;
     images.missing = {"main_normal.jpg", "main_down.jpg"};
     RecordingCanvas canvas;
-    PaintInputs in = TestInputs(kMainPage);
+    PaintInputs in = TestInputs(Page::Main);
     in.mainHover = 22;
     PaintPage(images, canvas, in, layout);
     for (const PaintOp& op : canvas.Of(PaintOp::kCopy)) EXPECT_EQ(op.image, kMainOver);
@@ -129,10 +129,10 @@ TEST(MainElements, DpiSegmentsPerLevel) {
             SkinLayout layout = TestLayout();
             FakeImageSource images;
             RecordingCanvas canvas;
-            PaintInputs in = TestInputs(kMainPage);
+            PaintInputs in = TestInputs(Page::Main);
             in.profile.DPI_SET = {0, 0, 0, 0};
             in.profile.DPI_SET[level] = c.dpiSet;
-            PaintPageElements(Surfaces(kMainPage), canvas, in, layout, images);
+            PaintPageElements(Surfaces(Page::Main), canvas, in, layout, images);
 
             int filled = 0;
             for (int s = 0; s < 12; ++s) {
@@ -156,11 +156,11 @@ TEST(MainElements, StateElementsFromDown) {
     SkinLayout layout = TestLayout();
     FakeImageSource images;
     RecordingCanvas canvas;
-    PaintInputs in = TestInputs(kMainPage);
+    PaintInputs in = TestInputs(Page::Main);
     in.profile.DPI_LEVEL = 2;
     in.profile.DPI_SET_EN = {1, 0, 1, 2};
     in.profile.WHEEL_STATUS = 7;
-    PaintPageElements(Surfaces(kMainPage), canvas, in, layout, images);
+    PaintPageElements(Surfaces(Page::Main), canvas, in, layout, images);
     const auto& m = layout.MainButtons;
     EXPECT_EQ(canvas.CopyCount(kMainDown, R(m[56])), 1);
     EXPECT_EQ(canvas.CopiesOf(R(m[54])) + canvas.CopiesOf(R(m[55])) + canvas.CopiesOf(R(m[57])), 0);
@@ -189,10 +189,10 @@ TEST(MainElements, HoverCopyComesFirstAndNotesShowOverFunctions) {
         SkinLayout layout = TestLayout();
         FakeImageSource images;
         RecordingCanvas canvas;
-        PaintInputs in = TestInputs(kMainPage);
+        PaintInputs in = TestInputs(Page::Main);
         in.mainHover = c.hover;
         in.buttonPressed = c.pressed;
-        PaintPageElements(Surfaces(kMainPage), canvas, in, layout, images);
+        PaintPageElements(Surfaces(Page::Main), canvas, in, layout, images);
         ASSERT_FALSE(canvas.ops.empty());
         EXPECT_EQ(canvas.ops[0].image, c.hoverImage);
         EXPECT_EQ(canvas.ops[0].rect, R(layout.MainButtons[c.hover]));
@@ -225,9 +225,9 @@ TEST(AdvancedElements, SliderWidthInUnsigned32Bit) {
         layout.AdvancedButtons[30].width = c.width;
         FakeImageSource images;
         RecordingCanvas canvas;
-        PaintInputs in = TestInputs(kAdvancedPage);
+        PaintInputs in = TestInputs(Page::Advanced);
         in.profile.FIRE_TIME = c.fireTime;
-        PaintPageElements(Surfaces(kAdvancedPage), canvas, in, layout, images);
+        PaintPageElements(Surfaces(Page::Advanced), canvas, in, layout, images);
         const SkinButton& s = layout.AdvancedButtons[30];
         int sliderCopies = 0;
         for (const PaintOp& op : canvas.Of(PaintOp::kCopy))
@@ -251,11 +251,11 @@ TEST(AdvancedElements, PressedSliderShowsNoDownImageButOthersDo) {
         SkinLayout layout = TestLayout();
         FakeImageSource images;
         RecordingCanvas canvas;
-        PaintInputs in = TestInputs(kAdvancedPage);
+        PaintInputs in = TestInputs(Page::Advanced);
         in.advancedHover = c.hover;
         in.buttonPressed = c.pressed;
         in.profile.FIRE_TIME = 150;
-        PaintPageElements(Surfaces(kAdvancedPage), canvas, in, layout, images);
+        PaintPageElements(Surfaces(Page::Advanced), canvas, in, layout, images);
         const Rect full = R(layout.AdvancedButtons[c.hover]);
         EXPECT_EQ(canvas.CopiesOf(full), c.fullCopy ? 1 : 0) << c.hover;
         if (c.fullCopy) {
@@ -271,13 +271,13 @@ TEST(AdvancedElements, StateElementsFromDown) {
     SkinLayout layout = TestLayout();
     FakeImageSource images;
     RecordingCanvas canvas;
-    PaintInputs in = TestInputs(kAdvancedPage);
+    PaintInputs in = TestInputs(Page::Advanced);
     in.recordingActive = true;
     in.profile.DPI_SPEED = 9;
     in.profile.WHEEL_SPEED = 0;
     in.profile.MACRO_MODE2 = 1;
     in.currentMacroRepeatShown = true;
-    PaintPageElements(Surfaces(kAdvancedPage), canvas, in, layout, images);
+    PaintPageElements(Surfaces(Page::Advanced), canvas, in, layout, images);
     const auto& a = layout.AdvancedButtons;
     for (int i : {4, 6, 7, 17, 18}) EXPECT_EQ(canvas.CopyCount(kAdvDown, R(a[i])), 1) << i;
     for (int i : {8, 16, 19, 27}) EXPECT_EQ(canvas.CopiesOf(R(a[i])), 0) << i;
@@ -287,7 +287,7 @@ TEST(AdvancedElements, StateElementsFromDown) {
     in.profile.MACRO_MODE2 = 0;
     in.currentMacroRepeatShown = false;
     in.profile.DPI_SPEED = 10;  // a hand-edited value: nothing drawn, not element 18
-    PaintPageElements(Surfaces(kAdvancedPage), quiet, in, layout, images);
+    PaintPageElements(Surfaces(Page::Advanced), quiet, in, layout, images);
     for (int i : {4, 6, 7}) EXPECT_EQ(quiet.CopiesOf(R(a[i])), 0) << i;
     EXPECT_EQ(quiet.CopiesOf(R(a[18])), 1);  // WHEEL_SPEED 0 only
 }
@@ -310,11 +310,11 @@ TEST(ColorElements, LampImageByPreviewState) {
         SkinLayout layout = TestLayout();
         FakeImageSource images;
         RecordingCanvas canvas;
-        PaintInputs in = TestInputs(kColorPage);
+        PaintInputs in = TestInputs(Page::Color);
         in.profile.LED_STATUS = 2;
         in.ledPreviewDark = c.dark;
         in.ledPreviewColor = c.color;
-        PaintPageElements(Surfaces(kColorPage), canvas, in, layout, images);
+        PaintPageElements(Surfaces(Page::Color), canvas, in, layout, images);
         const Rect lamp = R(layout.ColorButtons[11]);
         EXPECT_EQ(canvas.CopiesOf(lamp), c.image ? 1 : 0) << int(c.dark) << "/" << int(c.color);
         if (c.image) {
@@ -362,28 +362,28 @@ TEST(CommonElements, FirstRuleThatHoldsDecides) {
     for (const Case& c : cases) {
         SkinLayout layout = TestLayout();
         RecordingCanvas canvas;
-        PaintInputs in = TestInputs(kMainPage);
+        PaintInputs in = TestInputs(Page::Main);
         in.currentProfile = c.profile;
         in.mainHover = c.hover;
         in.buttonPressed = c.pressed;
         // 2 stands for a stored value that is neither language.
         in.storedLanguage = c.language;
         in.language = LanguageFromStored(c.language);
-        PaintCommonElements(Surfaces(kMainPage), canvas, in, layout, main_button::kMainTab);
+        PaintCommonElements(Surfaces(Page::Main), canvas, in, layout, main_button::kMainTab);
         EXPECT_EQ(CommonCopies(canvas, layout), c.expected) << c.what;
     }
 }
 
 TEST(CommonElements, TabOfEachPage) {
     const std::string downImages[] = {"main_down.jpg", "advanced_down.jpg", "color_down_purple.jpg"};
-    for (int page : {kMainPage, kAdvancedPage, kColorPage}) {
+    for (Page page : {Page::Main, Page::Advanced, Page::Color}) {
         SkinLayout layout = TestLayout();
         FakeImageSource images;
         RecordingCanvas canvas;
         PaintInputs in = TestInputs(page);
         PaintPage(images, canvas, in, layout);
-        const std::string& down = downImages[page];
-        EXPECT_EQ(canvas.CopyCount(down, R(layout.MainButtons[TabIndex(page)])), 1) << page;
+        const std::string& down = downImages[static_cast<size_t>(page)];
+        EXPECT_EQ(canvas.CopyCount(down, R(layout.MainButtons[TabIndex(page)])), 1) << static_cast<int>(page);
         for (int tab : {9, 10, 11})
             if (tab != TabIndex(page)) {
                 EXPECT_EQ(canvas.CopiesOf(R(layout.MainButtons[tab])), 0);
@@ -400,11 +400,11 @@ std::vector<std::string> Texts(const RecordingCanvas& canvas) {
 TEST(Labels, MainPageFunctionNamesAndColours) {
     SkinLayout layout = TestLayout();
     RecordingCanvas canvas;
-    PaintInputs in = TestInputs(kMainPage);
+    PaintInputs in = TestInputs(Page::Main);
     in.profile.K = {41, 42, 3, 99, -1, 54};
     in.userMacroNames[1] = "Combo";
     in.mainHover = 27;
-    PaintLabels(canvas, in, layout, LabelCount(kMainPage));
+    PaintLabels(canvas, in, layout, LabelCount(Page::Main));
 
     // 41 with an empty first user macro and the two codes without a name draw nothing.
     EXPECT_EQ(canvas.TextOp("M25"), nullptr);
@@ -452,7 +452,7 @@ TEST(Labels, CentredWithTruncationTowardZero) {
         SkinLayout layout = TestLayout();
         layout.MainButtons[21] = {100, 50, c.width, c.height, c.label};
         RecordingCanvas canvas;
-        PaintInputs in = TestInputs(kMainPage);
+        PaintInputs in = TestInputs(Page::Main);
         PaintLabels(canvas, in, layout, 22);
         const auto texts = canvas.Of(PaintOp::kText);
         if (c.label.empty()) {
@@ -467,7 +467,7 @@ TEST(Labels, CentredWithTruncationTowardZero) {
 }
 
 TEST(Labels, OtherPagesDrawOnlyTheCommonMainLabels) {
-    for (int page : {kAdvancedPage, kColorPage}) {
+    for (Page page : {Page::Advanced, Page::Color}) {
         SkinLayout layout = TestLayout();
         RecordingCanvas canvas;
         PaintInputs in = TestInputs(page);
@@ -481,7 +481,7 @@ TEST(Labels, OtherPagesDrawOnlyTheCommonMainLabels) {
             EXPECT_EQ(op.color, kLabelColor) << op.text;  // common labels are never red
         }
         ASSERT_NE(canvas.TextOp("M19"), nullptr);
-        if (page == kAdvancedPage) {
+        if (page == Page::Advanced) {
             ASSERT_NE(canvas.TextOp("A12"), nullptr);
             EXPECT_EQ(canvas.TextOp("A12")->color, kHoverLabelColor);
             EXPECT_EQ(canvas.TextOp("A13")->color, kLabelColor);
@@ -507,12 +507,12 @@ TEST(Labels, ColorPageShowsTheAppliedDpiOfTheCurrentLevel) {
     for (const Case& c : cases) {
         SkinLayout layout = TestLayout();
         RecordingCanvas canvas;
-        PaintInputs in = TestInputs(kColorPage);
+        PaintInputs in = TestInputs(Page::Color);
         in.profile.DPI_LEVEL = c.level;
         in.appliedDpiCodes = {0x01, 0x01, 0x01, 0x01};
         if (c.level >= 0 && c.level < 4) in.appliedDpiCodes[c.level] = c.code;
         in.profile.DPI_SET = {11, 11, 11, 11};  // the profile's value is not what shows
-        PaintLabels(canvas, in, layout, LabelCount(kColorPage));
+        PaintLabels(canvas, in, layout, LabelCount(Page::Color));
         const PaintOp* op = canvas.TextOp(c.text);
         ASSERT_NE(op, nullptr) << c.text;
         EXPECT_EQ(op->rect.x, c.x);
@@ -536,13 +536,13 @@ TEST(Labels, AdvancedLabelsShowTheStateInBothLanguages) {
     const SkinLayout layout = TestLayout();
     for (const Case& c : cases) {
         RecordingCanvas canvas;
-        PaintInputs in = TestInputs(kAdvancedPage);
+        PaintInputs in = TestInputs(Page::Advanced);
         in.language = LanguageFromStored(c.language);
         in.recordingActive = c.recording;
         in.profile.FIRE_TIME = 150;
         in.downCount = 3;
         in.upCount = 12;
-        PaintLabels(canvas, in, layout, LabelCount(kAdvancedPage));
+        PaintLabels(canvas, in, layout, LabelCount(Page::Advanced));
         for (const std::string& text : {c.record, std::string("150ms"), std::string("[↓]3"), std::string("[↑]12")})
             EXPECT_NE(canvas.TextOp(text), nullptr) << text;
         EXPECT_EQ(canvas.TextOp("A4"), nullptr);

@@ -11,6 +11,9 @@
 namespace zrv {
 namespace {
 
+constexpr int kConfirmRow = WarningRowOf(WarningButton::Confirm);
+constexpr int kCancelRow = WarningRowOf(WarningButton::Cancel);
+
 TEST(PopupGeometryTest, RowsComeFromTheMaskHeight) {
     EXPECT_EQ(MenuGeometry({40, 300}), (PopupGeometry{40, 30, 301}));
     EXPECT_EQ(MenuGeometry({280, 261}), (PopupGeometry{280, 26, 261}));
@@ -130,8 +133,8 @@ TEST(PopupWarningTest, ConfirmAndCancelRectanglesIncludeTheirLastPixel) {
         int expected;
     };
     const Case cases[] = {
-        {{10, 100}, kWarningConfirm}, {{59, 119}, kWarningConfirm}, {{60, 119}, kNoRow}, {{80, 100}, kWarningCancel},
-        {{129, 119}, kWarningCancel}, {{129, 120}, kNoRow},         {{5, 5}, kNoRow},  // the message area is not a button
+        {{10, 100}, kConfirmRow}, {{59, 119}, kConfirmRow}, {{60, 119}, kNoRow}, {{80, 100}, kCancelRow},
+        {{129, 119}, kCancelRow}, {{129, 120}, kNoRow},     {{5, 5}, kNoRow},  // the message area is not a button
     };
     for (const Case& c : cases) EXPECT_EQ(WarningHit(c.p, buttons), c.expected) << c.p.x << "," << c.p.y;
 }
@@ -144,8 +147,25 @@ TEST(PopupWarningTest, HandEditedExtremeRectanglesHitOnlyTheirOwnPixels) {
     buttons[1] = {INT32_MIN + 5, 0, -100, 500, "Cancel"};
     EXPECT_EQ(WarningHit({10, 10}, buttons), kNoRow);
     buttons[0] = {INT32_MAX - 10, 0, 100, 500, "OK"};
-    EXPECT_EQ(WarningHit({INT32_MAX - 1, 10}, buttons), kWarningConfirm);
+    EXPECT_EQ(WarningHit({INT32_MAX - 1, 10}, buttons), kConfirmRow);
     EXPECT_EQ(WarningHit({10, 10}, buttons), kNoRow);
+}
+
+// Each button is one row of the popup and one element of the skin table; no other row is a button.
+TEST(PopupWarningTest, ButtonsRowsAndElementsAnswerForEachOther) {
+    struct Case {
+        WarningButton button;
+        int row;
+        int element;
+    };
+    const Case cases[] = {{WarningButton::Confirm, 1, warning_button::kConfirm},
+                          {WarningButton::Cancel, 2, warning_button::kCancel}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(WarningRowOf(c.button), c.row);
+        EXPECT_EQ(WarningButtonAt(c.row), c.button);
+        EXPECT_EQ(WarningElementOf(c.button), c.element);
+    }
+    for (const int other : {0, 3, -1, kNoRow}) EXPECT_EQ(WarningButtonAt(other), std::nullopt) << other;
 }
 
 TEST(PopupWarningTest, KeysMoveBetweenTheTwoButtons) {
@@ -155,9 +175,8 @@ TEST(PopupWarningTest, KeysMoveBetweenTheTwoButtons) {
         int expected;
     };
     const Case cases[] = {
-        {kNoRow, true, kWarningConfirm},         {kNoRow, false, kWarningCancel},
-        {kWarningConfirm, true, kWarningCancel}, {kWarningConfirm, false, kWarningCancel},
-        {kWarningCancel, true, kWarningConfirm}, {kWarningCancel, false, kWarningConfirm},
+        {kNoRow, true, kConfirmRow},      {kNoRow, false, kCancelRow},     {kConfirmRow, true, kCancelRow},
+        {kConfirmRow, false, kCancelRow}, {kCancelRow, true, kConfirmRow}, {kCancelRow, false, kConfirmRow},
     };
     for (const Case& c : cases) EXPECT_EQ(WarningKeyMove(c.hover, c.forward), c.expected) << c.hover << " " << c.forward;
 }
@@ -215,13 +234,13 @@ TEST(PopupPaintTest, WarningDrawsTheHoveredButtonAndRedLabels) {
     buttons[0] = {100, 110, 80, 24, "OK"};
     buttons[1] = {260, 110, 80, 24, "Cancel"};
     buttons[2] = {20, 20, 400, 60, "Careful"};
-    for (int hover : {kNoRow, kWarningConfirm, kWarningCancel}) {
+    for (int hover : {kNoRow, kConfirmRow, kCancelRow}) {
         SCOPED_TRACE(hover);
         RecordingCanvas canvas;
         PaintWarning(images, canvas, {440, 150}, hover, buttons, Language::English);
         EXPECT_EQ(canvas.CopyCount("warning_normal.jpg", {0, 0, 440, 150}), 1);
-        EXPECT_EQ(canvas.CopyCount("warning_over.jpg", ElementRect(buttons[0])), hover == kWarningConfirm ? 1 : 0);
-        EXPECT_EQ(canvas.CopyCount("warning_over.jpg", ElementRect(buttons[1])), hover == kWarningCancel ? 1 : 0);
+        EXPECT_EQ(canvas.CopyCount("warning_over.jpg", ElementRect(buttons[0])), hover == kConfirmRow ? 1 : 0);
+        EXPECT_EQ(canvas.CopyCount("warning_over.jpg", ElementRect(buttons[1])), hover == kCancelRow ? 1 : 0);
         const auto texts = canvas.Of(PaintOp::kText);
         ASSERT_EQ(texts.size(), 3u);
         for (const PaintOp& t : texts) EXPECT_EQ(t.color, kHoverLabelColor);

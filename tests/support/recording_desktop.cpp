@@ -64,7 +64,7 @@ UnsavedMacrosAnswer RecordingDesktop::AskUnsavedMacros(const UnsavedMacrosQuesti
     return unsavedAnswer;
 }
 
-int RecordingDesktop::ShowWarning(const WarningRequest& request) {
+WarningButton RecordingDesktop::ShowWarning(const WarningRequest& request) {
     warning = request;
     Add("WARNING");
     return warningAnswer;
@@ -139,6 +139,7 @@ void RecordingDesktop::EnableRepeatBox(bool enabled) {
 void RecordingDesktop::ClearList(MacroList list) {
     if (!ControlsExist()) return;
     Rows(list).clear();
+    if (list == MacroList::Events) controls.eventRows.clear();
     Selection(list) = -1;
 }
 
@@ -146,10 +147,24 @@ void RecordingDesktop::AddListRow(MacroList list, const std::string& text) {
     if (ControlsExist()) Rows(list).push_back(text);
 }
 
+void RecordingDesktop::AddEventRow(const EventRow& row) {
+    if (!ControlsExist()) return;
+    controls.eventRows.resize(controls.events.size());
+    controls.events.push_back(row.text);
+    controls.eventRows.push_back(row);
+}
+
+std::optional<EventRow> RecordingDesktop::EventRowAt(int32_t row) const {
+    if (!ControlsExist() || row < 0 || row >= static_cast<int32_t>(controls.eventRows.size())) return std::nullopt;
+    return controls.eventRows[static_cast<size_t>(row)];
+}
+
 // As a list box does: the rows below move up, a deleted selected row leaves none.
 void RecordingDesktop::DeleteListRow(MacroList list, int32_t row) {
     if (!ControlsExist() || row < 0 || row >= static_cast<int32_t>(Rows(list).size())) return;
     Rows(list).erase(Rows(list).begin() + row);
+    if (list == MacroList::Events && row < static_cast<int32_t>(controls.eventRows.size()))
+        controls.eventRows.erase(controls.eventRows.begin() + row);
     int32_t& selected = Selection(list);
     if (selected == row) selected = -1;
     if (selected > row) --selected;

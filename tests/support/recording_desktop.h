@@ -40,7 +40,7 @@ public:
     std::vector<std::optional<bool>> aboutChecked;
     // Runs inside EditAppRules, as the user's acts in the dialog.
     std::function<void(AppRulesModel&)> appRulesActs;
-    int warningAnswer = kWarningConfirm;
+    WarningButton warningAnswer = WarningButton::Confirm;
     Point windowOrigin{};
     // What happens while a message box waits: a request or a signal arriving in its loop.
     std::function<void()> whileMessageShown;
@@ -116,7 +116,7 @@ public:
         Add("PROFILE " + std::to_string(profile) + (program.empty() ? " user" : " app " + program));
     }
     // Popups
-    int ShowWarning(const WarningRequest& request) override;
+    WarningButton ShowWarning(const WarningRequest& request) override;
     void OpenFunctionMenu(const FunctionMenuRequest& request) override;
     void CloseFunctionMenu() override { Add("CLOSE MENU"); }
     // Launcher
@@ -141,6 +141,7 @@ public:
         bool repeatBoxEnabled = true;
         std::vector<std::string> names;
         std::vector<std::string> events;
+        std::vector<EventRow> eventRows;  // what each of events is
         int32_t nameSelection = -1;
         int32_t eventSelection = -1;
         std::optional<MacroList> focus;
@@ -167,6 +168,8 @@ public:
     void EnableRepeatBox(bool enabled) override;
     void ClearList(MacroList list) override;
     void AddListRow(MacroList list, const std::string& text) override;
+    void AddEventRow(const EventRow& row) override;
+    std::optional<EventRow> EventRowAt(int32_t row) const override;
     void DeleteListRow(MacroList list, int32_t row) override;
     int32_t ListRowCount(MacroList list) const override;
     std::string ListRowText(MacroList list, int32_t row) const override;

@@ -9,7 +9,7 @@
 #include <memory>
 
 #include "adapters/qt/qt_menus.h"
-#include "skin/menus.h"
+#include "skin/menu_trees.h"
 #include "tools/picture_tool.h"
 
 namespace {

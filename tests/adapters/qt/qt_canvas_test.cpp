@@ -43,7 +43,7 @@ protected:
         ASSERT_NE(mask_, nullptr);
     }
 
-    PaintInputs Inputs(int page) const {
+    PaintInputs Inputs(Page page) const {
         PaintInputs in;
         in.currentPage = page;
         in.profile = FactoryProfile;
@@ -98,7 +98,7 @@ protected:
 constexpr Rgb kLevelColours[4] = {{0, 0, 255}, {255, 0, 255}, {255, 0, 0}, {128, 0, 255}};
 
 TEST_F(ShippedSkin, MainPageStatesBarsAndLabels) {
-    PaintInputs in = Inputs(kMainPage);
+    PaintInputs in = Inputs(Page::Main);
     in.mainHover = 7;
     in.buttonPressed = true;
     in.profile.DPI_SET = {0, 11, 3, 5};
@@ -141,7 +141,7 @@ TEST_F(ShippedSkin, MainPageStatesBarsAndLabels) {
 }
 
 TEST_F(ShippedSkin, AdvancedPageSlider) {
-    PaintInputs in = Inputs(kAdvancedPage);
+    PaintInputs in = Inputs(Page::Advanced);
     in.profile.FIRE_TIME = 150;
     const QImage& page = Paint(in);
     auto normal = Image("advanced_normal.jpg"), down = Image("advanced_down.jpg");
@@ -159,7 +159,7 @@ TEST_F(ShippedSkin, AdvancedPageSlider) {
 }
 
 TEST_F(ShippedSkin, ColorPageLampAndMode) {
-    PaintInputs in = Inputs(kColorPage);
+    PaintInputs in = Inputs(Page::Color);
     in.ledPreviewColor = 0;
     in.profile.LED_STATUS = 1;
     const QImage& page = Paint(in);
@@ -349,7 +349,7 @@ TEST(QtCanvas, PagesWithEveryElementAtTheLimitsShowTheNormalImage) {
         layout.AdvancedButtons.fill(element);
         layout.ColorButtons.fill(element);
         for (auto& name : layout.FunctionNames) name = "name";
-        for (int page : {kMainPage, kAdvancedPage, kColorPage}) {
+        for (Page page : {Page::Main, Page::Advanced, Page::Color}) {
             PaintInputs in;
             in.currentPage = page;
             in.profile = FactoryProfile;
@@ -361,8 +361,8 @@ TEST(QtCanvas, PagesWithEveryElementAtTheLimitsShowTheNormalImage) {
             PaintPage(images, canvas, in, layout);
             const bool offSurface = r.x == INT32_MIN || r.x == INT32_MAX || r.y == INT32_MIN || r.y == INT32_MAX;
             if (!offSurface) continue;
-            const QImage normal = ToQImage(*images.LoadSkinImage(kPageImages[page].normal));
-            ASSERT_EQ(canvas.Image(), normal) << "page " << page;
+            const QImage normal = ToQImage(*images.LoadSkinImage(PageImages(page).normal));
+            ASSERT_EQ(canvas.Image(), normal) << "page " << static_cast<int>(page);
         }
     }
 }

@@ -17,7 +17,7 @@
 #include "adapters/qt/qt_host.h"
 #include "adapters/qt/qt_macro_controls.h"
 #include "adapters/qt/qt_menus.h"
-#include "skin/menus.h"
+#include "skin/menu_trees.h"
 #include "test_app.h"
 
 namespace zrv {
@@ -87,6 +87,28 @@ protected:
     QtMacroControls controls_{window_, style_};
     RecordingSink sink_;
 };
+
+// What an event row is comes back with it, after rows above it went, and never from a row
+// outside the list.
+TEST_F(QtMacroControlsTest, EventRowsKeepWhatTheyAre) {
+    const std::vector<EventRow> rows = {{EventRow::Kind::KeyEvent, 0, "[↓]L-KEY"},
+                                        {EventRow::Kind::Pause, 0, "    30ms"},
+                                        {EventRow::Kind::KeyEvent, 1, "[↑]L-KEY"}};
+    for (const EventRow& row : rows) controls_.AddEventRow(row);
+    ASSERT_EQ(controls_.ListRowCount(MacroList::Events), 3);
+    for (int32_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(controls_.EventRowAt(i), rows[static_cast<size_t>(i)]) << i;
+        EXPECT_EQ(controls_.ListRowText(MacroList::Events, i), rows[static_cast<size_t>(i)].text) << i;
+    }
+    for (const int32_t outside : {-1, 3}) EXPECT_EQ(controls_.EventRowAt(outside), std::nullopt) << outside;
+    controls_.DeleteListRow(MacroList::Events, 0);
+    EXPECT_EQ(controls_.EventRowAt(1), rows[2]);
+    controls_.ClearList(MacroList::Events);
+    EXPECT_EQ(controls_.EventRowAt(0), std::nullopt);
+    controls_.DestroyMacroControls();
+    controls_.AddEventRow(rows[0]);
+    EXPECT_EQ(controls_.EventRowAt(0), std::nullopt);
+}
 
 TEST_F(QtMacroControlsTest, TheControlsSitAtTheirRectanglesUntilDestroyed) {
     ASSERT_EQ(controls_.Widgets().size(), 4u);

@@ -9,7 +9,7 @@
 
 #include "adapters/qt/qt_host.h"
 #include "adapters/qt/qt_menus.h"
-#include "skin/menus.h"
+#include "skin/menu_trees.h"
 #include "test_app.h"
 
 namespace zrv {

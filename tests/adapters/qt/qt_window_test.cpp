@@ -152,18 +152,18 @@ TEST_F(QtWindowTest, TabAndSpaceReachTheFocusAndTheMouse) {
     const InterfaceState& ui = controller_->State().ui;
     // Qt's own focus chain would take Tab before the window's key handler sees it.
     SendKey(Window(), Qt::Key_Tab);
-    EXPECT_EQ(ui.focus, (FocusId{FocusTable::Main, main_button::kMainTab}));
+    EXPECT_EQ(ui.focus, (FocusId{Page::Main, main_button::kMainTab}));
     SendKey(Window(), Qt::Key_Tab, Qt::ShiftModifier);
     SendKey(Window(), Qt::Key_Backtab, Qt::ShiftModifier);
-    EXPECT_EQ(ui.focus, (FocusId{FocusTable::Main, main_button::kHideReverting}));
+    EXPECT_EQ(ui.focus, (FocusId{Page::Main, main_button::kHideReverting}));
 
     // A click moves the focus; an arrow and Space choose the next DPI step; Tab on to Apply.
     Click(Centre(Main(main_button::kFirstDpiCell + 7)));
     SendKey(Window(), Qt::Key_Right);
     SendKey(Window(), Qt::Key_Space);
     EXPECT_EQ(controller_->State().profile.Get().DPI_SET[0], 8);
-    for (int i = 0; i < 20 && ui.focus != FocusId{FocusTable::Main, main_button::kApply}; ++i) SendKey(Window(), Qt::Key_Tab);
-    ASSERT_EQ(ui.focus, (FocusId{FocusTable::Main, main_button::kApply}));
+    for (int i = 0; i < 20 && ui.focus != FocusId{Page::Main, main_button::kApply}; ++i) SendKey(Window(), Qt::Key_Tab);
+    ASSERT_EQ(ui.focus, (FocusId{Page::Main, main_button::kApply}));
     const size_t before = hid_.Reports().size();
     SendKey(Window(), Qt::Key_Space);
     Spin();
@@ -184,17 +184,17 @@ TEST_F(QtWindowTest, TabTakesTheMacroControlsInTheirPlace) {
     // The click left the focus on the tab; the rest of the tabs, the language, minimise and
     // close, the profiles and the maker's link come first.
     for (int i = 0; i < 7; ++i) SendKey(Window(), Qt::Key_Tab);
-    EXPECT_EQ(ui.focus, (FocusId{FocusTable::Main, main_button::kWebSite}));
+    EXPECT_EQ(ui.focus, (FocusId{Page::Main, main_button::kWebSite}));
     SendKey(Window(), Qt::Key_Tab);
     Spin();
-    EXPECT_EQ(ui.focus, (FocusId{FocusTable::MacroControl, macro_control::kNameBox}));
+    EXPECT_EQ(ui.focus, MacroControlFocus(macro_control::kNameBox));
     ASSERT_EQ(host_->MacroControls().size(), 4u);
     QWidget* nameBox = host_->MacroControls()[macro_control::kNameBox];
     EXPECT_EQ(Window().focusWidget(), nameBox);
     // Tab typed into the box goes on in the program's order and gives the keys back to the window.
     SendKey(*nameBox, Qt::Key_Tab);
     Spin();
-    EXPECT_EQ(ui.focus, (FocusId{FocusTable::Advanced, advanced_button::kAddMacro}));
+    EXPECT_EQ(ui.focus, (FocusId{Page::Advanced, advanced_button::kAddMacro}));
     EXPECT_EQ(Window().focusWidget(), &Window());
     // A click into a list puts the focus there; Shift+Tab goes back from it.
     QWidget* events = host_->MacroControls()[macro_control::kEventList];
@@ -367,7 +367,7 @@ TEST_F(QtWindowTest, AtTheScreensRatioThePointerHitsWhatTheScreenPixelShows) {
 
 TEST_F(QtWindowTest, TheAdvancedPageHasItsFourControlsWhileShown) {
     Click(Centre(Main(10)));
-    EXPECT_EQ(controller_->State().ui.currentPage, kAdvancedPage);
+    EXPECT_EQ(controller_->State().ui.currentPage, Page::Advanced);
     ASSERT_EQ(host_->MacroControls().size(), 4u);
     const SkinRect& names = controller_->State().skin.layout.MacroListRect;
     ASSERT_TRUE(host_->MacroControls()[2]);
@@ -380,7 +380,7 @@ TEST_F(QtWindowTest, TheAdvancedPageHasItsFourControlsWhileShown) {
     EXPECT_TRUE(ShowsState(shown, Main(10), "advanced_down.jpg"));
 
     Click(Centre(Main(9)));
-    EXPECT_EQ(controller_->State().ui.currentPage, kMainPage);
+    EXPECT_EQ(controller_->State().ui.currentPage, Page::Main);
     EXPECT_TRUE(host_->MacroControls().empty());
 }
 
@@ -434,7 +434,7 @@ TEST_F(QtWindowTest, SecondLevelListOfRowEightStoresItsCode) {
 TEST_F(QtWindowTest, TheFunctionListAndItsSecondLevelByKeys) {
     // Tab to the second function element, Space opens its list, Down to row 3, Enter: code 3.
     for (int i = 0; i < 11; ++i) SendKey(Window(), Qt::Key_Tab);
-    ASSERT_EQ(controller_->State().ui.focus, (FocusId{FocusTable::Main, main_button::kFirstFunction + 1}));
+    ASSERT_EQ(controller_->State().ui.focus, (FocusId{Page::Main, main_button::kFirstFunction + 1}));
     SendKey(Window(), Qt::Key_Space);
     ASSERT_NE(host_->FunctionMenu(), nullptr);
     for (int i = 0; i < 3; ++i) SendKey(Window(), Qt::Key_Down);
@@ -516,21 +516,21 @@ TEST_F(QtWindowTest, WarningCancelOpensNoListAndConfirmDoes) {
     enum class By { Click, Keys, ScreenReader };
     struct Case {
         const char* what;
-        int answer;
+        WarningButton answer;
         By by;
         std::vector<Qt::Key> keys;  // for By::Keys
         bool menuOpen;
     };
     const Case cases[] = {
-        {"a click on cancel", kWarningCancel, By::Click, {}, false},
-        {"a click on confirm", kWarningConfirm, By::Click, {}, true},
-        {"Escape", kWarningCancel, By::Keys, {Qt::Key_Escape}, false},
+        {"a click on cancel", WarningButton::Cancel, By::Click, {}, false},
+        {"a click on confirm", WarningButton::Confirm, By::Click, {}, true},
+        {"Escape", WarningButton::Cancel, By::Keys, {Qt::Key_Escape}, false},
         // Enter alone answers nothing; Tab reaches confirm first.
-        {"Enter, Tab, Enter", kWarningConfirm, By::Keys, {Qt::Key_Return, Qt::Key_Tab, Qt::Key_Return}, true},
-        {"Right, Right, Space", kWarningCancel, By::Keys, {Qt::Key_Right, Qt::Key_Right, Qt::Key_Space}, false},
-        {"Shift+Tab, Left, Enter", kWarningConfirm, By::Keys, {Qt::Key_Backtab, Qt::Key_Left, Qt::Key_Enter}, true},
-        {"the screen reader's press on confirm", kWarningConfirm, By::ScreenReader, {}, true},
-        {"the screen reader's press on cancel", kWarningCancel, By::ScreenReader, {}, false},
+        {"Enter, Tab, Enter", WarningButton::Confirm, By::Keys, {Qt::Key_Return, Qt::Key_Tab, Qt::Key_Return}, true},
+        {"Right, Right, Space", WarningButton::Cancel, By::Keys, {Qt::Key_Right, Qt::Key_Right, Qt::Key_Space}, false},
+        {"Shift+Tab, Left, Enter", WarningButton::Confirm, By::Keys, {Qt::Key_Backtab, Qt::Key_Left, Qt::Key_Enter}, true},
+        {"the screen reader's press on confirm", WarningButton::Confirm, By::ScreenReader, {}, true},
+        {"the screen reader's press on cancel", WarningButton::Cancel, By::ScreenReader, {}, false},
     };
     const auto& labels = controller_->State().skin.layout.WarningButtons;
     for (const Case& c : cases) {
@@ -560,15 +560,16 @@ TEST_F(QtWindowTest, WarningCancelOpensNoListAndConfirmDoes) {
                 EXPECT_EQ(alert->role(), QAccessible::AlertMessage);
                 EXPECT_EQ(alert->text(QAccessible::Name).toStdString(), labels[warning_button::kMessage].label);
                 ASSERT_EQ(alert->childCount(), 2);
-                QAccessibleInterface* button = alert->child(c.answer - 1);
+                QAccessibleInterface* button = alert->child(WarningRowOf(c.answer) - 1);
                 EXPECT_EQ(button->role(), QAccessible::Button);
-                EXPECT_EQ(button->text(QAccessible::Name).toStdString(), labels[static_cast<size_t>(c.answer - 1)].label);
+                EXPECT_EQ(button->text(QAccessible::Name).toStdString(),
+                          labels[static_cast<size_t>(WarningElementOf(c.answer))].label);
                 PressAccessible(button);
                 return;
             }
             case By::Click: break;
             }
-            const SkinButton& b = labels[static_cast<size_t>(c.answer - 1)];
+            const SkinButton& b = labels[static_cast<size_t>(WarningElementOf(c.answer))];
             const QPoint p(b.x + b.width / 2, b.y + b.height / 2);
             EXPECT_EQ(warning->MaskSize(), (Size{440, 150}));
             SendMouse(*warning, QEvent::MouseMove, p, Qt::NoButton, Qt::NoButton);
@@ -688,7 +689,7 @@ TEST_F(QtWindowTest, TheAccessibleTreeFollowsThePageAndTheLanguage) {
 
     // The advanced page: its own elements and the macro editor's four controls; the DPI grid is gone.
     PressAccessible(AccessibleChild(window, Main(main_button::kAdvancedTab).label));
-    ASSERT_EQ(controller_->State().ui.currentPage, kAdvancedPage);
+    ASSERT_EQ(controller_->State().ui.currentPage, Page::Advanced);
     EXPECT_EQ(window->childCount(), 19 + 8 + 10 + 10 + 3 + 4);
     EXPECT_EQ(QAccessible::accessibleInterface(cellId), nullptr);
     EXPECT_NE(AccessibleChild(window, TextsOf(controller_->InterfaceLanguage()).recordLabel), nullptr);
