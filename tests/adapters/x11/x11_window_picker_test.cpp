@@ -72,7 +72,9 @@ protected:
         EXPECT_EQ(tool.WaitForExit(kTimeout), 0);
     }
     void ClickOnGame(const std::string& button) {
-        Xdotool({"search", "--sync", "--name", "^game$", "mousemove", "--window", "%1", "20", "20", "click", button});
+        // Once the window manager has mapped it: a click before then lands on the root.
+        Xdotool({"search", "--sync", "--onlyvisible", "--name", "^game$", "mousemove", "--window", "%1", "20", "20", "click",
+                 button});
     }
 
     std::optional<ChildProcess> xvfb_, wm_, game_;

@@ -1,10 +1,11 @@
 // A plain X client for the active-window tests: one window with the given WM_CLASS and
-// title and its own _NET_WM_PID, shown until the process is ended.
+// title and its own _NET_WM_PID, shown until the process is ended; READY once it is viewable.
 // Usage: zrv_x_client INSTANCE CLASS TITLE
 //        zrv_x_client --wait-for-window-manager   (ends once a window manager runs, or after 20 s)
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -45,8 +46,19 @@ int main(int argc, char** argv) {
     const unsigned long pid = static_cast<unsigned long>(getpid());
     XChangeProperty(display, window, XInternAtom(display, "_NET_WM_PID", False), XA_CARDINAL, 32, PropModeReplace,
                     reinterpret_cast<const unsigned char*>(&pid), 1);
-    XMapWindow(display, window);
-    XFlush(display);
+    // READY once the window is viewable, so a click or an activation meets it. A window
+    // manager that is still starting may drop the request: it is repeated until the map comes.
+    XSelectInput(display, window, StructureNotifyMask);
+    for (bool mapped = false; !mapped;) {
+        XMapWindow(display, window);
+        XFlush(display);
+        pollfd connection{ConnectionNumber(display), POLLIN, 0};
+        while (!mapped && (XPending(display) > 0 || poll(&connection, 1, 200) > 0)) {
+            XEvent event;
+            XNextEvent(display, &event);
+            mapped = event.type == MapNotify && event.xmap.window == window;
+        }
+    }
     std::printf("READY\n");
     std::fflush(stdout);
     for (XEvent event;;) XNextEvent(display, &event);
