@@ -11,6 +11,7 @@
 #include "config/app_rules.h"
 #include "sim/recording_hid.h"
 #include "sim/recording_system_settings.h"
+#include "tests/support/null_desktop.h"
 
 namespace zrv {
 namespace {
@@ -74,7 +75,7 @@ void BM_AddAppRuleInTheWindow(benchmark::State& state) {
     if (!folder.Written()) state.SkipWithError("rules");
     RecordingHidSystem hid{RecordingHidSystem::MouseInterfaces()};
     RecordingSystemSettings os{[](const std::string&) {}};
-    DesktopServices desktop;
+    test::NullDesktop desktop;
     SteadyClock clock;
     MainWindow window(PathsOf(folder.Dir()), hid, os, desktop.AsDesktop(), clock);
     if (!window.Start()) state.SkipWithError("start-up failed");

@@ -15,6 +15,7 @@
 #include "config/settings.h"
 #include "sim/recording_hid.h"
 #include "sim/recording_system_settings.h"
+#include "tests/support/null_desktop.h"
 
 namespace zrv {
 namespace {
@@ -23,7 +24,7 @@ namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
 // The desktop of the benchmark: a settle timer is kept until the benchmark lets it run.
-class BenchDesktop final : public DesktopServices {
+class BenchDesktop final : public test::NullDesktop {
 public:
     void PostToWindowThreadAfter(std::chrono::milliseconds, std::function<void()> fn) override { pending = std::move(fn); }
     std::function<void()> pending;

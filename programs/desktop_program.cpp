@@ -12,7 +12,6 @@
 #include "adapters/linux/freed_memory.h"
 #include "adapters/qt/qt_canvas.h"
 #include "adapters/qt/qt_exit_signals.h"
-#include "adapters/qt/qt_host.h"
 #include "adapters/qt/qt_log.h"
 #include "adapters/qt/qt_power_events.h"
 #include "adapters/qt/qt_single_instance.h"
@@ -34,6 +33,7 @@
 #include "programs/command_actions.h"
 #include "programs/main_window_client.h"
 #include "programs/program_location.h"
+#include "programs/qt_desktop.h"
 
 namespace zrv {
 namespace {
@@ -147,36 +147,35 @@ int RunDesktopProgram(int argc, char** argv, HidSystem& hid, SystemSettings& os,
     int exitCode = 0;
 
     {
-        const std::unique_ptr<QtHost> ownHost = hooks.makeHost ? hooks.makeHost() : std::make_unique<QtHost>();
-        QtHost& qtHost = *ownHost;
-        DesktopServices& host = qtHost;
+        QtDesktop qt;
+        const Desktop desktop = hooks.desktop ? hooks.desktop(qt.AsDesktop()) : qt.AsDesktop();
         SteadyClock clock;
         auto gate = std::make_shared<NotificationGate>();
         const auto images = MakeQtImageSource(paths.skinFolder);
-        qtHost.SetImageSource(images.get());
+        qt.popups.SetImageSource(images.get());
         // A program waiting in the tray all day keeps no pixels while its window is hidden.
-        qtHost.SetHiddenSink([&images] {
+        qt.window.SetHiddenSink([&images] {
             images->Forget();
             ReturnFreedMemory();
         });
-        MainWindow window(paths, hid, os, host.AsDesktop(), clock, images.get());
+        MainWindow window(paths, hid, os, desktop, clock, images.get());
         MainWindowClient client(window);
-        qtHost.Window().Attach(&client);
-        hid.SetNotificationSink([gate, &host, &window](const DeviceNotification& notification) {
-            gate->Post(host, [&window, notification] { window.OnDeviceAddedOrRemoved(notification); });
+        qt.widget.Attach(&client);
+        hid.SetNotificationSink([gate, &ui = desktop.ui, &window](const DeviceNotification& notification) {
+            gate->Post(ui, [&window, notification] { window.OnDeviceAddedOrRemoved(notification); });
         });
 
         instance.SetConversations(
-            [&window, &host] {
+            [&window, &shown = desktop.window] {
                 auto conversation =
-                    std::make_shared<ChannelConversation>([&window, &host](const std::string& line) -> ChannelAnswer {
+                    std::make_shared<ChannelConversation>([&window, &shown](const std::string& line) -> ChannelAnswer {
                         const ChannelRequest request = ParseRequest(line);
                         const auto received = DecodeCommand(request.command);
                         if (!received) return {2, "unknown request: " + request.command};
                         // The start's token is for the show its own command makes, and no later one.
-                        host.UseActivationToken(request.activationToken);
+                        shown.UseActivationToken(request.activationToken);
                         const Status done = window.RunCommand(*received);
-                        host.UseActivationToken({});
+                        shown.UseActivationToken({});
                         if (!done) return {1, done.error().what};
                         return {};
                     });
@@ -191,13 +190,13 @@ int RunDesktopProgram(int argc, char** argv, HidSystem& hid, SystemSettings& os,
         // speed back, the tray icon away. Caught from here on, acted on in the event loop.
         QtExitSignals exitSignals([&window] { window.ExitSequence(); });
 
-        if (window.Start() && !qtHost.WindowDestroyed()) {
+        if (window.Start() && !qt.window.WindowDestroyed()) {
             QtPowerEvents power([&window] { window.OnResume(); });
             if (activeWindow) {
                 auto slot = std::make_shared<ActiveProgramSlot>();
-                const bool started = activeWindow->Start([gate, slot, &host, &window](const ActiveProgram& program) {
+                const bool started = activeWindow->Start([gate, slot, &ui = desktop.ui, &window](const ActiveProgram& program) {
                     if (slot->Put(program))
-                        gate->Post(host, [slot, &window] {
+                        gate->Post(ui, [slot, &window] {
                             if (auto latest = slot->Take()) window.OnActiveProgram(*latest);
                         });
                 });
@@ -213,11 +212,11 @@ int RunDesktopProgram(int argc, char** argv, HidSystem& hid, SystemSettings& os,
                 exitCode = 1;
             }
             if (!inTray) {
-                qtHost.ShowWindow();
+                qt.window.ShowWindow();
             } else {
                 window.StartInTray();
                 // Left in the tray: the shape's mask, decoded at start, goes.
-                if (!qtHost.Window().isVisible()) qtHost.ReleaseWhileHidden();
+                if (!qt.widget.isVisible()) qt.window.ReleaseWhileHidden();
             }
             QApplication::exec();
             if (hooks.stopping) hooks.stopping();
@@ -228,10 +227,10 @@ int RunDesktopProgram(int argc, char** argv, HidSystem& hid, SystemSettings& os,
         if (picker) picker->Cancel();
         gate->Close();
         instance.SetConversations({});
-        qtHost.CloseFunctionMenu();
-        qtHost.Window().Attach(nullptr);
-        qtHost.SetHiddenSink(nullptr);
-        qtHost.SetImageSource(nullptr);
+        qt.popups.CloseFunctionMenu();
+        qt.widget.Attach(nullptr);
+        qt.window.SetHiddenSink(nullptr);
+        qt.popups.SetImageSource(nullptr);
     }
     if (hooks.ended) hooks.ended();
     return exitCode;

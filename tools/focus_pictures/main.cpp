@@ -11,11 +11,11 @@
 #include <memory>
 #include <string>
 
-#include "adapters/qt/qt_host.h"
 #include "adapters/qt/qt_window.h"
 #include "app/main_window.h"
 #include "config/settings.h"
 #include "programs/main_window_client.h"
+#include "programs/qt_desktop.h"
 #include "sim/recording_hid.h"
 #include "sim/recording_system_settings.h"
 #include "tools/picture_tool.h"
@@ -57,20 +57,20 @@ int main(int argc, char** argv) {
 
     int status = 0;
     {
-        zrv::QtHost host;
+        zrv::QtDesktop host;
         zrv::ProgramPaths paths = zrv::PathsOf(work.string());
         paths.programName = "ZRV_Vantix";
         const auto images = zrv::MakeQtImageSource((work / "skins").string());
-        host.SetImageSource(images.get());
+        host.popups.SetImageSource(images.get());
         zrv::RecordingHidSystem hid{zrv::RecordingHidSystem::MouseInterfaces()};
         zrv::RecordingSystemSettings os{[](const std::string&) {}};
         zrv::SteadyClock clock;
         zrv::MainWindow window(paths, hid, os, host.AsDesktop(), clock, images.get());
         zrv::MainWindowClient client(window);
-        host.Window().Attach(&client);
+        host.widget.Attach(&client);
         if (!window.Start()) return 1;
-        host.ShowWindow();
-        QWidget& shown = host.Window();
+        host.window.ShowWindow();
+        QWidget& shown = host.widget;
 
         // The header's nine stops, the six button functions, level 1's select and on
         // elements, then the DPI steps: the third one.
@@ -89,7 +89,7 @@ int main(int argc, char** argv) {
         Keys(shown, 7, Qt::Key_Tab);
         Keys(shown, 1, Qt::Key_Down);
         if (!zrv::tools::SavePicture(shown.grab().toImage(), *folder, "focus_color.png")) status = 1;
-        host.Window().Attach(nullptr);
+        host.widget.Attach(nullptr);
     }
     fs::remove_all(work);
     return status;

@@ -22,9 +22,9 @@
 #include <cstring>
 #include <thread>
 
-#include "adapters/qt/qt_host.h"
 #include "adapters/qt/qt_single_instance.h"
 #include "adapters/qt/qt_window.h"
+#include "programs/qt_desktop.h"
 #include "test_app.h"
 
 namespace zrv {
@@ -201,11 +201,11 @@ TEST_F(QtHostTest, AnotherUsersLockAndSocketAreNotTrusted) {
 }
 
 TEST_F(QtHostTest, PostedWorkRunsOnTheWindowThread) {
-    QtHost host;
+    QtDesktop host;
     std::atomic<bool> ran{false};
     std::thread::id ranOn;
     std::thread worker([&] {
-        host.PostToWindowThread([&] {
+        host.ui.PostToWindowThread([&] {
             ranOn = std::this_thread::get_id();
             ran = true;
         });
@@ -217,18 +217,18 @@ TEST_F(QtHostTest, PostedWorkRunsOnTheWindowThread) {
 }
 
 TEST_F(QtHostTest, ClosingHidesTheWindowAndDestroyEndsTheLoop) {
-    QtHost host;
-    host.SetWindowTitle("Halvex Gaming Mouse");
-    host.ShowWindow();
-    ASSERT_TRUE(SpinUntil([&] { return host.Window().isVisible(); }));
-    host.Window().close();
-    EXPECT_TRUE(SpinUntil([&] { return !host.Window().isVisible(); }));
-    EXPECT_FALSE(host.WindowDestroyed());
-    host.ShowAndRestore();
-    EXPECT_TRUE(host.Window().isVisible());
-    EXPECT_FALSE(host.Window().windowState() & Qt::WindowMinimized);
+    QtDesktop host;
+    host.window.SetWindowTitle("Halvex Gaming Mouse");
+    host.window.ShowWindow();
+    ASSERT_TRUE(SpinUntil([&] { return host.widget.isVisible(); }));
+    host.widget.close();
+    EXPECT_TRUE(SpinUntil([&] { return !host.widget.isVisible(); }));
+    EXPECT_FALSE(host.window.WindowDestroyed());
+    host.window.ShowAndRestore();
+    EXPECT_TRUE(host.widget.isVisible());
+    EXPECT_FALSE(host.widget.windowState() & Qt::WindowMinimized);
 
-    QTimer::singleShot(0, [&] { host.DestroyWindow(); });
+    QTimer::singleShot(0, [&] { host.window.DestroyWindow(); });
     QTimer guard;
     guard.setSingleShot(true);
     bool timedOut = false;
@@ -239,8 +239,8 @@ TEST_F(QtHostTest, ClosingHidesTheWindowAndDestroyEndsTheLoop) {
     guard.start(5000);
     EXPECT_EQ(QApplication::exec(), 0);
     EXPECT_FALSE(timedOut);
-    EXPECT_TRUE(host.WindowDestroyed());
-    EXPECT_FALSE(host.Window().isVisible());
+    EXPECT_TRUE(host.window.WindowDestroyed());
+    EXPECT_FALSE(host.widget.isVisible());
 }
 
 // The box the program is waiting in, once it is open.
@@ -267,7 +267,7 @@ TEST_F(QtHostTest, TheUnsavedMacrosQuestionHasThreeAnswers) {
         {"取消", UnsavedMacrosAnswer::Cancel},
         {nullptr, UnsavedMacrosAnswer::Cancel},
     };
-    QtHost host;
+    QtDesktop host;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.click ? c.click : "Escape");
         QStringList seen;
@@ -278,7 +278,7 @@ TEST_F(QtHostTest, TheUnsavedMacrosQuestionHasThreeAnswers) {
             for (QAbstractButton* button : box.buttons())
                 if (button->text() == QString::fromUtf8(c.click)) button->click();
         });
-        EXPECT_EQ(host.AskUnsavedMacros({"ZRV_Vantix", "宏有未保存的更改。", "保存", "不保存", "取消"}), c.answer);
+        EXPECT_EQ(host.dialogs.AskUnsavedMacros({"ZRV_Vantix", "宏有未保存的更改。", "保存", "不保存", "取消"}), c.answer);
         EXPECT_TRUE(seen.contains(QString::fromUtf8("保存")));
         EXPECT_TRUE(seen.contains(QString::fromUtf8("不保存")));
         EXPECT_TRUE(seen.contains(QString::fromUtf8("宏有未保存的更改。")));
@@ -290,39 +290,39 @@ TEST_F(QtHostTest, TheUnsavedMacrosQuestionHasThreeAnswers) {
 TEST_F(QtHostTest, DestroyingTheWindowEndsEveryWaitingBoxAndMenu) {
     struct Case {
         const char* name;
-        std::function<std::string(QtHost&)> wait;
+        std::function<std::string(QtDesktop&)> wait;
         std::string answer;
     };
     const std::string folder = runtime_.path().toStdString();
     const Case cases[] = {
-        {"message box", [](QtHost& h) { return h.MessageBox("ZRV_Vantix", "请插入【Norvane】USB鼠标"), std::string("closed"); },
+        {"message box", [](QtDesktop& h) { return h.dialogs.MessageBox("ZRV_Vantix", "请插入【Norvane】USB鼠标"), std::string("closed"); },
          "closed"},
         {"unsaved macros",
-         [](QtHost& h) {
-             const auto answer = h.AskUnsavedMacros({"ZRV_Vantix", "宏有未保存的更改。", "保存", "不保存", "取消"});
+         [](QtDesktop& h) {
+             const auto answer = h.dialogs.AskUnsavedMacros({"ZRV_Vantix", "宏有未保存的更改。", "保存", "不保存", "取消"});
              return std::string(answer == UnsavedMacrosAnswer::Cancel ? "cancel" : "changed");
          },
          "cancel"},
         {"file dialog",
-         [folder](QtHost& h) {
-             return std::string(h.ChooseFile({false, folder, "All Files(*.ini)", ""}) ? "chosen" : "none");
+         [folder](QtDesktop& h) {
+             return std::string(h.dialogs.ChooseFile({false, folder, "All Files(*.ini)", ""}) ? "chosen" : "none");
          },
          "none"},
         {"tray menu",
-         [](QtHost& h) {
-             return std::string(h.TrackTrayMenu({{"Show Window", 32801, {}}, {"Exit Driver", 32800, {}}}) ? "chosen" : "none");
+         [](QtDesktop& h) {
+             return std::string(h.tray.TrackTrayMenu({{"Show Window", 32801, {}}, {"Exit Driver", 32800, {}}}) ? "chosen" : "none");
          },
          "none"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        QtHost host;
+        QtDesktop host;
         bool timedOut = false;
         // Timers of this case alone: they go with it.
         QTimer exit, guard;
         exit.setSingleShot(true);
         guard.setSingleShot(true);
-        QObject::connect(&exit, &QTimer::timeout, [&] { host.DestroyWindow(); });
+        QObject::connect(&exit, &QTimer::timeout, [&] { host.window.DestroyWindow(); });
         QObject::connect(&guard, &QTimer::timeout, [&] {
             timedOut = true;
             for (QWidget* widget : QApplication::topLevelWidgets()) widget->hide();
@@ -331,14 +331,14 @@ TEST_F(QtHostTest, DestroyingTheWindowEndsEveryWaitingBoxAndMenu) {
         guard.start(5000);
         EXPECT_EQ(c.wait(host), c.answer);
         EXPECT_FALSE(timedOut);
-        EXPECT_TRUE(host.WindowDestroyed());
+        EXPECT_TRUE(host.window.WindowDestroyed());
         EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     }
 }
 
 // A save dialog adds the default suffix and asks before it replaces a file.
 TEST_F(QtHostTest, TheSaveDialogConfirmsOverwriting) {
-    QtHost host;
+    QtDesktop host;
     bool checked = false;
     WhenOpen<QFileDialog>([&](QFileDialog& dialog) {
         EXPECT_EQ(dialog.acceptMode(), QFileDialog::AcceptSave);
@@ -348,7 +348,7 @@ TEST_F(QtHostTest, TheSaveDialogConfirmsOverwriting) {
         checked = true;
         dialog.reject();
     });
-    EXPECT_EQ(host.ChooseFile({true, runtime_.path().toStdString(), "All Files(*.dat)", "dat"}), std::nullopt);
+    EXPECT_EQ(host.dialogs.ChooseFile({true, runtime_.path().toStdString(), "All Files(*.dat)", "dat"}), std::nullopt);
     EXPECT_TRUE(checked);
 }
 

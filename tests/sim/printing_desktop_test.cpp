@@ -1,4 +1,4 @@
-#include "sim/sim_host.h"
+#include "sim/printing_desktop.h"
 
 #include <gtest/gtest.h>
 
@@ -33,35 +33,30 @@ private:
 
 std::string Text(CapturedKey key) { return std::to_string(key.virtualKey) + (key.down ? " down" : " up"); }
 
-TEST(PrintingHostKeys, ScriptedKeysReachOnlyARunningCapture) {
+TEST(PrintingKeyboardCaptureTest, ScriptedKeysReachOnlyARunningCapture) {
     for (const bool grants : {false, true}) {
         SCOPED_TRACE(grants ? "grab granted" : "grab refused");
-        std::FILE* sink = std::fopen("/dev/null", "w");
-        ASSERT_NE(sink, nullptr);
-        SimOutput out(sink);
-        PrintingHost<CapturingDesktop> host(out, false);
-        host.grants = grants;
+        CapturingDesktop real;
+        PrintingKeyboardCapture host(real);
+        real.grants = grants;
         std::vector<std::string> seen;
 
         host.InjectKey({65, true});
         EXPECT_EQ(host.Start([&](CapturedKey key) { seen.push_back(Text(key)); }), grants);
         host.InjectKey({161, true});
-        host.Type({66, true});
+        real.Type({66, true});
         host.InjectKey({161, false});
         host.Stop();
         host.InjectKey({65, false});
-        host.Type({66, false});
+        real.Type({66, false});
 
         EXPECT_EQ(seen, (std::vector<std::string>{"161 down", "66 down", "161 up"}));
-        std::fclose(sink);
     }
 }
 
-TEST(PrintingHostKeys, ASinkThatStopsTheCaptureEndsIt) {
-    std::FILE* sink = std::fopen("/dev/null", "w");
-    ASSERT_NE(sink, nullptr);
-    SimOutput out(sink);
-    PrintingHost<CapturingDesktop> host(out, false);
+TEST(PrintingKeyboardCaptureTest, ASinkThatStopsTheCaptureEndsIt) {
+    CapturingDesktop real;
+    PrintingKeyboardCapture host(real);
     int calls = 0;
     host.Start([&](CapturedKey) {
         ++calls;
@@ -70,10 +65,9 @@ TEST(PrintingHostKeys, ASinkThatStopsTheCaptureEndsIt) {
     host.InjectKey({65, true});
     host.InjectKey({65, false});
     EXPECT_EQ(calls, 1);
-    std::fclose(sink);
 }
 
-class SimHost : public testing::Test {
+class PrintingDesktopTest : public testing::Test {
 protected:
     void TearDown() override { std::fclose(file_); }
 
@@ -102,7 +96,7 @@ using Lines = std::vector<std::string>;
 
 // Each port call through the program's view of the desktop: what the simulation prints, and
 // what reaches the real desktop behind it. A call it does not print must still arrive there.
-TEST_F(SimHost, EveryPortCallReachesTheRealDesktopAndOnlySomeArePrinted) {
+TEST_F(PrintingDesktopTest, EveryPortCallReachesTheRealDesktopAndOnlySomeArePrinted) {
     struct Case {
         const char* call;
         std::function<void(Desktop&)> make;
@@ -123,6 +117,10 @@ TEST_F(SimHost, EveryPortCallReachesTheRealDesktopAndOnlySomeArePrinted) {
          {},
          {"SHAPE 436x300"}},
         {"Window::MinimizeWindow", [](Desktop& d) { d.window.MinimizeWindow(); }, {}, {"MINIMIZE"}},
+        {"Window::InvalidateWindow", [](Desktop& d) { d.window.InvalidateWindow(); }, {}, {"INVALIDATE"}},
+        {"Window::InvalidateRegion", [](Desktop& d) { d.window.InvalidateRegion({}); }, {}, {"INVALIDATE EMPTY REGION"}},
+        {"Window::UpdateWindow", [](Desktop& d) { d.window.UpdateWindow(); }, {}, {"UPDATE"}},
+        {"Window::StartWindowDrag", [](Desktop& d) { d.window.StartWindowDrag({3, 4}); }, {}, {"DRAG 3,4"}},
         {"Window::DestroyWindow", [](Desktop& d) { d.window.DestroyWindow(); }, {}, {"DESTROY"}},
         {"Tray::AddTrayIcon", [](Desktop& d) { d.tray.AddTrayIcon("Halvex"); }, {"TRAY ADD Halvex"}, {"TRAY ADD Halvex"}},
         {"Tray::TrackTrayMenu",
@@ -185,8 +183,9 @@ TEST_F(SimHost, EveryPortCallReachesTheRealDesktopAndOnlySomeArePrinted) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.call);
-        PrintingHost<test::RecordingDesktop> host(out_, true);
-        Desktop desktop = host.AsDesktop();
+        test::RecordingDesktop host;
+        PrintingDesktop printing(host.AsDesktop(), out_, true);
+        Desktop desktop = printing.AsDesktop();
         c.make(desktop);
         EXPECT_EQ(Printed(), c.printed);
         EXPECT_EQ(host.Take(), c.reached);
@@ -194,15 +193,16 @@ TEST_F(SimHost, EveryPortCallReachesTheRealDesktopAndOnlySomeArePrinted) {
 }
 
 // The answers of the real desktop's dialogs come back through the printing one.
-TEST_F(SimHost, ShownDialogsAnswerAsTheRealDesktop) {
-    PrintingHost<test::RecordingDesktop> host(out_, true);
+TEST_F(PrintingDesktopTest, ShownDialogsAnswerAsTheRealDesktop) {
+    test::RecordingDesktop host;
+    PrintingDesktop printing(host.AsDesktop(), out_, true);
     host.aboutChecked = {false};
     host.unsavedAnswer = UnsavedMacrosAnswer::Save;
     host.chosenFile = "/real.dat";
     host.warningAnswer = kWarningCancel;
     host.trayMenuAnswer = 32800;
     host.windowOrigin = {12, 34};
-    Desktop desktop = host.AsDesktop();
+    Desktop desktop = printing.AsDesktop();
     EXPECT_EQ(desktop.dialogs.AboutBox("About", "Version 1", {{"Start with the desktop", true}}), std::vector<bool>{false});
     EXPECT_EQ(desktop.dialogs.AskUnsavedMacros({}), UnsavedMacrosAnswer::Save);
     EXPECT_EQ(desktop.dialogs.ChooseFile({}), std::optional<std::string>("/real.dat"));
@@ -212,11 +212,12 @@ TEST_F(SimHost, ShownDialogsAnswerAsTheRealDesktop) {
 }
 
 // Unshown, the boxes are answered at once and never reach the real desktop.
-TEST_F(SimHost, UnshownBoxesArePrintedAndAnsweredAtOnce) {
-    PrintingHost<test::RecordingDesktop> host(out_, false);
+TEST_F(PrintingDesktopTest, UnshownBoxesArePrintedAndAnsweredAtOnce) {
+    test::RecordingDesktop host;
+    PrintingDesktop printing(host.AsDesktop(), out_, false);
     host.aboutChecked = {false};
     host.unsavedAnswer = UnsavedMacrosAnswer::Save;
-    Desktop desktop = host.AsDesktop();
+    Desktop desktop = printing.AsDesktop();
     desktop.dialogs.MessageBox("ZRV_Vantix", "Saved");
     EXPECT_EQ(desktop.dialogs.AboutBox("About", "Version 1", {{"Start with the desktop", true}}), std::vector<bool>{true});
     EXPECT_EQ(desktop.dialogs.AskUnsavedMacros({"ZRV_Vantix", "Save them?", "Save", "Discard", "Cancel"}),
@@ -226,27 +227,29 @@ TEST_F(SimHost, UnshownBoxesArePrintedAndAnsweredAtOnce) {
 }
 
 // Queued answers are used in order; without one the real dialog answers.
-TEST_F(SimHost, FileDialogsTakeTheQueuedAnswersFirst) {
-    PrintingHost<test::RecordingDesktop> host(out_, false);
+TEST_F(PrintingDesktopTest, FileDialogsTakeTheQueuedAnswersFirst) {
+    test::RecordingDesktop host;
+    PrintingDialogs printing(host, out_, false);
     host.chosenFile = "/real.dat";
-    host.QueueFileAnswer("/tmp/a.dat");
-    host.QueueFileAnswer(std::nullopt);
+    printing.QueueFileAnswer("/tmp/a.dat");
+    printing.QueueFileAnswer(std::nullopt);
     const FileDialogRequest request{false, "/tmp", "All Files(*.dat)", ""};
-    EXPECT_EQ(host.ChooseFile(request), std::optional<std::string>("/tmp/a.dat"));
-    EXPECT_EQ(host.ChooseFile(request), std::nullopt);
+    EXPECT_EQ(printing.ChooseFile(request), std::optional<std::string>("/tmp/a.dat"));
+    EXPECT_EQ(printing.ChooseFile(request), std::nullopt);
     EXPECT_EQ(host.Take(), Lines{});
-    EXPECT_EQ(host.ChooseFile(request), std::optional<std::string>("/real.dat"));
+    EXPECT_EQ(printing.ChooseFile(request), std::optional<std::string>("/real.dat"));
     EXPECT_EQ(host.Take(), Lines{"OPEN DIALOG All Files(*.dat) "});
 }
 
 // The menu a tray draws itself reaches the real desktop unprinted, and is printed as the
 // program's own when the tray opens it; the program hears every notification as sent.
-TEST_F(SimHost, TheMenuATrayDrawsIsPrintedWhenItOpens) {
-    PrintingHost<test::RecordingDesktop> host(out_, false);
+TEST_F(PrintingDesktopTest, TheMenuATrayDrawsIsPrintedWhenItOpens) {
+    test::RecordingDesktop host;
+    PrintingTray printing(host, host, out_);
     std::vector<TrayNotify> heard;
-    host.SetTrayNotifySink([&](TrayNotify notify) { heard.push_back(notify); });
+    printing.SetTrayNotifySink([&](TrayNotify notify) { heard.push_back(notify); });
     int32_t chosen = 0;
-    host.SetTrayMenu({{"Show Window", 32801, {}}, {"Exit Driver", 32800, {}}}, [&](int32_t id) { chosen = id; });
+    printing.SetTrayMenu({{"Show Window", 32801, {}}, {"Exit Driver", 32800, {}}}, [&](int32_t id) { chosen = id; });
     EXPECT_EQ(Printed(), Lines{});
     ASSERT_EQ(host.trayMenu.size(), 2u);
     host.trayMenuChosen(32800);
@@ -254,34 +257,36 @@ TEST_F(SimHost, TheMenuATrayDrawsIsPrintedWhenItOpens) {
 
     host.traySink(TrayNotify::MenuShown);
     host.traySink(TrayNotify::ContextMenu);
-    host.SetTrayMenu({{"显示窗口   ", 32837, {}}}, nullptr);
+    printing.SetTrayMenu({{"显示窗口   ", 32837, {}}}, nullptr);
     host.traySink(TrayNotify::MenuShown);
     EXPECT_EQ(Printed(), (Lines{R"(TRAY MENU 32801 "Show Window" 32800 "Exit Driver")", R"(TRAY MENU 32837 "显示窗口   ")"}));
     EXPECT_EQ(heard, (std::vector<TrayNotify>{TrayNotify::MenuShown, TrayNotify::ContextMenu, TrayNotify::MenuShown}));
-    host.SetTrayNotifySink(nullptr);
+    printing.SetTrayNotifySink(nullptr);
     EXPECT_FALSE(host.traySink);
 }
 
 // A token is printed with the show that presents it, once; one taken back shows with none.
-TEST_F(SimHost, TheActivationTokenIsPrintedWithTheShowThatPresentsIt) {
-    PrintingHost<test::RecordingDesktop> host(out_, false);
-    host.UseActivationToken("t1");
-    host.ShowAndRestore();
-    host.ShowAndRestore();
-    host.UseActivationToken("t2");
-    host.UseActivationToken("");
-    host.ShowAndRestore();
+TEST_F(PrintingDesktopTest, TheActivationTokenIsPrintedWithTheShowThatPresentsIt) {
+    test::RecordingDesktop host;
+    PrintingWindow printing(host, out_);
+    printing.UseActivationToken("t1");
+    printing.ShowAndRestore();
+    printing.ShowAndRestore();
+    printing.UseActivationToken("t2");
+    printing.UseActivationToken("");
+    printing.ShowAndRestore();
     EXPECT_EQ(Printed(), (Lines{"ACTIVATION t1", "SHOW", "SHOW", "SHOW"}));
     EXPECT_EQ(host.Take(), (Lines{"ACTIVATION TOKEN t1", "SHOW", "SHOW", "ACTIVATION TOKEN t2", "ACTIVATION TOKEN ", "SHOW"}));
 }
 
 // The start-up title is not printed; a change is, a repeat is not; the real window gets each.
-TEST_F(SimHost, TitleChangesArePrinted) {
-    PrintingHost<test::RecordingDesktop> host(out_, false);
-    host.SetWindowTitle("Norvane.电竞游戏鼠标");
-    host.SetWindowTitle("Halvex Gaming Mouse");
-    host.SetWindowTitle("Halvex Gaming Mouse");
-    host.SetWindowTitle("Norvane.电竞游戏鼠标");
+TEST_F(PrintingDesktopTest, TitleChangesArePrinted) {
+    test::RecordingDesktop host;
+    PrintingWindow printing(host, out_);
+    printing.SetWindowTitle("Norvane.电竞游戏鼠标");
+    printing.SetWindowTitle("Halvex Gaming Mouse");
+    printing.SetWindowTitle("Halvex Gaming Mouse");
+    printing.SetWindowTitle("Norvane.电竞游戏鼠标");
     EXPECT_EQ(Printed(), (Lines{"TITLE Halvex Gaming Mouse", "TITLE Norvane.电竞游戏鼠标"}));
     EXPECT_EQ(host.Take().size(), 4u);
 }
