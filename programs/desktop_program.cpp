@@ -16,7 +16,7 @@
 #include "adapters/qt/qt_power_events.h"
 #include "adapters/qt/qt_single_instance.h"
 #include "adapters/qt/qt_window.h"
-#include "adapters/qt/qt_window_class.h"
+#include "adapters/x11/x11_window_class.h"
 #include "app/active_program_slot.h"
 #include "app/channel_caller.h"
 #include "app/channel_conversation.h"
@@ -90,7 +90,7 @@ int RunDesktopProgram(int argc, char** argv, HidSystem& hid, SystemSettings& os,
     // Read before Qt's X connection takes DESKTOP_STARTUP_ID out of the environment.
     const std::string activationToken = ActivationToken();
     QApplication app(argc, argv);
-    const QtWindowClass windowClass(kAppId);
+    const X11WindowClass windowClass(kAppId);
     // Message boxes and hiding to the tray close windows; only ExitSequence ends the program.
     QApplication::setQuitOnLastWindowClosed(false);
 

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "adapters/qt/qt_dialogs.h"
-#include "adapters/qt/qt_keyboard_capture.h"
+#include "adapters/x11/x11_keyboard_capture.h"
 #include "adapters/qt/qt_launcher.h"
 #include "adapters/qt/qt_macro_controls.h"
 #include "adapters/qt/qt_menus.h"
@@ -34,7 +34,7 @@ struct QtDesktop {
     QtLauncher launcher;
     QtUiThread ui{widget};
     // Its destructor releases a grab a recording still holds when the program ends.
-    QtKeyboardCapture keyboard;
+    X11KeyboardCapture keyboard;
     QtNotices notices;
 };
 

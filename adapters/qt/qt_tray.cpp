@@ -7,7 +7,7 @@
 
 #include "adapters/qt/qt_icon.h"
 #include "adapters/qt/qt_menus.h"
-#include "adapters/qt/qt_tray_watch.h"
+#include "adapters/x11/x11_tray_watch.h"
 
 namespace zrv {
 namespace {
@@ -40,7 +40,7 @@ void QtTray::AddTrayIcon(const std::string& tip) {
     if (icon_) return;
     tip_ = QString::fromUtf8(tip.data(), static_cast<qsizetype>(tip.size()));
     if (ShowTrayIcon()) return;
-    if (!watch_) watch_ = std::make_unique<QtTrayWatch>([this] { ShowTrayIcon(); });
+    if (!watch_) watch_ = std::make_unique<X11TrayWatch>([this] { ShowTrayIcon(); });
     ShowTrayIcon();  // a tray that came while the watch was set up
 }
 

@@ -19,7 +19,7 @@ class QSystemTrayIcon;
 
 namespace zrv {
 
-class QtTrayWatch;
+class X11TrayWatch;
 
 class QtTray : public QObject, public Tray {
 public:
@@ -51,7 +51,7 @@ private:
     std::function<void(int32_t)> exportedChosen_;
     std::unique_ptr<QSystemTrayIcon> icon_;
     std::optional<QString> tip_;  // the icon is wanted, with this tip
-    std::unique_ptr<QtTrayWatch> watch_;
+    std::unique_ptr<X11TrayWatch> watch_;
     std::function<void(TrayNotify)> sink_;
     QPointer<QMenu> trayMenu_;
     std::optional<int32_t> scriptedChoice_;

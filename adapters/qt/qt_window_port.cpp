@@ -7,7 +7,7 @@
 #include <QPixmapCache>
 #include <utility>
 
-#include "adapters/qt/qt_activation.h"
+#include "adapters/x11/x11_activation.h"
 #include "adapters/qt/qt_canvas.h"
 #include "adapters/qt/qt_macro_controls.h"
 #include "adapters/qt/qt_window.h"

@@ -7,13 +7,17 @@
 #include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <functional>
@@ -293,6 +297,165 @@ TEST_F(QSingleInstanceTest, AHeldLockWithoutAnAnswerStartsNoSecondInstance) {
     // Once the holder is gone, a start runs.
     QSingleInstance next(kName, nullptr, quick);
     EXPECT_EQ(next.Start(), Role::First);
+}
+
+TEST_F(QSingleInstanceTest, SecondInstanceAsksTheFirstToShowItself) {
+    const QString name = QStringLiteral("zrv_gui_test_instance");
+    auto first = std::make_unique<QSingleInstance>(name);
+    ASSERT_EQ(first->Start(), QSingleInstance::Role::First);
+    int showRequests = 0;
+    first->SetConversations([&] {
+        return [&](QByteArrayView bytes) {
+            if (bytes == "show\n") ++showRequests;
+            return QSingleInstance::Reply{};
+        };
+    });
+
+    QSingleInstance second(name);
+    EXPECT_EQ(second.Start(), QSingleInstance::Role::HandedOver);
+    EXPECT_TRUE(SpinUntil([&] { return showRequests == 1; }));
+
+    // Another name is another program.
+    QSingleInstance other(QStringLiteral("zrv_gui_test_other"));
+    EXPECT_EQ(other.Start(), QSingleInstance::Role::First);
+
+    // Once the first is gone, the next one to start is the first again, despite the
+    // socket file a crashed instance would leave.
+    first.reset();
+    QSingleInstance third(name);
+    EXPECT_EQ(third.Start(), QSingleInstance::Role::First);
+    EXPECT_EQ(showRequests, 1);
+}
+
+TEST_F(QSingleInstanceTest, WithoutALockFileTheProgramStillStarts) {
+    const QString name = QStringLiteral("zrv_gui_test_nolock");
+    // A folder where the lock file belongs: it cannot be opened.
+    ASSERT_TRUE(QDir().mkpath(QSingleInstance::BasePath(name) + ".lock"));
+    QSingleInstance first(name);
+    EXPECT_EQ(first.Start(), QSingleInstance::Role::First);
+}
+
+TEST_F(QSingleInstanceTest, RuntimeFolderHoldsTheLockAndSocket) {
+    EXPECT_EQ(QSingleInstance::BasePath(QStringLiteral("CZRV_VantixApp")), runtime_.path() + "/CZRV_VantixApp");
+    qputenv("XDG_RUNTIME_DIR", "");
+    const QString fallback = QSingleInstance::BasePath(QStringLiteral("CZRV_VantixApp"));
+    EXPECT_TRUE(fallback.endsWith("/CZRV_VantixApp-" + QString::number(getuid())));
+    // The folder holding them is this user's alone.
+    const QFileInfo folder(QFileInfo(fallback).path());
+    EXPECT_TRUE(folder.isDir() && !folder.isSymLink());
+    EXPECT_EQ(folder.ownerId(), geteuid());
+    EXPECT_EQ(folder.permissions() & (QFile::WriteGroup | QFile::WriteOther), QFile::Permissions{});
+}
+
+// Another user who made the lock and the socket first: it holds the lock and listens,
+// and reports through the pipe whether a show request reached it. Only system calls
+// between fork and exit. As root it makes its files first and drops to nobody before
+// listening (the peer's credentials are taken at listen); otherwise it stays as it is.
+pid_t StartSquatter(const std::vector<QByteArray>& folders, const QByteArray& base, int report) {
+    const QByteArray lock = base + ".lock";
+    const pid_t pid = fork();
+    if (pid != 0) return pid;
+    for (const QByteArray& folder : folders) (void)mkdir(folder.constData(), 0777);
+    const int lockFd = open(lock.constData(), O_RDWR | O_CREAT, 0666);
+    if (lockFd < 0 || flock(lockFd, LOCK_EX) != 0) _exit(2);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, base.constData(), std::min<size_t>(base.size(), sizeof address.sun_path - 1));
+    const int server = socket(AF_UNIX, SOCK_STREAM, 0);
+    if (server < 0 || bind(server, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) _exit(3);
+    if (geteuid() == 0) {
+        for (const QByteArray& folder : folders) (void)chown(folder.constData(), 65534, 65534);
+        if (setresgid(65534, 65534, 65534) != 0 || setresuid(65534, 65534, 65534) != 0) _exit(4);
+    }
+    if (listen(server, 4) != 0) _exit(5);
+    (void)!write(report, "r", 1);  // listening: the test may start
+    pollfd ready{server, POLLIN, 0};
+    char got = 'n';
+    if (poll(&ready, 1, 3000) == 1) {
+        const int client = accept(server, nullptr, nullptr);
+        pollfd data{client, POLLIN, 0};
+        char byte = 0;
+        if (poll(&data, 1, 1000) == 1 && read(client, &byte, 1) == 1) got = 's';
+    }
+    (void)!write(report, &got, 1);
+    _exit(0);
+}
+
+TEST_F(QSingleInstanceTest, AnotherUsersLockAndSocketAreNotTrusted) {
+    if (geteuid() != 0) GTEST_SKIP() << "needs root to play another user";
+    const QString name = QStringLiteral("CZRV_VantixApp");
+    QTemporaryDir temp;
+    ASSERT_TRUE(temp.isValid());
+    const QByteArray uid = QByteArray::number(geteuid());
+    struct Case {
+        const char* name;
+        bool runtime;  // XDG_RUNTIME_DIR set (our own folder), or the shared temporary folder
+        std::vector<QByteArray> folders;
+        QByteArray base;
+        QByteArray cache;  // XDG_CACHE_HOME
+        Role first;        // what a start makes of it
+        bool secondFindsFirst;
+    };
+    const QByteArray tmp = QFile::encodeName(temp.path());
+    const QByteArray ownCache = tmp + "/cache", theirCache = tmp + "/their-cache";
+    const Case cases[] = {
+        // Without a runtime folder, where the lock and socket were kept in the shared folder.
+        {"shared folder, old place", false, {}, tmp + "/" + name.toUtf8() + "-" + uid, ownCache, Role::First, true},
+        // The cache folder takes its place, and a second start finds the first there.
+        {"shared folder, private folder taken",
+         false,
+         {tmp + "/zrv-" + uid},
+         tmp + "/zrv-" + uid + "/" + name.toUtf8() + "-" + uid,
+         ownCache,
+         Role::First,
+         true},
+        // No folder of our own left: no start at all rather than one beside another.
+        {"shared folder and cache folder taken",
+         false,
+         {tmp + "/zrv-" + uid, theirCache},
+         tmp + "/zrv-" + uid + "/" + name.toUtf8() + "-" + uid,
+         theirCache,
+         Role::NoSafePlace,
+         false},
+        // In our own runtime folder only the socket's peer shows the stranger.
+        {"own runtime folder", true, {}, QFile::encodeName(runtime_.path()) + "/" + name.toUtf8(), ownCache, Role::First, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        qputenv("TMPDIR", tmp);
+        qputenv("XDG_CACHE_HOME", c.cache);
+        if (c.runtime) qputenv("XDG_RUNTIME_DIR", runtime_.path().toUtf8());
+        else qunsetenv("XDG_RUNTIME_DIR");
+        int report[2];
+        ASSERT_EQ(pipe(report), 0);
+        const pid_t squatter = StartSquatter(c.folders, c.base, report[1]);
+        close(report[1]);
+        char listening = 0;
+        ASSERT_EQ(read(report[0], &listening, 1), 1) << "the other user's socket did not listen";
+        ASSERT_EQ(listening, 'r');
+
+        {
+            QSingleInstance instance(name);
+            EXPECT_EQ(instance.Start(), c.first);  // nothing of ours answered
+            if (c.secondFindsFirst) {
+                QSingleInstance second(name);
+                EXPECT_EQ(second.Start(), Role::HandedOver);
+            }
+        }
+        char got = 0;
+        EXPECT_EQ(read(report[0], &got, 1), 1);
+        EXPECT_EQ(got, 'n') << "the show request went to the other user";
+        close(report[0]);
+        int status = 0;
+        waitpid(squatter, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+        QDir(temp.path()).removeRecursively();
+        QDir().mkpath(temp.path());
+        QFile::remove(runtime_.path() + "/" + name);
+        QFile::remove(runtime_.path() + "/" + name + ".lock");
+    }
+    qunsetenv("TMPDIR");
+    qunsetenv("XDG_CACHE_HOME");
 }
 
 }  // namespace

@@ -19,14 +19,14 @@ namespace zrv {
 // The script, reporting to the bus name given (the program's own unique name).
 std::string KwinScriptText(const std::string& service);
 
-class QtKwinActiveWindow final : public QObject, protected QDBusContext, public ActiveWindowSource {
+class KwinActiveWindow final : public QObject, protected QDBusContext, public ActiveWindowSource {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "com.norvane.ZRV_Vantix.ActiveWindow")
 public:
     // scriptFolder: where the script file is written for KWin to read (the runtime folder);
     // busAddress: empty for the session bus.
-    QtKwinActiveWindow(std::string scriptFolder, std::string busAddress = {});
-    ~QtKwinActiveWindow() override;
+    KwinActiveWindow(std::string scriptFolder, std::string busAddress = {});
+    ~KwinActiveWindow() override;
 
     // False without KWin on the bus or where the script cannot be written; KWin loads the
     // script afterwards, never waited for. The sink is called on the window thread.

@@ -1,4 +1,4 @@
-#include "adapters/qt/qt_tray_watch.h"
+#include "adapters/x11/x11_tray_watch.h"
 
 #include <xcb/xcb.h>
 
@@ -76,14 +76,14 @@ TrayKind CurrentTray() {
     return TrayKind::None;
 }
 
-QtTrayWatch::QtTrayWatch(std::function<void()> appeared) : appeared_(std::move(appeared)) {
+X11TrayWatch::X11TrayWatch(std::function<void()> appeared) : appeared_(std::move(appeared)) {
 #ifdef ZRV_HAVE_DBUS
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (bus.isConnected()) {
         // A watcher that comes may have its host already; one that is there reports the host's coming.
         const QString watcher = QString::fromLatin1(kWatcherService);
         auto* services = new QDBusServiceWatcher(watcher, bus, QDBusServiceWatcher::WatchForRegistration, this);
-        connect(services, &QDBusServiceWatcher::serviceRegistered, this, &QtTrayWatch::Appeared);
+        connect(services, &QDBusServiceWatcher::serviceRegistered, this, &X11TrayWatch::Appeared);
         bus.connect(QString(), QString::fromLatin1(kWatcherPath), watcher, QStringLiteral("StatusNotifierHostRegistered"), this,
                     SLOT(OnHostRegistered()));
     }
@@ -97,11 +97,11 @@ QtTrayWatch::QtTrayWatch(std::function<void()> appeared) : appeared_(std::move(a
     }
 }
 
-QtTrayWatch::~QtTrayWatch() {
+X11TrayWatch::~X11TrayWatch() {
     if (managerAtom_ != 0 && QCoreApplication::instance()) QCoreApplication::instance()->removeNativeEventFilter(this);
 }
 
-bool QtTrayWatch::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) {
+bool X11TrayWatch::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) {
     if (eventType != "xcb_generic_event_t") return false;
     const auto* event = static_cast<const xcb_generic_event_t*>(message);
     if ((event->response_type & 0x7f) != XCB_CLIENT_MESSAGE) return false;
@@ -110,11 +110,11 @@ bool QtTrayWatch::nativeEventFilter(const QByteArray& eventType, void* message, 
     return false;
 }
 
-void QtTrayWatch::OnHostRegistered() { Appeared(); }
+void X11TrayWatch::OnHostRegistered() { Appeared(); }
 
 // Queued: the check makes round trips to the bus or the X server, which have no place inside
 // the handling of their own events.
-void QtTrayWatch::Appeared() {
+void X11TrayWatch::Appeared() {
     QMetaObject::invokeMethod(
         this, [this] { appeared_(); }, Qt::QueuedConnection);
 }

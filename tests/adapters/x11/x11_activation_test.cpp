@@ -1,13 +1,13 @@
 // What an X11 startup notification id says: the launch's time and the message that ends the
 // launch's feedback.
-#include "adapters/qt/qt_activation.h"
+#include "adapters/x11/x11_activation.h"
 
 #include <gtest/gtest.h>
 
 namespace zrv {
 namespace {
 
-TEST(QtActivationTest, TheLaunchTimeComesFromTheIdsTimePart) {
+TEST(X11ActivationTest, TheLaunchTimeComesFromTheIdsTimePart) {
     struct Case {
         const char* id;
         std::optional<uint32_t> time;
@@ -25,7 +25,7 @@ TEST(QtActivationTest, TheLaunchTimeComesFromTheIdsTimePart) {
     for (const Case& c : cases) EXPECT_EQ(LaunchTimeOf(c.id), c.time) << c.id;
 }
 
-TEST(QtActivationTest, TheRemoveMessageQuotesAnIdThatNeedsIt) {
+TEST(X11ActivationTest, TheRemoveMessageQuotesAnIdThatNeedsIt) {
     struct Case {
         const char* id;
         const char* message;

@@ -16,14 +16,14 @@ enum class TrayKind { None, StatusNotifier, XEmbed };
 // between the two.
 TrayKind CurrentTray();
 
-class QtTrayWatch : public QObject, public QAbstractNativeEventFilter {
+class X11TrayWatch : public QObject, public QAbstractNativeEventFilter {
     Q_OBJECT
 public:
     // appeared runs on the window thread, later, whenever a tray may have come.
-    explicit QtTrayWatch(std::function<void()> appeared);
-    ~QtTrayWatch() override;
-    QtTrayWatch(const QtTrayWatch&) = delete;
-    QtTrayWatch& operator=(const QtTrayWatch&) = delete;
+    explicit X11TrayWatch(std::function<void()> appeared);
+    ~X11TrayWatch() override;
+    X11TrayWatch(const X11TrayWatch&) = delete;
+    X11TrayWatch& operator=(const X11TrayWatch&) = delete;
 
     bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
 

@@ -1,4 +1,4 @@
-#include "adapters/qt/qt_window_class.h"
+#include "adapters/x11/x11_window_class.h"
 
 #include <xcb/xcb.h>
 
@@ -9,19 +9,19 @@
 
 namespace zrv {
 
-QtWindowClass::QtWindowClass(const char* windowClass) {
+X11WindowClass::X11WindowClass(const char* windowClass) {
     if (QGuiApplication::platformName() != QLatin1String("xcb")) return;
     // The instance stays Qt's: the executable's name.
     property_ = QCoreApplication::applicationName().toLocal8Bit() + '\0' + QByteArray(windowClass) + '\0';
     QCoreApplication::instance()->installEventFilter(this);
 }
 
-QtWindowClass::~QtWindowClass() {
+X11WindowClass::~X11WindowClass() {
     if (!property_.isEmpty()) QCoreApplication::instance()->removeEventFilter(this);
 }
 
 // Set as each native window is made, before it is mapped: a window manager reads it then.
-bool QtWindowClass::eventFilter(QObject* watched, QEvent* event) {
+bool X11WindowClass::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() != QEvent::PlatformSurface ||
         static_cast<QPlatformSurfaceEvent*>(event)->surfaceEventType() != QPlatformSurfaceEvent::SurfaceCreated)
         return false;

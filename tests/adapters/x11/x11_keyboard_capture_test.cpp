@@ -8,8 +8,8 @@
 #include <QWidget>
 #include <vector>
 
-#include "adapters/qt/qt_keyboard_capture.h"
-#include "test_app.h"
+#include "adapters/x11/x11_keyboard_capture.h"
+#include "tests/adapters/qt/test_app.h"
 
 namespace zrv {
 namespace {
@@ -32,11 +32,11 @@ void SendKey(QWidget& to, int evdev, Qt::Key key, bool down) {
 constexpr int kEvdevA = 30;
 constexpr int kEvdevEnter = 28;
 
-TEST(QtKeyboardCaptureTest, WithoutAGrabTheWindowsKeysAreRecordedButAModalBoxKeepsItsOwn) {
+TEST(X11KeyboardCaptureTest, WithoutAGrabTheWindowsKeysAreRecordedButAModalBoxKeepsItsOwn) {
     TestApp();
     KeyWindow window;
     window.show();
-    QtKeyboardCapture capture;
+    X11KeyboardCapture capture;
     std::vector<std::pair<int, bool>> recorded;
     ASSERT_FALSE(capture.Start([&](CapturedKey k) { recorded.emplace_back(k.virtualKey, k.down); }));
     ASSERT_TRUE(capture.Capturing());

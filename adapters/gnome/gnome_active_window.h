@@ -13,12 +13,12 @@
 
 namespace zrv {
 
-class QtGnomeActiveWindow final : public QObject, public ActiveWindowSource {
+class GnomeActiveWindow final : public QObject, public ActiveWindowSource {
     Q_OBJECT
 public:
     // busAddress: empty for the session bus; shellService: who publishes it (GNOME Shell).
-    explicit QtGnomeActiveWindow(std::string busAddress = {}, QString shellService = QStringLiteral("org.gnome.Shell"));
-    ~QtGnomeActiveWindow() override;
+    explicit GnomeActiveWindow(std::string busAddress = {}, QString shellService = QStringLiteral("org.gnome.Shell"));
+    ~GnomeActiveWindow() override;
 
     // Asks the extension without waiting: false until it has told a window once (its answer
     // or a signal); its signals are heard once it is enabled. The sink is called on the window thread.

@@ -1,4 +1,4 @@
-#include "adapters/qt/qt_keyboard_capture.h"
+#include "adapters/x11/x11_keyboard_capture.h"
 
 #include <xcb/xcb.h>
 
@@ -56,9 +56,9 @@ bool SwitchOnDetectableRepeat(xcb_connection_t* c) {
 
 }  // namespace
 
-QtKeyboardCapture::~QtKeyboardCapture() { Stop(); }
+X11KeyboardCapture::~X11KeyboardCapture() { Stop(); }
 
-bool QtKeyboardCapture::Start(std::function<void(CapturedKey)> sink) {
+bool X11KeyboardCapture::Start(std::function<void(CapturedKey)> sink) {
     Stop();
     if (!sink || !QCoreApplication::instance()) return false;
     sink_ = std::move(sink);
@@ -71,7 +71,7 @@ bool QtKeyboardCapture::Start(std::function<void(CapturedKey)> sink) {
     return false;
 }
 
-bool QtKeyboardCapture::Grab() {
+bool X11KeyboardCapture::Grab() {
     xcb_connection_t* c = X11Connection();
     if (!c) return false;
     const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
@@ -92,7 +92,7 @@ bool QtKeyboardCapture::Grab() {
     return true;
 }
 
-void QtKeyboardCapture::GrabAgainAfterPopup() {
+void X11KeyboardCapture::GrabAgainAfterPopup() {
     if (!grabbed_) return;
     const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(grabbed_)).data;
     Reply<xcb_grab_keyboard_reply_t> reply(xcb_grab_keyboard_reply(
@@ -102,7 +102,7 @@ void QtKeyboardCapture::GrabAgainAfterPopup() {
         LogWarning(LogArea::Macro, "the keyboard grab was lost to another program");
 }
 
-void QtKeyboardCapture::Stop() {
+void X11KeyboardCapture::Stop() {
     sink_ = nullptr;
     QCoreApplication* app = QCoreApplication::instance();
     if ((focusFilter_ || popupFilter_) && app) app->removeEventFilter(this);
@@ -122,7 +122,7 @@ void QtKeyboardCapture::Stop() {
     restoreRepeat_ = false;
 }
 
-void QtKeyboardCapture::Deliver(uint32_t xKeycode, bool down) {
+void X11KeyboardCapture::Deliver(uint32_t xKeycode, bool down) {
     if (xKeycode < kEvdevOffset || !sink_) return;
     const auto key = VirtualKeyOfEvdev(xKeycode - kEvdevOffset);
     if (!key) return;
@@ -131,7 +131,7 @@ void QtKeyboardCapture::Deliver(uint32_t xKeycode, bool down) {
     sink(CapturedKey{*key, down});
 }
 
-bool QtKeyboardCapture::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) {
+bool X11KeyboardCapture::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) {
     if (!grabbed_ || eventType != "xcb_generic_event_t") return false;
     const auto* event = static_cast<const xcb_generic_event_t*>(message);
     const uint8_t type = event->response_type & 0x7F;
@@ -141,7 +141,7 @@ bool QtKeyboardCapture::nativeEventFilter(const QByteArray& eventType, void* mes
     return true;
 }
 
-bool QtKeyboardCapture::eventFilter(QObject* watched, QEvent* event) {
+bool X11KeyboardCapture::eventFilter(QObject* watched, QEvent* event) {
     if (popupFilter_ && event->type() == QEvent::Hide) {
         const auto* widget = qobject_cast<const QWidget*>(watched);
         // After Qt has released the popup's grab, which it does once the hide is handled.

@@ -14,15 +14,15 @@ struct xcb_connection_t;
 
 namespace zrv {
 
-class QtKeyboardCapture : public QObject, public QAbstractNativeEventFilter, public KeyboardCapture {
+class X11KeyboardCapture : public QObject, public QAbstractNativeEventFilter, public KeyboardCapture {
     Q_OBJECT
 public:
-    QtKeyboardCapture() = default;
+    X11KeyboardCapture() = default;
     // Releases the grab. A crash needs no such care: the X server drops the grab with the
     // connection.
-    ~QtKeyboardCapture() override;
-    QtKeyboardCapture(const QtKeyboardCapture&) = delete;
-    QtKeyboardCapture& operator=(const QtKeyboardCapture&) = delete;
+    ~X11KeyboardCapture() override;
+    X11KeyboardCapture(const X11KeyboardCapture&) = delete;
+    X11KeyboardCapture& operator=(const X11KeyboardCapture&) = delete;
 
     // Run on the window thread; a second Start replaces the sink.
     bool Start(std::function<void(CapturedKey)> sink) override;

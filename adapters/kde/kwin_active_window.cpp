@@ -1,4 +1,4 @@
-#include "adapters/qt/qt_kwin_active_window.h"
+#include "adapters/kde/kwin_active_window.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -60,12 +60,12 @@ std::string KwinScriptText(const std::string& service) {
 )";
 }
 
-QtKwinActiveWindow::QtKwinActiveWindow(std::string scriptFolder, std::string busAddress)
+KwinActiveWindow::KwinActiveWindow(std::string scriptFolder, std::string busAddress)
     : scriptFolder_(std::move(scriptFolder)), busAddress_(std::move(busAddress)) {}
 
-QtKwinActiveWindow::~QtKwinActiveWindow() { Stop(); }
+KwinActiveWindow::~KwinActiveWindow() { Stop(); }
 
-bool QtKwinActiveWindow::WriteScript() {
+bool KwinActiveWindow::WriteScript() {
     // KWin reads the file by name: in a folder only this user writes, under a fresh name
     // renamed into place, so a link planted there is replaced, never followed.
     if (!OnlyThisUserWrites(scriptFolder_)) {
@@ -91,7 +91,7 @@ bool QtKwinActiveWindow::WriteScript() {
     return written;
 }
 
-bool QtKwinActiveWindow::Start(Sink sink) {
+bool KwinActiveWindow::Start(Sink sink) {
     if (started_) return true;
     bus_ = BusAt(busAddress_);
     if (!bus_.isConnected() || scriptFolder_.empty()) return false;
@@ -142,7 +142,7 @@ bool QtKwinActiveWindow::Start(Sink sink) {
     return true;
 }
 
-void QtKwinActiveWindow::Stop() {
+void KwinActiveWindow::Stop() {
     if (started_) {
         // Also a load still under way: KWin takes the unload after it.
         QDBusMessage unload = Scripting("unloadScript");
@@ -158,7 +158,7 @@ void QtKwinActiveWindow::Stop() {
     sink_ = nullptr;
 }
 
-void QtKwinActiveWindow::Activated(const QString& appId, const QString& resourceClass, const QString& resourceName, int pid) {
+void KwinActiveWindow::Activated(const QString& appId, const QString& resourceClass, const QString& resourceName, int pid) {
     if (calledFromDBus() && message().service() != kwinOwner_) {
         if (message().isReplyRequired())
             sendErrorReply(QDBusError::AccessDenied, QStringLiteral("only KWin tells the window in front"));

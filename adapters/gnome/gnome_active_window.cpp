@@ -1,4 +1,4 @@
-#include "adapters/qt/qt_gnome_active_window.h"
+#include "adapters/gnome/gnome_active_window.h"
 
 #include <unistd.h>
 
@@ -19,12 +19,12 @@ QDBusConnection BusAt(const std::string& address) {
 
 }  // namespace
 
-QtGnomeActiveWindow::QtGnomeActiveWindow(std::string busAddress, QString shellService)
+GnomeActiveWindow::GnomeActiveWindow(std::string busAddress, QString shellService)
     : busAddress_(std::move(busAddress)), shell_(std::move(shellService)) {}
 
-QtGnomeActiveWindow::~QtGnomeActiveWindow() { Stop(); }
+GnomeActiveWindow::~GnomeActiveWindow() { Stop(); }
 
-bool QtGnomeActiveWindow::Start(Sink sink) {
+bool GnomeActiveWindow::Start(Sink sink) {
     if (!listening_) bus_ = BusAt(busAddress_);
     if (!bus_.isConnected()) return false;
     sink_ = std::move(sink);
@@ -51,7 +51,7 @@ bool QtGnomeActiveWindow::Start(Sink sink) {
     return answered_;
 }
 
-void QtGnomeActiveWindow::Stop() {
+void GnomeActiveWindow::Stop() {
     if (listening_)
         bus_.disconnect(shell_, QString::fromLatin1(kFocusedWindowPath), QString::fromLatin1(kFocusedWindowInterface),
                         QStringLiteral("FocusChanged"), this, SLOT(OnFocusChanged(QString, QString, QString, uint)));
@@ -61,7 +61,7 @@ void QtGnomeActiveWindow::Stop() {
     sink_ = nullptr;
 }
 
-void QtGnomeActiveWindow::OnFocusChanged(const QString& appId, const QString& wmClass, const QString& wmClassInstance, uint pid) {
+void GnomeActiveWindow::OnFocusChanged(const QString& appId, const QString& wmClass, const QString& wmClassInstance, uint pid) {
     if (!sink_) return;
     answered_ = true;  // the extension is there
     ActiveProgram program;

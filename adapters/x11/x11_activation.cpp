@@ -1,4 +1,4 @@
-#include "adapters/qt/qt_activation.h"
+#include "adapters/x11/x11_activation.h"
 
 #include <xcb/xcb.h>
 

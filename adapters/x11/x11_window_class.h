@@ -8,11 +8,11 @@
 
 namespace zrv {
 
-class QtWindowClass : public QObject {
+class X11WindowClass : public QObject {
 public:
     // Installed on the application while the object lives; does nothing off X11.
-    explicit QtWindowClass(const char* windowClass);
-    ~QtWindowClass() override;
+    explicit X11WindowClass(const char* windowClass);
+    ~X11WindowClass() override;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
