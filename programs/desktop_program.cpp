@@ -11,10 +11,10 @@
 
 #include "adapters/linux/freed_memory.h"
 #include "adapters/qt/qt_canvas.h"
-#include "adapters/qt/qt_exit_signals.h"
+#include "adapters/linux/exit_signals.h"
 #include "adapters/qt/qt_log.h"
 #include "adapters/qt/qt_power_events.h"
-#include "adapters/qt/qt_single_instance.h"
+#include "adapters/linux/instance_channel_socket.h"
 #include "adapters/qt/qt_window.h"
 #include "adapters/x11/x11_window_class.h"
 #include "app/active_program_slot.h"
@@ -111,29 +111,29 @@ int RunDesktopProgram(int argc, char** argv, HidSystem& hid, SystemSettings& os,
     using Action = CommandLine::Action;
 
     // A running instance acts on the command in its own window and answers how it went.
-    QSingleInstance instance;
+    InstanceChannelSocket instance;
     ChannelCaller caller;
     instance.SetRequest(
         QByteArray::fromStdString(FrameRequest(ChannelRequest{EncodeCommand(command), activationToken})),
         [&](QByteArrayView bytes) {
             caller.Feed(std::string_view(bytes.data(), static_cast<size_t>(bytes.size())));
-            if (caller.Done()) return QSingleInstance::Heard::Answered;
-            return caller.Taken() ? QSingleInstance::Heard::Taken : QSingleInstance::Heard::Nothing;
+            if (caller.Done()) return InstanceChannelSocket::Heard::Answered;
+            return caller.Taken() ? InstanceChannelSocket::Heard::Taken : InstanceChannelSocket::Heard::Nothing;
         },
         QByteArray::fromStdString(FrameRequest(kGoLine)));
     switch (instance.Start()) {
-    case QSingleInstance::Role::First: break;
-    case QSingleInstance::Role::HandedOver: return ReportAnswer(caller.Answer(), name);
-    case QSingleInstance::Role::Unreachable:
+    case InstanceChannelSocket::Role::First: break;
+    case InstanceChannelSocket::Role::HandedOver: return ReportAnswer(caller.Answer(), name);
+    case InstanceChannelSocket::Role::Unreachable:
         std::fprintf(stderr,
                      "%s: the running program does not answer; nothing was done, and no second one starts on the same mouse\n",
                      name.c_str());
         return 1;
-    case QSingleInstance::Role::Unanswered:
+    case InstanceChannelSocket::Role::Unanswered:
         std::fprintf(stderr, "%s: the running program took the request but has not said how it went; it may still carry it out\n",
                      name.c_str());
         return 1;
-    case QSingleInstance::Role::NoSafePlace:
+    case InstanceChannelSocket::Role::NoSafePlace:
         std::fprintf(stderr,
                      "%s: without XDG_RUNTIME_DIR no folder of this user's own is left for the lock that keeps one copy "
                      "running (the temporary and cache folders' are another user's); not starting\n",
@@ -182,13 +182,13 @@ int RunDesktopProgram(int argc, char** argv, HidSystem& hid, SystemSettings& os,
                 return [conversation](QByteArrayView bytes) {
                     ChannelConversation::Reply reply =
                         conversation->Feed(std::string_view(bytes.data(), static_cast<size_t>(bytes.size())));
-                    return QSingleInstance::Reply{QByteArray::fromStdString(reply.bytes), reply.close};
+                    return InstanceChannelSocket::Reply{QByteArray::fromStdString(reply.bytes), reply.close};
                 };
             },
             QByteArray::fromStdString(FrameAnswer({1, "the running program is busy with other starts; try again"})));
         // A logout or kill ends the program as "Exit Driver" does: HostExit, the pointer
         // speed back, the tray icon away. Caught from here on, acted on in the event loop.
-        QtExitSignals exitSignals([&window] { window.ExitSequence(); });
+        ExitSignals exitSignals([&window] { window.ExitSequence(); });
 
         if (window.Start() && !qt.window.WindowDestroyed()) {
             QtPowerEvents power([&window] { window.OnResume(); });

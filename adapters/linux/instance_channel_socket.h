@@ -28,7 +28,7 @@ struct SingleInstanceLimits {
     std::chrono::milliseconds reach{3000};
 };
 
-class QSingleInstance : public QObject {
+class InstanceChannelSocket : public QObject {
     Q_OBJECT
 public:
     // What a client's bytes lead to: bytes to send back, and whether to end the connection.
@@ -38,9 +38,9 @@ public:
     };
     using Conversation = std::function<Reply(QByteArrayView received)>;
 
-    explicit QSingleInstance(const QString& name = QString::fromLatin1(kInstanceName), QObject* parent = nullptr,
+    explicit InstanceChannelSocket(const QString& name = QString::fromLatin1(kInstanceName), QObject* parent = nullptr,
                              SingleInstanceLimits limits = {});
-    ~QSingleInstance() override;
+    ~InstanceChannelSocket() override;
 
     enum class Role {
         First,        // this one runs, and listens for later starts

@@ -10,15 +10,15 @@
 
 namespace zrv {
 
-class QtExitSignals : public QObject {
+class ExitSignals : public QObject {
     Q_OBJECT
 public:
     // onSignal runs on the window thread, once per signal caught; one object per process.
-    explicit QtExitSignals(std::function<void()> onSignal, QObject* parent = nullptr);
+    explicit ExitSignals(std::function<void()> onSignal, QObject* parent = nullptr);
     // The signals' default actions come back.
-    ~QtExitSignals() override;
-    QtExitSignals(const QtExitSignals&) = delete;
-    QtExitSignals& operator=(const QtExitSignals&) = delete;
+    ~ExitSignals() override;
+    ExitSignals(const ExitSignals&) = delete;
+    ExitSignals& operator=(const ExitSignals&) = delete;
 
     bool Catching() const { return notifier_ != nullptr; }
 

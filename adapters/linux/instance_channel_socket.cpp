@@ -1,4 +1,4 @@
-#include "adapters/qt/qt_single_instance.h"
+#include "adapters/linux/instance_channel_socket.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -117,28 +117,28 @@ bool SendAll(int fd, QByteArrayView bytes, const QDeadlineTimer& deadline) {
 
 }  // namespace
 
-QString QSingleInstance::BasePath(const QString& name) {
+QString InstanceChannelSocket::BasePath(const QString& name) {
     for (const Place& place : Places(name))
         if (MadeOwnFolder(place.folder)) return place.base;
     return {};
 }
 
-QSingleInstance::QSingleInstance(const QString& name, QObject* parent, SingleInstanceLimits limits)
+InstanceChannelSocket::InstanceChannelSocket(const QString& name, QObject* parent, SingleInstanceLimits limits)
     : QObject(parent), name_(name), limits_(limits) {}
 
-QSingleInstance::~QSingleInstance() {
+InstanceChannelSocket::~InstanceChannelSocket() {
     SetConversations({});
     CloseListener();
     if (lockFd_ >= 0) close(lockFd_);
 }
 
-void QSingleInstance::SetRequest(const QByteArray& bytes, std::function<Heard(QByteArrayView)> hear, const QByteArray& go) {
+void InstanceChannelSocket::SetRequest(const QByteArray& bytes, std::function<Heard(QByteArrayView)> hear, const QByteArray& go) {
     request_ = bytes;
     hear_ = std::move(hear);
     go_ = go;
 }
 
-void QSingleInstance::SetConversations(std::function<Conversation()> make, const QByteArray& refusal) {
+void InstanceChannelSocket::SetConversations(std::function<Conversation()> make, const QByteArray& refusal) {
     makeConversation_ = std::move(make);
     refusal_ = refusal;
     if (makeConversation_) return;
@@ -148,7 +148,7 @@ void QSingleInstance::SetConversations(std::function<Conversation()> make, const
     }
 }
 
-QSingleInstance::Role QSingleInstance::Start() {
+InstanceChannelSocket::Role InstanceChannelSocket::Start() {
     for (const Place& place : Places(name_)) {
         // Folders are made only until one is had; a later one is only looked into.
         if (base_.isEmpty() ? !MadeOwnFolder(place.folder) : !OwnFolder(place.folder)) continue;
@@ -192,7 +192,7 @@ QSingleInstance::Role QSingleInstance::Start() {
     return AskRunning();
 }
 
-QSingleInstance::Role QSingleInstance::AskRunning() {
+InstanceChannelSocket::Role InstanceChannelSocket::AskRunning() {
     // The first instance may hold the lock but not listen yet: try for a while.
     switch (Ask(QDeadlineTimer(limits_.reach))) {
     case Asked::Answered: return Role::HandedOver;
@@ -206,7 +206,7 @@ QSingleInstance::Role QSingleInstance::AskRunning() {
     return Role::Unreachable;
 }
 
-bool QSingleInstance::Listen() {
+bool InstanceChannelSocket::Listen() {
     const QByteArray path = QFile::encodeName(base_);
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
@@ -222,18 +222,18 @@ bool QSingleInstance::Listen() {
     }
     listenFd_ = fd;
     notifier_ = new QSocketNotifier(static_cast<qintptr>(fd), QSocketNotifier::Read, this);
-    connect(notifier_, &QSocketNotifier::activated, this, &QSingleInstance::Accept);
+    connect(notifier_, &QSocketNotifier::activated, this, &InstanceChannelSocket::Accept);
     return true;
 }
 
 // Until it works: a later start must always find this one.
-void QSingleInstance::ListenAgain() {
+void InstanceChannelSocket::ListenAgain() {
     if (listenFd_ >= 0 || Listen()) return;
     LogWarning(LogArea::App, "the single-instance socket cannot be had again; trying on");
-    QTimer::singleShot(1000, this, &QSingleInstance::ListenAgain);
+    QTimer::singleShot(1000, this, &InstanceChannelSocket::ListenAgain);
 }
 
-void QSingleInstance::CloseListener() {
+void InstanceChannelSocket::CloseListener() {
     if (listenFd_ < 0) return;
     delete notifier_;
     notifier_ = nullptr;
@@ -243,7 +243,7 @@ void QSingleInstance::CloseListener() {
     (void)unlink(QFile::encodeName(base_).constData());
 }
 
-void QSingleInstance::Accept() {
+void InstanceChannelSocket::Accept() {
     for (;;) {
         const int fd = accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
         if (fd >= 0) {
@@ -273,7 +273,7 @@ void QSingleInstance::Accept() {
     }
 }
 
-void QSingleInstance::Serve(int fd) {
+void InstanceChannelSocket::Serve(int fd) {
     if (!PeerIsThisUser(fd) || !makeConversation_) {
         close(fd);
         return;
@@ -347,7 +347,7 @@ void QSingleInstance::Serve(int fd) {
     take();
 }
 
-QSingleInstance::Asked QSingleInstance::Ask(QDeadlineTimer deadline) {
+InstanceChannelSocket::Asked InstanceChannelSocket::Ask(QDeadlineTimer deadline) {
     const QByteArray path = QFile::encodeName(base_);
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
@@ -367,7 +367,7 @@ QSingleInstance::Asked QSingleInstance::Ask(QDeadlineTimer deadline) {
     return Asked::NotReached;
 }
 
-QSingleInstance::Asked QSingleInstance::Converse(int fd, QDeadlineTimer deadline) {
+InstanceChannelSocket::Asked InstanceChannelSocket::Converse(int fd, QDeadlineTimer deadline) {
     // A failed send still reads on: a refusal sent before the request was read waits here.
     const bool sent = SendAll(fd, request_, deadline);
     if (!hear_) return sent ? Asked::Answered : Asked::Closed;

@@ -1,5 +1,5 @@
 // The first instance's socket against its clients: whatever they do, it keeps answering.
-#include "adapters/qt/qt_single_instance.h"
+#include "adapters/linux/instance_channel_socket.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -30,13 +30,13 @@
 #include "app/channel_caller.h"
 #include "app/channel_conversation.h"
 #include "app/channel_frames.h"
-#include "test_app.h"
+#include "tests/adapters/qt/test_app.h"
 
 namespace zrv {
 namespace {
 
 using namespace std::chrono_literals;
-using Role = QSingleInstance::Role;
+using Role = InstanceChannelSocket::Role;
 
 // A raw client, as any program of this user could be.
 class RawClient {
@@ -86,7 +86,7 @@ private:
     std::string received_;
 };
 
-class QSingleInstanceTest : public testing::Test {
+class InstanceChannelSocketTest : public testing::Test {
 protected:
     void SetUp() override {
         TestApp();
@@ -95,8 +95,8 @@ protected:
     }
 
     // A first instance that answers "echo X" with X and anything else as unknown.
-    std::unique_ptr<QSingleInstance> StartFirst(SingleInstanceLimits limits) {
-        auto first = std::make_unique<QSingleInstance>(kName, nullptr, limits);
+    std::unique_ptr<InstanceChannelSocket> StartFirst(SingleInstanceLimits limits) {
+        auto first = std::make_unique<InstanceChannelSocket>(kName, nullptr, limits);
         EXPECT_EQ(first->Start(), Role::First);
         first->SetConversations(
             [this] {
@@ -107,7 +107,7 @@ protected:
                 });
                 return [conversation](QByteArrayView bytes) {
                     const auto reply = conversation->Feed(std::string_view(bytes.data(), static_cast<size_t>(bytes.size())));
-                    return QSingleInstance::Reply{QByteArray::fromStdString(reply.bytes), reply.close};
+                    return InstanceChannelSocket::Reply{QByteArray::fromStdString(reply.bytes), reply.close};
                 };
             },
             "1 busy\n");
@@ -118,7 +118,7 @@ protected:
     // A later start, on a thread of its own while this one serves: its answer, if any.
     std::optional<ChannelAnswer> Ask(const std::string& request, Role* role = nullptr, SingleInstanceLimits limits = {}) {
         auto asked = std::async(std::launch::async, [&] {
-            QSingleInstance later(kName, nullptr, limits);
+            InstanceChannelSocket later(kName, nullptr, limits);
             ChannelCaller caller;
             SetCallerRequest(later, caller, request);
             const Role started = later.Start();
@@ -131,13 +131,13 @@ protected:
     }
 
     // As the program's later start asks: the request, what it hears, and its go.
-    static void SetCallerRequest(QSingleInstance& later, ChannelCaller& caller, const std::string& request) {
+    static void SetCallerRequest(InstanceChannelSocket& later, ChannelCaller& caller, const std::string& request) {
         later.SetRequest(
             QByteArray::fromStdString(FrameRequest(request)),
             [&caller](QByteArrayView bytes) {
                 caller.Feed(std::string_view(bytes.data(), static_cast<size_t>(bytes.size())));
-                if (caller.Done()) return QSingleInstance::Heard::Answered;
-                return caller.Taken() ? QSingleInstance::Heard::Taken : QSingleInstance::Heard::Nothing;
+                if (caller.Done()) return InstanceChannelSocket::Heard::Answered;
+                return caller.Taken() ? InstanceChannelSocket::Heard::Taken : InstanceChannelSocket::Heard::Nothing;
             },
             QByteArray::fromStdString(FrameRequest(kGoLine)));
     }
@@ -147,7 +147,7 @@ protected:
     int requests_ = 0;
 };
 
-TEST_F(QSingleInstanceTest, ALaterStartGetsItsAnswer) {
+TEST_F(InstanceChannelSocketTest, ALaterStartGetsItsAnswer) {
     const auto first = StartFirst({});
     Role role = Role::First;
     EXPECT_EQ(Ask("echo hello\nworld", &role), (ChannelAnswer{0, "hello\nworld"}));
@@ -155,7 +155,7 @@ TEST_F(QSingleInstanceTest, ALaterStartGetsItsAnswer) {
     EXPECT_EQ(Ask("nope"), (ChannelAnswer{2, "unknown request: nope"}));
 }
 
-TEST_F(QSingleInstanceTest, SeveralRequestsInOneWriteAreEachAnswered) {
+TEST_F(InstanceChannelSocketTest, SeveralRequestsInOneWriteAreEachAnswered) {
     const auto first = StartFirst({});
     RawClient client(Path());
     ASSERT_TRUE(client.Connected());
@@ -166,7 +166,7 @@ TEST_F(QSingleInstanceTest, SeveralRequestsInOneWriteAreEachAnswered) {
     EXPECT_EQ(requests_, 4);
 }
 
-TEST_F(QSingleInstanceTest, ClientsAreBoundedAndSilentOnesDropped) {
+TEST_F(InstanceChannelSocketTest, ClientsAreBoundedAndSilentOnesDropped) {
     const auto first = StartFirst({4, 300ms});
     std::vector<std::unique_ptr<RawClient>> idle;
     for (int i = 0; i < 40; ++i) idle.push_back(std::make_unique<RawClient>(Path()));
@@ -181,7 +181,7 @@ TEST_F(QSingleInstanceTest, ClientsAreBoundedAndSilentOnesDropped) {
     EXPECT_EQ(Ask("echo still here"), (ChannelAnswer{0, "still here"}));
 }
 
-TEST_F(QSingleInstanceTest, AnOverlongRequestIsRefusedWithoutEndingTheServer) {
+TEST_F(InstanceChannelSocketTest, AnOverlongRequestIsRefusedWithoutEndingTheServer) {
     const auto first = StartFirst({});
     RawClient client(Path());
     const std::string chunk(16 * 1024, 'a');
@@ -196,7 +196,7 @@ TEST_F(QSingleInstanceTest, AnOverlongRequestIsRefusedWithoutEndingTheServer) {
     EXPECT_EQ(Ask("echo next"), (ChannelAnswer{0, "next"}));
 }
 
-TEST_F(QSingleInstanceTest, KeepsListeningWhenItRunsOutOfDescriptors) {
+TEST_F(InstanceChannelSocketTest, KeepsListeningWhenItRunsOutOfDescriptors) {
     const auto first = StartFirst({});
     rlimit saved{};
     ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &saved), 0);
@@ -225,7 +225,7 @@ TEST_F(QSingleInstanceTest, KeepsListeningWhenItRunsOutOfDescriptors) {
 }
 
 // A full bound is said as the refusal, which the later start reports as its answer.
-TEST_F(QSingleInstanceTest, AStartOverTheBoundIsToldBusy) {
+TEST_F(InstanceChannelSocketTest, AStartOverTheBoundIsToldBusy) {
     // Silent clients are kept far longer than this test runs.
     const auto first = StartFirst({2, std::chrono::minutes(10)});
     RawClient a(Path()), b(Path());
@@ -238,13 +238,13 @@ TEST_F(QSingleInstanceTest, AStartOverTheBoundIsToldBusy) {
 
 // A running instance that does not serve (stopped, or stuck) within the time: the later
 // start gives up saying nothing was done, and when the instance comes back it does nothing.
-TEST_F(QSingleInstanceTest, ARequestNotTakenInTimeIsNeverCarriedOut) {
+TEST_F(InstanceChannelSocketTest, ARequestNotTakenInTimeIsNeverCarriedOut) {
     const auto first = StartFirst({});
     SingleInstanceLimits quick;
     quick.reach = 300ms;
     {
         // Asked from this thread, whose event loop the first needs to serve.
-        QSingleInstance later(kName, nullptr, quick);
+        InstanceChannelSocket later(kName, nullptr, quick);
         ChannelCaller caller;
         SetCallerRequest(later, caller, "echo late");
         EXPECT_EQ(later.Start(), Role::Unreachable);
@@ -257,20 +257,20 @@ TEST_F(QSingleInstanceTest, ARequestNotTakenInTimeIsNeverCarriedOut) {
 
 // Once the instance took the request, the start waits for the answer; when none comes it
 // says the request may still be carried out.
-TEST_F(QSingleInstanceTest, ATakenRequestWithoutAnAnswerIsSaidToBeMaybeCarriedOut) {
+TEST_F(InstanceChannelSocketTest, ATakenRequestWithoutAnAnswerIsSaidToBeMaybeCarriedOut) {
     struct Case {
         const char* name;
         bool closes;  // the instance ends the connection after taking it, or stays silent
     };
     for (const Case c : {Case{"silent", false}, Case{"closed", true}}) {
         SCOPED_TRACE(c.name);
-        QSingleInstance first(kName);
+        InstanceChannelSocket first(kName);
         ASSERT_EQ(first.Start(), Role::First);
         int gone = 0;
         first.SetConversations([&] {
             return [&](QByteArrayView bytes) {
                 if (bytes.endsWith("go\n")) ++gone;
-                return QSingleInstance::Reply{bytes.endsWith("go\n") ? QByteArray() : QByteArray("taken\n"),
+                return InstanceChannelSocket::Reply{bytes.endsWith("go\n") ? QByteArray() : QByteArray("taken\n"),
                                               c.closes && bytes.endsWith("go\n")};
             };
         });
@@ -283,7 +283,7 @@ TEST_F(QSingleInstanceTest, ATakenRequestWithoutAnAnswerIsSaidToBeMaybeCarriedOu
     }
 }
 
-TEST_F(QSingleInstanceTest, AHeldLockWithoutAnAnswerStartsNoSecondInstance) {
+TEST_F(InstanceChannelSocketTest, AHeldLockWithoutAnAnswerStartsNoSecondInstance) {
     // The lock is held (as a running instance holds it) but nothing listens.
     const QByteArray lockPath = QFile::encodeName(Path() + ".lock");
     const int lock = open(lockPath.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
@@ -291,54 +291,54 @@ TEST_F(QSingleInstanceTest, AHeldLockWithoutAnAnswerStartsNoSecondInstance) {
     ASSERT_EQ(flock(lock, LOCK_EX), 0);
     SingleInstanceLimits quick;
     quick.reach = 300ms;
-    QSingleInstance later(kName, nullptr, quick);
+    InstanceChannelSocket later(kName, nullptr, quick);
     EXPECT_EQ(later.Start(), Role::Unreachable);
     close(lock);
     // Once the holder is gone, a start runs.
-    QSingleInstance next(kName, nullptr, quick);
+    InstanceChannelSocket next(kName, nullptr, quick);
     EXPECT_EQ(next.Start(), Role::First);
 }
 
-TEST_F(QSingleInstanceTest, SecondInstanceAsksTheFirstToShowItself) {
+TEST_F(InstanceChannelSocketTest, SecondInstanceAsksTheFirstToShowItself) {
     const QString name = QStringLiteral("zrv_gui_test_instance");
-    auto first = std::make_unique<QSingleInstance>(name);
-    ASSERT_EQ(first->Start(), QSingleInstance::Role::First);
+    auto first = std::make_unique<InstanceChannelSocket>(name);
+    ASSERT_EQ(first->Start(), InstanceChannelSocket::Role::First);
     int showRequests = 0;
     first->SetConversations([&] {
         return [&](QByteArrayView bytes) {
             if (bytes == "show\n") ++showRequests;
-            return QSingleInstance::Reply{};
+            return InstanceChannelSocket::Reply{};
         };
     });
 
-    QSingleInstance second(name);
-    EXPECT_EQ(second.Start(), QSingleInstance::Role::HandedOver);
+    InstanceChannelSocket second(name);
+    EXPECT_EQ(second.Start(), InstanceChannelSocket::Role::HandedOver);
     EXPECT_TRUE(SpinUntil([&] { return showRequests == 1; }));
 
     // Another name is another program.
-    QSingleInstance other(QStringLiteral("zrv_gui_test_other"));
-    EXPECT_EQ(other.Start(), QSingleInstance::Role::First);
+    InstanceChannelSocket other(QStringLiteral("zrv_gui_test_other"));
+    EXPECT_EQ(other.Start(), InstanceChannelSocket::Role::First);
 
     // Once the first is gone, the next one to start is the first again, despite the
     // socket file a crashed instance would leave.
     first.reset();
-    QSingleInstance third(name);
-    EXPECT_EQ(third.Start(), QSingleInstance::Role::First);
+    InstanceChannelSocket third(name);
+    EXPECT_EQ(third.Start(), InstanceChannelSocket::Role::First);
     EXPECT_EQ(showRequests, 1);
 }
 
-TEST_F(QSingleInstanceTest, WithoutALockFileTheProgramStillStarts) {
+TEST_F(InstanceChannelSocketTest, WithoutALockFileTheProgramStillStarts) {
     const QString name = QStringLiteral("zrv_gui_test_nolock");
     // A folder where the lock file belongs: it cannot be opened.
-    ASSERT_TRUE(QDir().mkpath(QSingleInstance::BasePath(name) + ".lock"));
-    QSingleInstance first(name);
-    EXPECT_EQ(first.Start(), QSingleInstance::Role::First);
+    ASSERT_TRUE(QDir().mkpath(InstanceChannelSocket::BasePath(name) + ".lock"));
+    InstanceChannelSocket first(name);
+    EXPECT_EQ(first.Start(), InstanceChannelSocket::Role::First);
 }
 
-TEST_F(QSingleInstanceTest, RuntimeFolderHoldsTheLockAndSocket) {
-    EXPECT_EQ(QSingleInstance::BasePath(QStringLiteral("CZRV_VantixApp")), runtime_.path() + "/CZRV_VantixApp");
+TEST_F(InstanceChannelSocketTest, RuntimeFolderHoldsTheLockAndSocket) {
+    EXPECT_EQ(InstanceChannelSocket::BasePath(QStringLiteral("CZRV_VantixApp")), runtime_.path() + "/CZRV_VantixApp");
     qputenv("XDG_RUNTIME_DIR", "");
-    const QString fallback = QSingleInstance::BasePath(QStringLiteral("CZRV_VantixApp"));
+    const QString fallback = InstanceChannelSocket::BasePath(QStringLiteral("CZRV_VantixApp"));
     EXPECT_TRUE(fallback.endsWith("/CZRV_VantixApp-" + QString::number(getuid())));
     // The folder holding them is this user's alone.
     const QFileInfo folder(QFileInfo(fallback).path());
@@ -381,7 +381,7 @@ pid_t StartSquatter(const std::vector<QByteArray>& folders, const QByteArray& ba
     _exit(0);
 }
 
-TEST_F(QSingleInstanceTest, AnotherUsersLockAndSocketAreNotTrusted) {
+TEST_F(InstanceChannelSocketTest, AnotherUsersLockAndSocketAreNotTrusted) {
     if (geteuid() != 0) GTEST_SKIP() << "needs root to play another user";
     const QString name = QStringLiteral("CZRV_VantixApp");
     QTemporaryDir temp;
@@ -435,10 +435,10 @@ TEST_F(QSingleInstanceTest, AnotherUsersLockAndSocketAreNotTrusted) {
         ASSERT_EQ(listening, 'r');
 
         {
-            QSingleInstance instance(name);
+            InstanceChannelSocket instance(name);
             EXPECT_EQ(instance.Start(), c.first);  // nothing of ours answered
             if (c.secondFindsFirst) {
-                QSingleInstance second(name);
+                InstanceChannelSocket second(name);
                 EXPECT_EQ(second.Start(), Role::HandedOver);
             }
         }

@@ -1,4 +1,4 @@
-#include "adapters/qt/qt_exit_signals.h"
+#include "adapters/linux/exit_signals.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -24,12 +24,12 @@ void OnExitSignal(int) {
 
 }  // namespace
 
-QtExitSignals::QtExitSignals(std::function<void()> onSignal, QObject* parent) : QObject(parent), onSignal_(std::move(onSignal)) {
+ExitSignals::ExitSignals(std::function<void()> onSignal, QObject* parent) : QObject(parent), onSignal_(std::move(onSignal)) {
     int fds[2];
     if (g_writeFd >= 0 || pipe2(fds, O_CLOEXEC | O_NONBLOCK) != 0) return;
     g_writeFd = fds[1];
     notifier_ = std::make_unique<QSocketNotifier>(fds[0], QSocketNotifier::Read);
-    connect(notifier_.get(), &QSocketNotifier::activated, this, &QtExitSignals::Drain);
+    connect(notifier_.get(), &QSocketNotifier::activated, this, &ExitSignals::Drain);
     struct sigaction action {};
     action.sa_handler = OnExitSignal;
     sigemptyset(&action.sa_mask);
@@ -37,7 +37,7 @@ QtExitSignals::QtExitSignals(std::function<void()> onSignal, QObject* parent) : 
     for (int signal : kExitSignals) sigaction(signal, &action, nullptr);
 }
 
-QtExitSignals::~QtExitSignals() {
+ExitSignals::~ExitSignals() {
     if (!notifier_) return;
     for (int signal : kExitSignals) ::signal(signal, SIG_DFL);
     const int readFd = static_cast<int>(notifier_->socket());
@@ -48,7 +48,7 @@ QtExitSignals::~QtExitSignals() {
     close(writeFd);
 }
 
-void QtExitSignals::Drain() {
+void ExitSignals::Drain() {
     char bytes[64];
     ssize_t n = 0;
     bool any = false;
