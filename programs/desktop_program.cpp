@@ -9,12 +9,12 @@
 #include <string_view>
 #include <vector>
 
-#include "adapters/linux/freed_memory.h"
-#include "adapters/qt/qt_canvas.h"
 #include "adapters/linux/exit_signals.h"
+#include "adapters/linux/freed_memory.h"
+#include "adapters/linux/instance_channel_socket.h"
+#include "adapters/qt/qt_canvas.h"
 #include "adapters/qt/qt_log.h"
 #include "adapters/qt/qt_power_events.h"
-#include "adapters/linux/instance_channel_socket.h"
 #include "adapters/qt/qt_window.h"
 #include "adapters/x11/x11_window_class.h"
 #include "app/active_program_slot.h"

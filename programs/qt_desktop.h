@@ -4,7 +4,6 @@
 #pragma once
 
 #include "adapters/qt/qt_dialogs.h"
-#include "adapters/x11/x11_keyboard_capture.h"
 #include "adapters/qt/qt_launcher.h"
 #include "adapters/qt/qt_macro_controls.h"
 #include "adapters/qt/qt_menus.h"
@@ -14,6 +13,7 @@
 #include "adapters/qt/qt_ui_thread.h"
 #include "adapters/qt/qt_window.h"
 #include "adapters/qt/qt_window_port.h"
+#include "adapters/x11/x11_keyboard_capture.h"
 #include "ports/desktop.h"
 
 namespace zrv {

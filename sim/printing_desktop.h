@@ -24,9 +24,7 @@ struct PrintingDesktop {
           keyboard(desktop.keyboard),
           notices(desktop.notices, out) {}
 
-    Desktop AsDesktop() {
-        return {window, tray, dialogs, real.popups, launcher, real.ui, real.macroControls, keyboard, notices};
-    }
+    Desktop AsDesktop() { return {window, tray, dialogs, real.popups, launcher, real.ui, real.macroControls, keyboard, notices}; }
 
     Desktop real;
     PrintingWindow window;

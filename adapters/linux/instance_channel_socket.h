@@ -39,7 +39,7 @@ public:
     using Conversation = std::function<Reply(QByteArrayView received)>;
 
     explicit InstanceChannelSocket(const QString& name = QString::fromLatin1(kInstanceName), QObject* parent = nullptr,
-                             SingleInstanceLimits limits = {});
+                                   SingleInstanceLimits limits = {});
     ~InstanceChannelSocket() override;
 
     enum class Role {

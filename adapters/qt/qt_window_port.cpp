@@ -7,10 +7,10 @@
 #include <QPixmapCache>
 #include <utility>
 
-#include "adapters/x11/x11_activation.h"
 #include "adapters/qt/qt_canvas.h"
 #include "adapters/qt/qt_macro_controls.h"
 #include "adapters/qt/qt_window.h"
+#include "adapters/x11/x11_activation.h"
 #include "skin/control_font.h"
 
 namespace zrv {

@@ -120,7 +120,12 @@ TEST_F(PrintingDesktopTest, EveryPortCallReachesTheRealDesktopAndOnlySomeArePrin
         {"Window::InvalidateWindow", [](Desktop& d) { d.window.InvalidateWindow(); }, {}, {"INVALIDATE"}},
         {"Window::InvalidateRegion", [](Desktop& d) { d.window.InvalidateRegion({}); }, {}, {"INVALIDATE EMPTY REGION"}},
         {"Window::UpdateWindow", [](Desktop& d) { d.window.UpdateWindow(); }, {}, {"UPDATE"}},
-        {"Window::StartWindowDrag", [](Desktop& d) { d.window.StartWindowDrag({3, 4}); }, {}, {"DRAG 3,4"}},
+        {"Window::StartWindowDrag",
+         [](Desktop& d) {
+             d.window.StartWindowDrag({3, 4});
+         },
+         {},
+         {"DRAG 3,4"}},
         {"Window::DestroyWindow", [](Desktop& d) { d.window.DestroyWindow(); }, {}, {"DESTROY"}},
         {"Tray::AddTrayIcon", [](Desktop& d) { d.tray.AddTrayIcon("Halvex"); }, {"TRAY ADD Halvex"}, {"TRAY ADD Halvex"}},
         {"Tray::TrackTrayMenu",

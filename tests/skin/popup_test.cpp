@@ -203,7 +203,10 @@ TEST(PopupKeysTest, KeysMoveEnterChooseAndCloseTheLists) {
         {"space chooses the list's row", inList, Key::Space, {true, 7, true, 3, Then::ChooseSubRow, 0}},
         {"enter on no row of the list", {7, true, true, 6, N}, Key::Enter, {true, 7, true, N, Then::Stay, 0}},
         {"another key in the list goes to the window", inList, Key::Other, {false, 7, true, 3, Then::Stay, 0}},
-        {"keys of a list that went are the function list's", {7, true, false, 0, N}, Key::Down, {true, 8, false, N, Then::Stay, 0}},
+        {"keys of a list that went are the function list's",
+         {7, true, false, 0, N},
+         Key::Down,
+         {true, 8, false, N, Then::Stay, 0}},
     };
     for (const Case& c : cases) EXPECT_EQ(FunctionListKey(c.state, c.key), c.step) << c.what;
 }

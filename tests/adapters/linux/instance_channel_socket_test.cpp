@@ -271,7 +271,7 @@ TEST_F(InstanceChannelSocketTest, ATakenRequestWithoutAnAnswerIsSaidToBeMaybeCar
             return [&](QByteArrayView bytes) {
                 if (bytes.endsWith("go\n")) ++gone;
                 return InstanceChannelSocket::Reply{bytes.endsWith("go\n") ? QByteArray() : QByteArray("taken\n"),
-                                              c.closes && bytes.endsWith("go\n")};
+                                                    c.closes && bytes.endsWith("go\n")};
             };
         });
         SingleInstanceLimits limits;

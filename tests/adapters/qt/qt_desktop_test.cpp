@@ -124,7 +124,8 @@ TEST_F(QtDesktopTest, DestroyingTheWindowEndsEveryWaitingBoxAndMenu) {
     };
     const std::string folder = runtime_.path().toStdString();
     const Case cases[] = {
-        {"message box", [](QtDesktop& h) { return h.dialogs.MessageBox("ZRV_Vantix", "请插入【Norvane】USB鼠标"), std::string("closed"); },
+        {"message box",
+         [](QtDesktop& h) { return h.dialogs.MessageBox("ZRV_Vantix", "请插入【Norvane】USB鼠标"), std::string("closed"); },
          "closed"},
         {"unsaved macros",
          [](QtDesktop& h) {
@@ -139,7 +140,8 @@ TEST_F(QtDesktopTest, DestroyingTheWindowEndsEveryWaitingBoxAndMenu) {
          "none"},
         {"tray menu",
          [](QtDesktop& h) {
-             return std::string(h.tray.TrackTrayMenu({{"Show Window", 32801, {}}, {"Exit Driver", 32800, {}}}) ? "chosen" : "none");
+             return std::string(h.tray.TrackTrayMenu({{"Show Window", 32801, {}}, {"Exit Driver", 32800, {}}}) ? "chosen"
+                                                                                                               : "none");
          },
          "none"},
     };
