@@ -32,6 +32,8 @@ public:
     // script afterwards, never waited for. The sink is called on the window thread.
     bool Start(Sink sink) override;
     void Stop() override;
+    // Only GNOME Shell's source waits for our extension.
+    bool WaitsForShellExtension() const override { return false; }
 
 public Q_SLOTS:
     // What the script calls; an empty app id and class with pid 0 is "no window". Calls of
