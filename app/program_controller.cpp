@@ -293,8 +293,7 @@ PaintInputs ProgramController::GatherPaintInputs() const {
     in.storedLanguage = state_.ui.storedLanguage;
     in.maskSize = state_.skin.maskSize;
     // The macro editor's controls draw their own focus.
-    if (state_.ui.focusShown && !state_.ui.focus.macroControl)
-        in.focusMark = FocusRect(state_.skin.layout, state_.ui.focus);
+    if (state_.ui.focusShown && !state_.ui.focus.macroControl) in.focusMark = FocusRect(state_.skin.layout, state_.ui.focus);
     return in;
 }
 
@@ -302,8 +301,7 @@ std::vector<AccessibleElement> ProgramController::AccessibleElements() const {
     std::vector<AccessibleElement> elements = AccessibleElementsOf(GatherPaintInputs(), state_.skin.layout);
     // The macro editor's controls are real ones and tell their own focus.
     if (!state_.ui.focus.macroControl)
-        for (AccessibleElement& e : elements)
-            e.focused = e.table == state_.ui.focus.table && e.index == state_.ui.focus.index;
+        for (AccessibleElement& e : elements) e.focused = e.table == state_.ui.focus.table && e.index == state_.ui.focus.index;
     return elements;
 }
 

@@ -12,6 +12,7 @@
 #include "sim/memory_autostart.h"
 #include "sim/recording_hid.h"
 #include "sim/recording_system_settings.h"
+#include "tests/support/null_desktop.h"
 
 namespace zrv {
 namespace {
@@ -75,7 +76,7 @@ void BM_AddAppRuleInTheWindow(benchmark::State& state) {
     if (!folder.Written()) state.SkipWithError("rules");
     RecordingHidSystem hid{RecordingHidSystem::MouseInterfaces()};
     RecordingSystemSettings os{[](const std::string&) {}};
-    DesktopServices desktop;
+    test::NullDesktop desktop;
     SteadyClock clock;
     MemoryAutostart autostart;
     ProgramController controller(PathsOf(folder.Dir()), hid, os, desktop.AsDesktop(), clock, autostart);

@@ -16,6 +16,7 @@
 #include "sim/memory_autostart.h"
 #include "sim/recording_hid.h"
 #include "sim/recording_system_settings.h"
+#include "tests/support/null_desktop.h"
 
 namespace zrv {
 namespace {
@@ -24,7 +25,7 @@ namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
 // The desktop of the benchmark: a settle timer is kept until the benchmark lets it run.
-class BenchDesktop final : public DesktopServices {
+class BenchDesktop final : public test::NullDesktop {
 public:
     void PostToWindowThreadAfter(std::chrono::milliseconds, std::function<void()> fn) override { pending = std::move(fn); }
     std::function<void()> pending;

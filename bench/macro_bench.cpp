@@ -14,6 +14,7 @@
 #include "device/discovery.h"
 #include "macro/macro_table.h"
 #include "sim/recording_hid.h"
+#include "tests/support/null_desktop.h"
 
 namespace zrv {
 namespace {
@@ -35,8 +36,9 @@ void BM_MacroPlaybackTiming(benchmark::State& state) {
     profile.Set(p);
     HandOver handOver;
     SteadyClock clock;
-    UiThread ui;  // quiet
-    Launcher launcher;
+    test::NullDesktop desktop;  // quiet
+    UiThread& ui = desktop;
+    Launcher& launcher = desktop;
     std::atomic<int32_t> curConfig{1};
     const std::string configPath = (std::filesystem::temp_directory_path() / "zrv_macro_bench.ini").string();
 

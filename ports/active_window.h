@@ -24,7 +24,7 @@ public:
     // The sink is not called after this returns.
     virtual void Stop() = 0;
     // After a Start that failed: the desktop would tell once the user enables our extension.
-    virtual bool WaitsForShellExtension() const { return false; }
+    virtual bool WaitsForShellExtension() const = 0;
 };
 
 }  // namespace zrv

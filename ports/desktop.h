@@ -1,5 +1,6 @@
 // Every port of the desktop, for the few places that need them all (the main window,
-// the composition roots); the rest take only the ports they use.
+// the composition roots); the rest take only the ports they use. Each port is an object of
+// its own; the composition root gathers them here.
 #pragma once
 
 #include "ports/dialogs.h"
@@ -24,20 +25,6 @@ struct Desktop {
     MacroControls& macroControls;
     KeyboardCapture& keyboard;
     Notices& notices;
-};
-
-// One object serving every port (the Qt desktop, the simulated one, test doubles).
-class DesktopServices : public Window,
-                        public Tray,
-                        public Dialogs,
-                        public Popups,
-                        public Launcher,
-                        public UiThread,
-                        public MacroControls,
-                        public KeyboardCapture,
-                        public Notices {
-public:
-    Desktop AsDesktop() { return {*this, *this, *this, *this, *this, *this, *this, *this, *this}; }
 };
 
 }  // namespace zrv

@@ -45,21 +45,16 @@ class Dialogs {
 public:
     virtual ~Dialogs() = default;
     // Modal, OK button only.
-    virtual void MessageBox(const std::string& /*caption*/, const std::string& /*text*/) {}
+    virtual void MessageBox(const std::string& caption, const std::string& text) = 0;
     // The About box with its check boxes; their states when it was closed, in their order.
     virtual std::vector<bool> AboutBox(const std::string& caption, const std::string& text,
-                                       const std::vector<AboutSwitch>& switches) {
-        MessageBox(caption, text);
-        return StatesOf(switches);
-    }
+                                       const std::vector<AboutSwitch>& switches) = 0;
     // Modal: the application profiles' dialog, acting on the model until it is closed.
-    virtual void EditAppRules(AppRulesModel& /*model*/) {}
+    virtual void EditAppRules(AppRulesModel& model) = 0;
     // nullopt when cancelled.
-    virtual std::optional<std::string> ChooseFile(const FileDialogRequest& /*request*/) { return std::nullopt; }
+    virtual std::optional<std::string> ChooseFile(const FileDialogRequest& request) = 0;
     // Modal, three buttons; closing the box is Cancel, which loses nothing.
-    virtual UnsavedMacrosAnswer AskUnsavedMacros(const UnsavedMacrosQuestion& /*question*/) {
-        return UnsavedMacrosAnswer::Cancel;
-    }
+    virtual UnsavedMacrosAnswer AskUnsavedMacros(const UnsavedMacrosQuestion& question) = 0;
 };
 
 }  // namespace zrv

@@ -18,8 +18,8 @@ public:
     // until Stop. False when the desktop refuses a capture; keys then reach the sink only
     // while the window has the focus.
     // NOLINTNEXTLINE(performance-unnecessary-value-param): the adapters keep the sink
-    virtual bool Start(std::function<void(CapturedKey)> /*sink*/) { return false; }
-    virtual void Stop() {}
+    virtual bool Start(std::function<void(CapturedKey)> sink) = 0;
+    virtual void Stop() = 0;
 };
 
 }  // namespace zrv

@@ -8,9 +8,9 @@ namespace zrv {
 class Launcher {
 public:
     virtual ~Launcher() = default;
-    virtual void StartCalculator() {}
-    virtual void StartTerminal() {}
-    virtual void OpenUrl(const std::string& /*url*/) {}
+    virtual void StartCalculator() = 0;
+    virtual void StartTerminal() = 0;
+    virtual void OpenUrl(const std::string& url) = 0;
 };
 
 }  // namespace zrv

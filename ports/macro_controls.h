@@ -52,47 +52,45 @@ public:
 class MacroControls {
 public:
     virtual ~MacroControls() = default;
-    virtual void CreateMacroControls(const MacroControlRects& /*rects*/) {}
+    virtual void CreateMacroControls(const MacroControlRects& rects) = 0;
     // An open delay editor closes first, keeping its text.
-    virtual void DestroyMacroControls() {}
+    virtual void DestroyMacroControls() = 0;
     // Null stops the reports.
-    virtual void SetMacroControlSink(MacroControlEvents* /*sink*/) {}
+    virtual void SetMacroControlSink(MacroControlEvents* sink) = 0;
 
     // Single-line boxes; Enter in them closes nothing.
-    virtual std::string EditText(MacroEdit /*edit*/) const { return {}; }
-    virtual void SetEditText(MacroEdit /*edit*/, const std::string& /*text*/) {}
-    virtual void EnableRepeatBox(bool /*enabled*/) {}
+    virtual std::string EditText(MacroEdit edit) const = 0;
+    virtual void SetEditText(MacroEdit edit, const std::string& text) = 0;
+    virtual void EnableRepeatBox(bool enabled) = 0;
 
-    virtual void ClearList(MacroList /*list*/) {}
-    virtual void AddListRow(MacroList /*list*/, const std::string& /*text*/) {}
+    virtual void ClearList(MacroList list) = 0;
+    virtual void AddListRow(MacroList list, const std::string& text) = 0;
     // The event list's rows keep what they show: ask EventRowAt, never the row's number.
-    virtual void AddEventRow(const EventRow& /*row*/) {}
+    virtual void AddEventRow(const EventRow& row) = 0;
     // Nullopt outside the list.
-    virtual std::optional<EventRow> EventRowAt(int32_t /*row*/) const { return std::nullopt; }
-    virtual void DeleteListRow(MacroList /*list*/, int32_t /*row*/) {}
-    virtual int32_t ListRowCount(MacroList /*list*/) const { return 0; }
-    virtual std::string ListRowText(MacroList /*list*/, int32_t /*row*/) const { return {}; }
+    virtual std::optional<EventRow> EventRowAt(int32_t row) const = 0;
+    virtual void DeleteListRow(MacroList list, int32_t row) = 0;
+    virtual int32_t ListRowCount(MacroList list) const = 0;
+    virtual std::string ListRowText(MacroList list, int32_t row) const = 0;
     // -1 when no row is selected.
-    virtual int32_t SelectedListRow(MacroList /*list*/) const { return -1; }
+    virtual int32_t SelectedListRow(MacroList list) const = 0;
     // A row outside the list leaves it without a selection; scrolls the row into view.
     // Never reported as the user's change.
-    virtual void SelectListRow(MacroList /*list*/, int32_t /*row*/) {}
-    virtual void FocusList(MacroList /*list*/) {}
+    virtual void SelectListRow(MacroList list, int32_t row) = 0;
+    virtual void FocusList(MacroList list) = 0;
     // The keyboard focus on control `index` (MacroControlRects order); -1 gives it back to
     // the window.
-    virtual void FocusMacroControl(int32_t /*index*/) {}
+    virtual void FocusMacroControl(int32_t index) = 0;
     // The control that has the keyboard focus, -1 for none.
-    virtual int32_t FocusedMacroControl() const { return -1; }
+    virtual int32_t FocusedMacroControl() const = 0;
 
-    virtual EventListGeometry EventListGeometryNow() const { return {}; }
+    virtual EventListGeometry EventListGeometryNow() const = 0;
     // Opens the editor over the row (enlarged by 2 pixels up and down), all its text
     // selected and focused; its close comes back through OnDelayEditClosed.
-    virtual void BeginDelayEdit(int32_t /*row*/) {}
+    virtual void BeginDelayEdit(int32_t row) = 0;
     // The event list's context menu at a screen point, drawn by the program, until it
     // closes: the chosen command, or nullopt when dismissed.
-    virtual std::optional<int32_t> TrackContextMenu(const std::vector<MenuEntry>& /*popup*/, Point /*screen*/) {
-        return std::nullopt;
-    }
+    virtual std::optional<int32_t> TrackContextMenu(const std::vector<MenuEntry>& popup, Point screen) = 0;
 };
 
 }  // namespace zrv

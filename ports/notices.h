@@ -1,6 +1,5 @@
 // Desktop notices of what the mouse has now, when the change did not come from the window,
 // and of what the program left alone on the desktop.
-// Every operation does nothing by default, so a test double names only what it watches.
 #pragma once
 
 #include <string>
@@ -18,11 +17,11 @@ public:
     virtual ~Notices() = default;
     // Replaces the notice shown before, and goes by itself after a moment. Never blocks, and
     // without a notification service nothing happens.
-    virtual void ShowNotice(const Notice& /*notice*/) {}
+    virtual void ShowNotice(const Notice& notice) = 0;
     // The profile the mouse has now changed: a rule's for the program in front (program
     // names it), or the user's own (program empty). A desktop shows nothing of it; the
     // simulation prints it.
-    virtual void ProfileInEffect(int /*profile*/, const std::string& /*program*/) {}
+    virtual void ProfileInEffect(int profile, const std::string& program) = 0;
 };
 
 }  // namespace zrv

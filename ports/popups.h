@@ -43,14 +43,14 @@ class Popups {
 public:
     virtual ~Popups() = default;
     // The primary-click warning, modal, until it is answered.
-    virtual WarningButton ShowWarning(const WarningRequest& /*request*/) { return WarningButton::Confirm; }
+    virtual WarningButton ShowWarning(const WarningRequest& request) = 0;
     // The function list, modeless; closing one that is not open does nothing.
-    virtual void OpenFunctionMenu(const FunctionMenuRequest& /*request*/) {}
-    virtual void CloseFunctionMenu() {}
+    virtual void OpenFunctionMenu(const FunctionMenuRequest& request) = 0;
+    virtual void CloseFunctionMenu() = 0;
     // The open function list takes the key: Up and Down move its row, Right enters a
     // second-level list and Left leaves it, Enter or Space choose, Escape closes. False when
     // no list is open or the list has no use for the key.
-    virtual bool FunctionMenuKey(Key /*key*/) { return false; }
+    virtual bool FunctionMenuKey(Key key) = 0;
 };
 
 }  // namespace zrv

@@ -17,20 +17,20 @@ public:
     // Probes: true when the setting can be read here.
     virtual bool GetPointerSpeed(int& speed) = 0;
     virtual void SetPointerSpeed(int speed) = 0;  // 1..20, 10 the default
-    // The exit's speed: 10 here; desktops that report UserValues are wrapped in
-    // DesktopRestore, which puts those back instead.
-    virtual void RestorePointerSpeed() { SetPointerSpeed(10); }
+    // The exit's speed: the default (10) on a desktop that keeps no values of its own;
+    // desktops that report UserValues are wrapped in DesktopRestore, which puts those back instead.
+    virtual void RestorePointerSpeed() = 0;
     virtual bool GetWheelScrollLines(int& lines) = 0;
     virtual void SetWheelScrollLines(int lines) = 0;
 
     // The part's values as the desktop has them now, exactly; empty where none are kept.
-    virtual DesktopValues UserValues(DesktopPart /*part*/) { return {}; }
+    virtual DesktopValues UserValues(DesktopPart part) = 0;
     // Puts back values that UserValues gave, maybe to an earlier process; names no longer
     // there are skipped, unusable values logged and skipped.
-    virtual void PutBackUserValues(DesktopPart /*part*/, const DesktopValues& /*values*/) {}
+    virtual void PutBackUserValues(DesktopPart part, const DesktopValues& values) = 0;
     // The file whose failed write first left the desktop's values unchanged in this run (the
     // user's own could not be kept before a change); empty while changes are made.
-    virtual std::string LeftAloneFile() const { return {}; }
+    virtual std::string LeftAloneFile() const = 0;
 };
 
 }  // namespace zrv

@@ -3,9 +3,9 @@
 #include <cstdlib>
 #include <string>
 
+#include "adapters/gnome/gnome_active_window.h"
+#include "adapters/kde/kwin_active_window.h"
 #include "adapters/linux/desktop_session.h"
-#include "adapters/qt/qt_gnome_active_window.h"
-#include "adapters/qt/qt_kwin_active_window.h"
 #include "adapters/sway/sway_active_window.h"
 #include "adapters/x11/x11_active_window.h"
 #include "adapters/x11/x11_window_picker.h"
@@ -29,8 +29,8 @@ std::unique_ptr<ActiveWindowSource> ActiveWindowSourceOfSession() {
     switch (BackendOfSession()) {
     case ActiveWindowBackend::X11: return std::make_unique<X11ActiveWindow>();
     case ActiveWindowBackend::Sway: return std::make_unique<SwayActiveWindow>(Variable("SWAYSOCK"));
-    case ActiveWindowBackend::Kwin: return std::make_unique<QtKwinActiveWindow>(Variable("XDG_RUNTIME_DIR"));
-    case ActiveWindowBackend::Gnome: return std::make_unique<QtGnomeActiveWindow>();
+    case ActiveWindowBackend::Kwin: return std::make_unique<KwinActiveWindow>(Variable("XDG_RUNTIME_DIR"));
+    case ActiveWindowBackend::Gnome: return std::make_unique<GnomeActiveWindow>();
     case ActiveWindowBackend::None: break;
     }
     return nullptr;

@@ -10,16 +10,15 @@
 #include <vector>
 
 #include "adapters/linux/config_home.h"
+#include "adapters/linux/exit_signals.h"
 #include "adapters/linux/freed_memory.h"
+#include "adapters/linux/instance_channel_socket.h"
 #include "adapters/linux/xdg_autostart.h"
 #include "adapters/qt/qt_canvas.h"
-#include "adapters/qt/qt_exit_signals.h"
-#include "adapters/qt/qt_host.h"
 #include "adapters/qt/qt_log.h"
 #include "adapters/qt/qt_power_events.h"
-#include "adapters/qt/qt_single_instance.h"
 #include "adapters/qt/qt_window.h"
-#include "adapters/qt/qt_window_class.h"
+#include "adapters/x11/x11_window_class.h"
 #include "app/active_program_slot.h"
 #include "app/channel_caller.h"
 #include "app/channel_conversation.h"
@@ -37,6 +36,7 @@
 #include "programs/command_actions.h"
 #include "programs/controller_client.h"
 #include "programs/program_location.h"
+#include "programs/qt_desktop.h"
 
 namespace zrv {
 namespace {
@@ -93,7 +93,7 @@ int RunDesktopProgram(int argc, char** argv, HidSystem& hid, SystemSettings& os,
     // Read before Qt's X connection takes DESKTOP_STARTUP_ID out of the environment.
     const std::string activationToken = ActivationToken();
     QApplication app(argc, argv);
-    const QtWindowClass windowClass(kAppId);
+    const X11WindowClass windowClass(kAppId);
     // Message boxes and hiding to the tray close windows; only ExitSequence ends the program.
     QApplication::setQuitOnLastWindowClosed(false);
 
@@ -113,29 +113,29 @@ int RunDesktopProgram(int argc, char** argv, HidSystem& hid, SystemSettings& os,
     if (const auto done = RunWithoutWindow(command, name, paths)) return *done;
 
     // A running instance acts on the command in its own window and answers how it went.
-    QSingleInstance instance;
+    InstanceChannelSocket instance;
     ChannelCaller caller;
     instance.SetRequest(
         QByteArray::fromStdString(FrameRequest(ChannelRequest{EncodeCommand(command), activationToken})),
         [&](QByteArrayView bytes) {
             caller.Feed(std::string_view(bytes.data(), static_cast<size_t>(bytes.size())));
-            if (caller.Done()) return QSingleInstance::Heard::Answered;
-            return caller.Taken() ? QSingleInstance::Heard::Taken : QSingleInstance::Heard::Nothing;
+            if (caller.Done()) return InstanceChannelSocket::Heard::Answered;
+            return caller.Taken() ? InstanceChannelSocket::Heard::Taken : InstanceChannelSocket::Heard::Nothing;
         },
         QByteArray::fromStdString(FrameRequest(kGoLine)));
     switch (instance.Start()) {
-    case QSingleInstance::Role::First: break;
-    case QSingleInstance::Role::HandedOver: return ReportAnswer(caller.Answer(), name);
-    case QSingleInstance::Role::Unreachable:
+    case InstanceChannelSocket::Role::First: break;
+    case InstanceChannelSocket::Role::HandedOver: return ReportAnswer(caller.Answer(), name);
+    case InstanceChannelSocket::Role::Unreachable:
         std::fprintf(stderr,
                      "%s: the running program does not answer; nothing was done, and no second one starts on the same mouse\n",
                      name.c_str());
         return 1;
-    case QSingleInstance::Role::Unanswered:
+    case InstanceChannelSocket::Role::Unanswered:
         std::fprintf(stderr, "%s: the running program took the request but has not said how it went; it may still carry it out\n",
                      name.c_str());
         return 1;
-    case QSingleInstance::Role::NoSafePlace:
+    case InstanceChannelSocket::Role::NoSafePlace:
         std::fprintf(stderr,
                      "%s: without XDG_RUNTIME_DIR no folder of this user's own is left for the lock that keeps one copy "
                      "running (the temporary and cache folders' are another user's); not starting\n",
@@ -149,61 +149,61 @@ int RunDesktopProgram(int argc, char** argv, HidSystem& hid, SystemSettings& os,
     int exitCode = 0;
 
     {
-        const std::unique_ptr<QtHost> ownHost = hooks.makeHost ? hooks.makeHost() : std::make_unique<QtHost>();
-        QtHost& qtHost = *ownHost;
-        DesktopServices& host = qtHost;
+        QtDesktop qt;
+        const Desktop desktop = hooks.desktop ? hooks.desktop(qt.AsDesktop()) : qt.AsDesktop();
         SteadyClock clock;
         auto gate = std::make_shared<NotificationGate>();
         const auto images = MakeQtImageSource(paths.skinFolder);
-        qtHost.SetImageSource(images.get());
+        qt.popups.SetImageSource(images.get());
         // A program waiting in the tray all day keeps no pixels while its window is hidden.
-        qtHost.SetHiddenSink([&images] {
+        qt.window.SetHiddenSink([&images] {
             images->Forget();
             ReturnFreedMemory();
         });
         XdgAutostart autostart(ConfigHome(), paths.programFolder + "/" + paths.programName);
-        ProgramController controller(paths, hid, os, host.AsDesktop(), clock, autostart, images.get());
+        ProgramController controller(paths, hid, os, desktop, clock, autostart, images.get());
         ControllerClient client(controller);
-        qtHost.Window().Attach(&client);
-        hid.SetNotificationSink([gate, &host, &controller](const DeviceNotification& notification) {
-            gate->Post(host, [&controller, notification] { controller.OnDeviceAddedOrRemoved(notification); });
+        qt.widget.Attach(&client);
+        hid.SetNotificationSink([gate, &ui = desktop.ui, &controller](const DeviceNotification& notification) {
+            gate->Post(ui, [&controller, notification] { controller.OnDeviceAddedOrRemoved(notification); });
         });
 
         instance.SetConversations(
-            [&controller, &host] {
+            [&controller, &shown = desktop.window] {
                 auto conversation =
-                    std::make_shared<ChannelConversation>([&controller, &host](const std::string& line) -> ChannelAnswer {
+                    std::make_shared<ChannelConversation>([&controller, &shown](const std::string& line) -> ChannelAnswer {
                         const ChannelRequest request = ParseRequest(line);
                         const auto received = DecodeCommand(request.command);
                         if (!received) return {2, "unknown request: " + request.command};
                         // The start's token is for the show its own command makes, and no later one.
-                        host.UseActivationToken(request.activationToken);
+                        shown.UseActivationToken(request.activationToken);
                         const Status done = controller.RunCommand(*received);
-                        host.UseActivationToken({});
+                        shown.UseActivationToken({});
                         if (!done) return {1, done.error().what};
                         return {};
                     });
                 return [conversation](QByteArrayView bytes) {
                     ChannelConversation::Reply reply =
                         conversation->Feed(std::string_view(bytes.data(), static_cast<size_t>(bytes.size())));
-                    return QSingleInstance::Reply{QByteArray::fromStdString(reply.bytes), reply.close};
+                    return InstanceChannelSocket::Reply{QByteArray::fromStdString(reply.bytes), reply.close};
                 };
             },
             QByteArray::fromStdString(FrameAnswer({1, "the running program is busy with other starts; try again"})));
         // A logout or kill ends the program as "Exit Driver" does: HostExit, the pointer
         // speed back, the tray icon away. Caught from here on, acted on in the event loop.
-        QtExitSignals exitSignals([&controller] { controller.ExitSequence(); });
+        ExitSignals exitSignals([&controller] { controller.ExitSequence(); });
 
-        if (controller.Start() && !qtHost.WindowDestroyed()) {
+        if (controller.Start() && !qt.window.WindowDestroyed()) {
             QtPowerEvents power([&controller] { controller.OnResume(); });
             if (activeWindow) {
                 auto slot = std::make_shared<ActiveProgramSlot>();
-                const bool started = activeWindow->Start([gate, slot, &host, &controller](const ActiveProgram& program) {
-                    if (slot->Put(program))
-                        gate->Post(host, [slot, &controller] {
-                            if (auto latest = slot->Take()) controller.OnActiveProgram(*latest);
-                        });
-                });
+                const bool started =
+                    activeWindow->Start([gate, slot, &ui = desktop.ui, &controller](const ActiveProgram& program) {
+                        if (slot->Put(program))
+                            gate->Post(ui, [slot, &controller] {
+                                if (auto latest = slot->Take()) controller.OnActiveProgram(*latest);
+                            });
+                    });
                 controller.SetActiveWindowFollow(started ? ActiveWindowFollow::Followed
                                                  : activeWindow->WaitsForShellExtension()
                                                      ? ActiveWindowFollow::NeedsShellExtension
@@ -217,11 +217,11 @@ int RunDesktopProgram(int argc, char** argv, HidSystem& hid, SystemSettings& os,
                 exitCode = 1;
             }
             if (!inTray) {
-                qtHost.ShowWindow();
+                qt.window.ShowWindow();
             } else {
                 controller.StartInTray();
                 // Left in the tray: the shape's mask, decoded at start, goes.
-                if (!qtHost.Window().isVisible()) qtHost.ReleaseWhileHidden();
+                if (!qt.widget.isVisible()) qt.window.ReleaseWhileHidden();
             }
             QApplication::exec();
             if (hooks.stopping) hooks.stopping();
@@ -232,10 +232,10 @@ int RunDesktopProgram(int argc, char** argv, HidSystem& hid, SystemSettings& os,
         if (picker) picker->Cancel();
         gate->Close();
         instance.SetConversations({});
-        qtHost.CloseFunctionMenu();
-        qtHost.Window().Attach(nullptr);
-        qtHost.SetHiddenSink(nullptr);
-        qtHost.SetImageSource(nullptr);
+        qt.popups.CloseFunctionMenu();
+        qt.widget.Attach(nullptr);
+        qt.window.SetHiddenSink(nullptr);
+        qt.popups.SetImageSource(nullptr);
     }
     if (hooks.ended) hooks.ended();
     return exitCode;

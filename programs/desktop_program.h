@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 
+#include "ports/desktop.h"
 #include "ports/hid.h"
 #include "ports/system_settings.h"
 
@@ -11,12 +12,12 @@ namespace zrv {
 
 class ActiveWindowSource;
 class ProgramController;
-class QtHost;
 class WindowPicker;
 
 struct DesktopHooks {
-    // Builds the desktop, the Qt host or one that extends it; by default the plain Qt host.
-    std::function<std::unique_ptr<QtHost>()> makeHost;
+    // The ports the program uses, from the Qt desktop's (the simulation puts printing ones in
+    // front); by default the Qt desktop's own. Those it gives must outlive `stopping`.
+    std::function<Desktop(const Desktop& qt)> desktop;
     // After a successful start-up, before the event loop.
     std::function<void(ProgramController&)> started;
     // After the event loop, while the window still exists.

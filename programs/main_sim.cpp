@@ -9,11 +9,10 @@
 #include <memory>
 
 #include "adapters/linux/fd_input_stream.h"
-#include "adapters/qt/qt_host.h"
 #include "programs/active_window_choice.h"
 #include "programs/desktop_program.h"
+#include "sim/printing_desktop.h"
 #include "sim/sim_hid.h"
-#include "sim/sim_host.h"
 #include "sim/sim_input.h"
 #include "sim/sim_output.h"
 #include "sim/sim_system_settings.h"
@@ -32,17 +31,15 @@ int main(int argc, char** argv) {
     zrv::SimOutput out(stdout);
     zrv::SimHidSystem hid(out, !unplugged);
     zrv::SimSystemSettings os(out);
-    using PrintingQtHost = zrv::PrintingHost<zrv::QtHost>;
-    PrintingQtHost* printing = nullptr;  // RunDesktopProgram owns it until after hooks.stopping
+    std::unique_ptr<zrv::PrintingDesktop> printing;
     zrv::FdInputStream standardInput(STDIN_FILENO);
     std::unique_ptr<zrv::SimInputReader> input;
 
     zrv::DesktopHooks hooks;
     // A box no one can see is answered at once.
-    hooks.makeHost = [&]() -> std::unique_ptr<zrv::QtHost> {
-        auto host = std::make_unique<PrintingQtHost>(out, isatty(STDIN_FILENO) != 0);
-        printing = host.get();
-        return host;
+    hooks.desktop = [&](const zrv::Desktop& qt) {
+        printing = std::make_unique<zrv::PrintingDesktop>(qt, out, isatty(STDIN_FILENO) != 0);
+        return printing->AsDesktop();
     };
     hooks.started = [&](zrv::ProgramController&) {
         input = std::make_unique<zrv::SimInputReader>(
@@ -51,13 +48,13 @@ int main(int argc, char** argv) {
                 if (command.kind == zrv::SimCommand::Kind::Unplug) {
                     hid.Unplug();
                 } else if (command.kind == zrv::SimCommand::Kind::File) {
-                    printing->QueueFileAnswer(command.file);
+                    printing->dialogs.QueueFileAnswer(command.file);
                 } else if (command.kind == zrv::SimCommand::Kind::TrayClick) {
-                    PrintingQtHost& host = *printing;
-                    host.PostToWindowThread([&host, id = command.trayCommand] { host.ClickTrayMenuItem(id); });
+                    zrv::PrintingTray& tray = printing->tray;
+                    printing->real.ui.PostToWindowThread([&tray, id = command.trayCommand] { tray.ClickTrayMenuItem(id); });
                 } else if (command.kind == zrv::SimCommand::Kind::Key) {
-                    PrintingQtHost& host = *printing;
-                    host.PostToWindowThread([&host, key = command.key] { host.InjectKey(key); });
+                    zrv::PrintingKeyboardCapture& keyboard = printing->keyboard;
+                    printing->real.ui.PostToWindowThread([&keyboard, key = command.key] { keyboard.InjectKey(key); });
                 } else {
                     hid.QueueInput(command.bytes);
                 }

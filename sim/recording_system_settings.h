@@ -4,6 +4,7 @@
 #include <functional>
 #include <string>
 
+#include "core/pointer_speed.h"
 #include "ports/system_settings.h"
 
 namespace zrv {
@@ -32,6 +33,10 @@ public:
     }
 
     std::string LeftAloneFile() const override { return leftAloneFile; }
+    // A desktop that keeps no values of its own: the exit's speed is the default.
+    void RestorePointerSpeed() override { SetPointerSpeed(kDefaultPointerSpeed); }
+    DesktopValues UserValues(DesktopPart /*part*/) override { return {}; }
+    void PutBackUserValues(DesktopPart /*part*/, const DesktopValues& /*values*/) override {}
 
     int pointer = 10;
     int wheel = 3;

@@ -1,5 +1,6 @@
 #include "skin/popup.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "core/function_codes.h"
@@ -97,6 +98,57 @@ int WarningHit(Point p, const std::array<SkinButton, kWarningButtonCount>& butto
             return WarningRowOf(button);
     }
     return kNoRow;
+}
+
+FunctionListKeyStep FunctionListKey(const FunctionListKeyState& state, Key key) {
+    using Then = FunctionListKeyStep::Then;
+    // A key the list does not know, and F10 (the window's menu), go on to the window.
+    const bool known = key != Key::Other && key != Key::F10;
+    if (state.inSubList && state.subListOpen) {
+        FunctionListKeyStep step{true, state.row, true, state.subRow, Then::Stay, 0};
+        const int row = state.subRow;
+        switch (key) {
+        case Key::Up: step.subRow = row == kNoRow ? 1 : std::max(1, row - 1); break;
+        case Key::Down: step.subRow = row == kNoRow ? 1 : std::min(state.subRows, row + 1); break;
+        case Key::Left:
+        case Key::Escape:
+            step.subRow = kNoRow;
+            step.inSubList = false;
+            break;
+        case Key::Enter:
+        case Key::Space:
+            if (row != kNoRow) step.then = Then::ChooseSubRow;
+            break;
+        default: step.taken = known; break;
+        }
+        return step;
+    }
+    FunctionListKeyStep step{true, state.row, false, state.subRow, Then::Stay, 0};
+    const bool canEnter = state.subListOpen && state.subRows > 0;
+    const bool onRow = state.row >= 1 && state.row <= kMenuRows;
+    switch (key) {
+    case Key::Up: step.row = onRow ? std::max(1, state.row - 1) : 1; break;
+    case Key::Down: step.row = onRow ? std::min(kMenuRows, state.row + 1) : 1; break;
+    case Key::Right:
+        if (canEnter) {
+            step.inSubList = true;
+            step.subRow = 1;
+        }
+        break;
+    case Key::Escape: step.then = Then::Close; break;
+    case Key::Enter:
+    case Key::Space:
+        if (canEnter) {
+            step.inSubList = true;
+            step.subRow = 1;
+        } else if (const int32_t code = MenuRowCode(state.row); code != kNoFunctionCode) {
+            step.then = Then::Choose;
+            step.code = code;
+        }
+        break;
+    default: step.taken = known; break;
+    }
+    return step;
 }
 
 int WarningKeyMove(int hover, bool forward) {

@@ -80,6 +80,35 @@ int WarningHit(Point p, const std::array<SkinButton, kWarningButtonCount>& butto
 // from none to confirm, backward to cancel); Enter or Space answers the highlighted one.
 int WarningKeyMove(int hover, bool forward);
 
+// The function list and its second-level list as the keyboard finds them.
+struct FunctionListKeyState {
+    int row = kNoRow;          // the function list's highlighted row
+    bool inSubList = false;    // the keys move in the second-level list
+    bool subListOpen = false;  // the highlighted row's second-level list is shown
+    int subRows = 0;           // its rows
+    int subRow = kNoRow;       // its highlighted row
+};
+
+// What a key does to the lists: the rows highlighted after it (kNoRow for none), where the
+// keys go next, and what ends them.
+struct FunctionListKeyStep {
+    enum class Then { Stay, Close, Choose, ChooseSubRow };
+    bool taken = false;  // false: the list has no use for the key, which goes on to the window
+    int row = kNoRow;
+    bool inSubList = false;
+    int subRow = kNoRow;  // while `row` stays; a new row's second-level list starts without one
+    Then then = Then::Stay;
+    int32_t code = 0;  // Choose's function code
+
+    bool operator==(const FunctionListKeyStep&) const = default;
+};
+
+// Up and Down move the row (from none to the first, held at the ends), Right enters a shown
+// second-level list at its first row and Left or Escape leave it, Enter or Space choose (or
+// enter the list the row opens), Escape closes the function list. Tab and Left leave the list
+// open and the keys to it; nothing else moves meanwhile.
+FunctionListKeyStep FunctionListKey(const FunctionListKeyState& state, Key key);
+
 // What the popups keep for the whole process. (Each popup compares the row under the
 // pointer with its own last one, starting from none: a row remembered from the previous
 // popup would leave the first row entered dark and its second-level list closed.)

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "core/pointer_speed.h"
 #include "ports/system_settings.h"
 
 namespace zrv {
@@ -20,12 +21,16 @@ public:
     // The schema's "speed" (-1..1) on the 1..20 scale; false without the schema.
     bool GetPointerSpeed(int& speed) override;
     void SetPointerSpeed(int speed) override;
+    // DesktopRestore puts the user's own values back; bare, the default.
+    void RestorePointerSpeed() override { SetPointerSpeed(kDefaultPointerSpeed); }
     // GNOME keeps no scroll lines: left alone.
     bool GetWheelScrollLines(int& /*lines*/) override { return false; }
     void SetWheelScrollLines(int /*lines*/) override {}
     // The pointer's "speed" exactly, on GNOME's own scale.
     DesktopValues UserValues(DesktopPart part) override;
     void PutBackUserValues(DesktopPart part, const DesktopValues& values) override;
+    // Writes no file of its own.
+    std::string LeftAloneFile() const override { return {}; }
 
 private:
     struct Settings;

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "core/pointer_speed.h"
 #include "ports/system_settings.h"
 
 namespace zrv {
@@ -28,6 +29,8 @@ public:
 
     bool GetPointerSpeed(int& speed) override;
     void SetPointerSpeed(int speed) override;
+    // DesktopRestore puts the user's own values back; bare, the default.
+    void RestorePointerSpeed() override { SetPointerSpeed(kDefaultPointerSpeed); }
     bool GetWheelScrollLines(int& lines) override { return x11_.GetWheelScrollLines(lines); }
     void SetWheelScrollLines(int lines) override { x11_.SetWheelScrollLines(lines); }
     // Pointer: each of the mouse's KWin devices by name (Wayland), or kcminputrc's text (X11,
@@ -35,6 +38,8 @@ public:
     // the X11 settings' part.
     DesktopValues UserValues(DesktopPart part) override;
     void PutBackUserValues(DesktopPart part, const DesktopValues& values) override;
+    // Writes no file of its own.
+    std::string LeftAloneFile() const override { return {}; }
 
 private:
     struct Bus;

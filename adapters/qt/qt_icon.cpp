@@ -4,6 +4,7 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPen>
+#include <QPixmap>
 
 namespace zrv {
 
@@ -25,6 +26,16 @@ QImage DrawProgramIcon(int size) {
     painter.setBrush(QColor(0xF0, 0x3C, 0xC8));
     painter.drawRoundedRect(QRectF(14, 6, 4, 6), 2, 2);
     return image;
+}
+
+}  // namespace zrv
+
+namespace zrv {
+
+QIcon ProgramIcon() {
+    QIcon icon;
+    for (int size : {16, 24, 32, 48, 64}) icon.addPixmap(QPixmap::fromImage(DrawProgramIcon(size)));
+    return icon;
 }
 
 }  // namespace zrv

@@ -2,10 +2,13 @@
 // when files are missing: a small mouse in the skin's colours.
 #pragma once
 
+#include <QIcon>
 #include <QImage>
 
 namespace zrv {
 
 QImage DrawProgramIcon(int size);
+// The icon at the sizes windows and trays ask for.
+QIcon ProgramIcon();
 
 }  // namespace zrv

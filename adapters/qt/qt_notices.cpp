@@ -23,7 +23,7 @@ QString Q(const std::string& text) { return QString::fromUtf8(text.data(), stati
 
 QtNotices::QtNotices(QObject* parent) : QObject(parent) {}
 
-void QtNotices::Show(const Notice& notice) {
+void QtNotices::ShowNotice(const Notice& notice) {
     if (waitingForAnswer_) {
         next_ = notice;
         return;

@@ -5,12 +5,13 @@
 #include <QObject>
 #include <cstdint>
 #include <optional>
+#include <string>
 
 #include "ports/notices.h"
 
 namespace zrv {
 
-class QtNotices : public QObject {
+class QtNotices : public QObject, public Notices {
     Q_OBJECT
 public:
     // How long a notice stays, as the service counts it.
@@ -19,7 +20,9 @@ public:
     explicit QtNotices(QObject* parent = nullptr);
     // Replaces the notice shown before. While the service has not answered the previous
     // call (and so given the id to replace), only the newest notice waits for that answer.
-    void Show(const Notice& notice);
+    void ShowNotice(const Notice& notice) override;
+    // A desktop shows nothing of it.
+    void ProfileInEffect(int /*profile*/, const std::string& /*program*/) override {}
 
 private:
     void Send(const Notice& notice);

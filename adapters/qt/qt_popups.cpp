@@ -119,55 +119,27 @@ void QtFunctionMenu::HoverRow(int row) {
 }
 
 bool QtFunctionMenu::OnKey(Key key) {
-    if (inSubMenu_ && sub_) {
-        const int row = sub_->HoverRow();
-        switch (key) {
-        case Key::Up: sub_->SetHoverRow(row == kNoRow ? 1 : std::max(1, row - 1)); return true;
-        case Key::Down: sub_->SetHoverRow(row == kNoRow ? 1 : std::min(sub_->RowCount(), row + 1)); return true;
-        case Key::Left:
-        case Key::Escape:
-            sub_->SetHoverRow(kNoRow);
-            inSubMenu_ = false;
-            return true;
-        case Key::Enter:
-        case Key::Space:
-            if (row != kNoRow) sub_->ChooseHovered();
-            return true;
-        default: return key != Key::Other && key != Key::F10;
-        }
-    }
-    inSubMenu_ = false;
-    const bool canEnter = sub_ && sub_->RowCount() > 0;
-    switch (key) {
-    case Key::Up: HoverRow(hover_ >= 1 && hover_ <= kMenuRows ? std::max(1, hover_ - 1) : 1); return true;
-    case Key::Down: HoverRow(hover_ >= 1 && hover_ <= kMenuRows ? std::min(kMenuRows, hover_ + 1) : 1); return true;
-    case Key::Right:
-        if (canEnter) {
-            inSubMenu_ = true;
-            sub_->SetHoverRow(1);
-        }
-        return true;
-    case Key::Escape:
+    const FunctionListKeyStep step = FunctionListKey(
+        {hover_, inSubMenu_, sub_ != nullptr, sub_ ? sub_->RowCount() : 0, sub_ ? sub_->HoverRow() : kNoRow}, key);
+    if (!step.taken) return false;
+    // A new row brings its own second-level list, with nothing highlighted yet.
+    if (step.row != hover_) HoverRow(step.row);
+    else if (sub_) sub_->SetHoverRow(step.subRow);
+    inSubMenu_ = step.inSubList;
+    switch (step.then) {
+    case FunctionListKeyStep::Then::Stay: break;
+    case FunctionListKeyStep::Then::ChooseSubRow:
+        if (sub_) sub_->ChooseHovered();
+        break;
+    case FunctionListKeyStep::Then::Choose:
+        if (request_.choose) request_.choose(step.code);
+        [[fallthrough]];
+    case FunctionListKeyStep::Then::Close:
         hide();
         deleteLater();
-        return true;
-    case Key::Enter:
-    case Key::Space: {
-        if (canEnter) {
-            inSubMenu_ = true;
-            sub_->SetHoverRow(1);
-            return true;
-        }
-        const int32_t code = MenuRowCode(hover_);
-        if (code == 0) return true;
-        if (request_.choose) request_.choose(code);
-        hide();
-        deleteLater();
-        return true;
+        break;
     }
-    // Tab and Left leave the list open and the keys to it; nothing else moves meanwhile.
-    default: return key != Key::Other && key != Key::F10;
-    }
+    return true;
 }
 
 void QtFunctionMenu::CloseAfterChoice() {

@@ -40,6 +40,8 @@ public:
     bool Start(Sink sink) override;
     // Ends the reader at once; waits a second at most for it.
     void Stop() override;
+    // Only GNOME Shell's source waits for our extension.
+    bool WaitsForShellExtension() const override { return false; }
     // Connections made so far, the first included (for tests).
     int Connections() const;
 

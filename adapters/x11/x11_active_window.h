@@ -23,6 +23,8 @@ public:
     // False without an X server or a window manager that keeps _NET_ACTIVE_WINDOW.
     bool Start(Sink sink) override;
     void Stop() override;
+    // Only GNOME Shell's source waits for our extension.
+    bool WaitsForShellExtension() const override { return false; }
 
 private:
     struct Connection;

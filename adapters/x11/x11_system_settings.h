@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "core/pointer_speed.h"
 #include "ports/system_settings.h"
 
 namespace zrv {
@@ -19,6 +20,8 @@ class X11SystemSettings : public SystemSettings {
 public:
     bool GetPointerSpeed(int& speed) override;
     void SetPointerSpeed(int speed) override;
+    // DesktopRestore puts the user's own values back; bare, the default.
+    void RestorePointerSpeed() override { SetPointerSpeed(kDefaultPointerSpeed); }
     bool GetWheelScrollLines(int& lines) override;
     void SetWheelScrollLines(int lines) override;
     // Pointer: the core pointer's acceleration (numerator, denominator, threshold) and each
@@ -26,6 +29,8 @@ public:
     // WheelScrollLines ("" when the key is absent, KDE's 3).
     DesktopValues UserValues(DesktopPart part) override;
     void PutBackUserValues(DesktopPart part, const DesktopValues& values) override;
+    // Writes no file of its own.
+    std::string LeftAloneFile() const override { return {}; }
 };
 
 }  // namespace zrv

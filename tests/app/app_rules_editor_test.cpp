@@ -114,7 +114,9 @@ private:
 
 class QueuedWindowThread : public UiThread {
 public:
+    void RequestRepaint() override {}
     void PostToWindowThread(std::function<void()> fn) override { posted_.push_back(std::move(fn)); }
+    void PostToWindowThreadAfter(std::chrono::milliseconds /*delay*/, std::function<void()> fn) override { fn(); }
     void RunPosted() {
         for (auto& fn : std::exchange(posted_, {})) fn();
     }

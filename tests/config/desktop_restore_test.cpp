@@ -40,6 +40,9 @@ public:
         return true;
     }
     void SetWheelScrollLines(int lines) override { Set(DesktopPart::Wheel, lines); }
+    // Wrapped in DesktopRestore, which puts the values back itself and keeps its own file.
+    void RestorePointerSpeed() override { SetPointerSpeed(10); }
+    std::string LeftAloneFile() const override { return {}; }
     DesktopValues UserValues(DesktopPart part) override { return values[Index(part)]; }
     void PutBackUserValues(DesktopPart part, const DesktopValues& back) override {
         std::string line = "put back " + NameOf(part);

@@ -59,6 +59,9 @@ public:
     void RequestRepaint() override { ++repaints; }
     void StartCalculator() override { ++calculators; }
     void StartTerminal() override { ++terminals; }
+    void OpenUrl(const std::string& /*url*/) override {}
+    void PostToWindowThread(std::function<void()> fn) override { fn(); }
+    void PostToWindowThreadAfter(std::chrono::milliseconds /*delay*/, std::function<void()> fn) override { fn(); }
     std::atomic<int> repaints{0}, calculators{0}, terminals{0};
 };
 

@@ -6,6 +6,7 @@
 
 #include "device/device_threads.h"
 #include "sim/recording_hid.h"
+#include "tests/support/null_desktop.h"
 
 namespace zrv {
 namespace {
@@ -97,8 +98,9 @@ TEST(Discover, WhileTheDeviceThreadsAlreadyPoll) {
     LiveProfile profile;
     HandOver handOver;
     SteadyClock clock;
-    UiThread ui;
-    Launcher launcher;
+    test::NullDesktop desktop;
+    UiThread& ui = desktop;
+    Launcher& launcher = desktop;
     const std::atomic<int32_t> curConfig{1};
     ProfileSettings p = FactoryProfile;
     p.K[3] = 24;  // volume up: one consumer-key report per press

@@ -17,7 +17,7 @@
 #include <utility>
 #include <vector>
 
-#include "adapters/qt/qt_gnome_active_window.h"
+#include "adapters/gnome/gnome_active_window.h"
 #include "core/product.h"
 #include "gnome_shell_session.h"
 #include "tests/adapters/qt/test_app.h"
@@ -103,7 +103,7 @@ private:
 
 // Starts the reader anew: it asks the Shell without waiting, and the answer, if any, comes
 // to the sink.
-std::optional<ActiveProgram> StartAndHear(QtGnomeActiveWindow& source, Heard& heard, int ms = kTimeoutMs) {
+std::optional<ActiveProgram> StartAndHear(GnomeActiveWindow& source, Heard& heard, int ms = kTimeoutMs) {
     source.Stop();
     source.Start(heard.Sink());
     return heard.Next(ms);
@@ -162,7 +162,7 @@ struct FocusCase {
 TEST_P(GnomeExtensionFormTest, PublishesTheFocusedWindowWhileEnabled) {
     const QDBusConnection bus =
         QDBusConnection::connectToBus(QString::fromStdString(bus_.Address()), QStringLiteral("form-test"));
-    QtGnomeActiveWindow source(bus_.Address());
+    GnomeActiveWindow source(bus_.Address());
     // Loaded, not yet enabled: nothing answers (an error comes back at once).
     EXPECT_EQ(StartAndHear(source, heard_, 1000), std::nullopt);
     EXPECT_TRUE(source.WaitsForShellExtension());
@@ -248,7 +248,7 @@ TEST(GnomeShellTest, TheInstalledFolderNamesTheFocusedWindowInARealShell) {
     ASSERT_TRUE(shell.BusesStarted()) << "dbus-daemon did not start";
     ASSERT_TRUE(shell.Start());
     Heard heard;
-    QtGnomeActiveWindow source(shell.SessionBus());
+    GnomeActiveWindow source(shell.SessionBus());
     // Enabled once the Shell has started, which takes long on a loaded machine: its object answers.
     std::optional<ActiveProgram> first;
     ASSERT_TRUE(SpinUntil([&] { return (first = StartAndHear(source, heard, 1000)).has_value(); }, 6 * kTimeoutMs))

@@ -181,6 +181,55 @@ TEST(PopupWarningTest, KeysMoveBetweenTheTwoButtons) {
     for (const Case& c : cases) EXPECT_EQ(WarningKeyMove(c.hover, c.forward), c.expected) << c.hover << " " << c.forward;
 }
 
+// Every key in both lists: rows held at the ends, entering only a shown list with rows,
+// leaving it, choosing, closing, and the keys that go on to the window.
+TEST(PopupKeysTest, KeysMoveEnterChooseAndCloseTheLists) {
+    using Then = FunctionListKeyStep::Then;
+    constexpr int N = kNoRow;
+    struct Case {
+        const char* what;
+        FunctionListKeyState state;
+        Key key;
+        FunctionListKeyStep step;
+    };
+    const FunctionListKeyState none{N, false, false, 0, N};
+    const FunctionListKeyState row7{7, false, true, 6, N};  // its list shown, not entered
+    const FunctionListKeyState inList{7, true, true, 6, 3};
+    const Case cases[] = {
+        {"down from none", none, Key::Down, {true, 1, false, N, Then::Stay, 0}},
+        {"up from none", none, Key::Up, {true, 1, false, N, Then::Stay, 0}},
+        {"down", {3, false, false, 0, N}, Key::Down, {true, 4, false, N, Then::Stay, 0}},
+        {"down held at the last row", {kMenuRows, false, true, 8, N}, Key::Down, {true, kMenuRows, false, N, Then::Stay, 0}},
+        {"up held at the first row", {1, false, false, 0, N}, Key::Up, {true, 1, false, N, Then::Stay, 0}},
+        {"a row past the list starts again", {11, false, false, 0, N}, Key::Down, {true, 1, false, N, Then::Stay, 0}},
+        {"right enters a shown list", row7, Key::Right, {true, 7, true, 1, Then::Stay, 0}},
+        {"right without a list", {3, false, false, 0, N}, Key::Right, {true, 3, false, N, Then::Stay, 0}},
+        {"right into a list without rows", {9, false, true, 0, N}, Key::Right, {true, 9, false, N, Then::Stay, 0}},
+        {"enter on a row with a list enters it", row7, Key::Enter, {true, 7, true, 1, Then::Stay, 0}},
+        {"space chooses a direct row", {2, false, false, 0, N}, Key::Space, {true, 2, false, N, Then::Choose, MenuRowCode(2)}},
+        {"enter on no row chooses nothing", none, Key::Enter, {true, N, false, N, Then::Stay, 0}},
+        {"escape closes", {4, false, false, 0, N}, Key::Escape, {true, 4, false, N, Then::Close, 0}},
+        {"left stays with the list", {4, false, false, 0, N}, Key::Left, {true, 4, false, N, Then::Stay, 0}},
+        {"tab stays with the list", {4, false, false, 0, N}, Key::Tab, {true, 4, false, N, Then::Stay, 0}},
+        {"another key goes to the window", {4, false, false, 0, N}, Key::Other, {false, 4, false, N, Then::Stay, 0}},
+        {"F10 goes to the window", {4, false, false, 0, N}, Key::F10, {false, 4, false, N, Then::Stay, 0}},
+        {"down in the list", inList, Key::Down, {true, 7, true, 4, Then::Stay, 0}},
+        {"up in the list", inList, Key::Up, {true, 7, true, 2, Then::Stay, 0}},
+        {"down held at the list's last row", {7, true, true, 6, 6}, Key::Down, {true, 7, true, 6, Then::Stay, 0}},
+        {"up from no row in the list", {7, true, true, 6, N}, Key::Up, {true, 7, true, 1, Then::Stay, 0}},
+        {"left leaves the list", inList, Key::Left, {true, 7, false, N, Then::Stay, 0}},
+        {"escape leaves the list, not the menu", inList, Key::Escape, {true, 7, false, N, Then::Stay, 0}},
+        {"space chooses the list's row", inList, Key::Space, {true, 7, true, 3, Then::ChooseSubRow, 0}},
+        {"enter on no row of the list", {7, true, true, 6, N}, Key::Enter, {true, 7, true, N, Then::Stay, 0}},
+        {"another key in the list goes to the window", inList, Key::Other, {false, 7, true, 3, Then::Stay, 0}},
+        {"keys of a list that went are the function list's",
+         {7, true, false, 0, N},
+         Key::Down,
+         {true, 8, false, N, Then::Stay, 0}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(FunctionListKey(c.state, c.key), c.step) << c.what;
+}
+
 TEST(PopupPaintTest, ListShowsTheHoveredRowFromOverOrDownAndCentresTexts) {
     FakeImageSource images({280, 261});
     struct Case {

@@ -3,6 +3,7 @@
 // dialogs and popups are set by the test.
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <mutex>
 #include <optional>
@@ -14,7 +15,15 @@
 
 namespace zrv::test {
 
-class RecordingDesktop : public DesktopServices {
+class RecordingDesktop : public Window,
+                         public Tray,
+                         public Dialogs,
+                         public Popups,
+                         public Launcher,
+                         public UiThread,
+                         public MacroControls,
+                         public KeyboardCapture,
+                         public Notices {
 public:
     using Observer = std::function<void(const std::string&)>;
 
@@ -22,6 +31,8 @@ public:
     // Lines go to the observer instead of the own log, so a test can merge them with the
     // mouse's reports in one sequence; it is called on the calling thread.
     explicit RecordingDesktop(Observer observer) : observer_(std::move(observer)) {}
+
+    Desktop AsDesktop() { return {*this, *this, *this, *this, *this, *this, *this, *this, *this}; }
 
     // The window's drawing: INVALIDATE..., UPDATE, SHAPE, FONT (not REPAINT, which other
     // threads ask for).
@@ -80,6 +91,8 @@ public:
     bool TrayIconShown() const override { return trayPresent; }
     void SetTrayNotifySink(std::function<void(TrayNotify)> sink) override { traySink = std::move(sink); }
     std::optional<int32_t> TrackTrayMenu(const std::vector<MenuEntry>& popup) override;
+    // No menu is open for a script to choose in.
+    bool ChooseTrayMenuItem(int32_t /*id*/) override { return false; }
     void SetTrayMenu(const std::vector<MenuEntry>& popup, std::function<void(int32_t)> chosen) override {
         trayMenu = popup;
         trayMenuChosen = std::move(chosen);
@@ -119,6 +132,8 @@ public:
     WarningButton ShowWarning(const WarningRequest& request) override;
     void OpenFunctionMenu(const FunctionMenuRequest& request) override;
     void CloseFunctionMenu() override { Add("CLOSE MENU"); }
+    // No list takes keys.
+    bool FunctionMenuKey(Key /*key*/) override { return false; }
     // Launcher
     void StartCalculator() override { Add("START calc"); }
     void StartTerminal() override { Add("START terminal"); }
@@ -132,6 +147,8 @@ public:
     bool Type(CapturedKey key) const;
     // UiThread: posted work runs at once, on the calling thread.
     void RequestRepaint() override { Add("REPAINT"); }
+    void PostToWindowThread(std::function<void()> fn) override { fn(); }
+    void PostToWindowThreadAfter(std::chrono::milliseconds /*delay*/, std::function<void()> fn) override { fn(); }
     // MacroControls: an in-memory model of the four controls. BeginDelayEdit logs
     // "BEGIN EDIT row", TrackContextMenu "CONTEXT MENU x,y" and answers contextMenuAnswer.
     struct MacroControlsModel {
@@ -176,6 +193,9 @@ public:
     int32_t SelectedListRow(MacroList list) const override;
     void SelectListRow(MacroList list, int32_t row) override;
     void FocusList(MacroList list) override;
+    // The focus stays with the window.
+    void FocusMacroControl(int32_t /*index*/) override {}
+    int32_t FocusedMacroControl() const override { return -1; }
     EventListGeometry EventListGeometryNow() const override { return eventListGeometry; }
     void BeginDelayEdit(int32_t row) override;
     std::optional<int32_t> TrackContextMenu(const std::vector<MenuEntry>& popup, Point screen) override;

@@ -7,6 +7,8 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QTableWidget>
+#include <chrono>
+#include <functional>
 #include <utility>
 
 #include "adapters/qt/qt_app_rules_dialog.h"
@@ -22,6 +24,14 @@ public:
     void Cancel() override {}
 };
 
+// Nothing is picked, so nothing comes back to the window thread.
+class NoWindowThread : public zrv::UiThread {
+public:
+    void RequestRepaint() override {}
+    void PostToWindowThread(std::function<void()> /*fn*/) override {}
+    void PostToWindowThreadAfter(std::chrono::milliseconds /*delay*/, std::function<void()> /*fn*/) override {}
+};
+
 QImage Picture(zrv::Language language) {
     zrv::AppRules rules{{{"steam_app_1172470", 2}, {"cs2", 3}, {"org.mozilla.firefox", 4}}, false};
     zrv::AppRulesEditor editor({language,
@@ -35,7 +45,7 @@ QImage Picture(zrv::Language language) {
                                     return changed;
                                 }});
     NoPicker picker;
-    zrv::UiThread windowThread;
+    NoWindowThread windowThread;
     editor.SetWindowPicker(&picker, windowThread);
     zrv::QtAppRulesDialog dialog(editor);
     dialog.NameField().setText(QStringLiteral("gedit"));

@@ -11,11 +11,11 @@
 #include <memory>
 #include <string>
 
-#include "adapters/qt/qt_host.h"
 #include "adapters/qt/qt_window.h"
 #include "app/program_controller.h"
 #include "config/settings.h"
 #include "programs/controller_client.h"
+#include "programs/qt_desktop.h"
 #include "sim/memory_autostart.h"
 #include "sim/recording_hid.h"
 #include "sim/recording_system_settings.h"
@@ -58,21 +58,21 @@ int main(int argc, char** argv) {
 
     int status = 0;
     {
-        zrv::QtHost host;
+        zrv::QtDesktop host;
         zrv::ProgramPaths paths = zrv::PathsOf(work.string());
         paths.programName = "ZRV_Vantix";
         const auto images = zrv::MakeQtImageSource((work / "skins").string());
-        host.SetImageSource(images.get());
+        host.popups.SetImageSource(images.get());
         zrv::RecordingHidSystem hid{zrv::RecordingHidSystem::MouseInterfaces()};
         zrv::RecordingSystemSettings os{[](const std::string&) {}};
         zrv::SteadyClock clock;
         zrv::MemoryAutostart autostart;
         zrv::ProgramController controller(paths, hid, os, host.AsDesktop(), clock, autostart, images.get());
         zrv::ControllerClient client(controller);
-        host.Window().Attach(&client);
+        host.widget.Attach(&client);
         if (!controller.Start()) return 1;
-        host.ShowWindow();
-        QWidget& shown = host.Window();
+        host.window.ShowWindow();
+        QWidget& shown = host.widget;
 
         // The header's nine stops, the six button functions, level 1's select and on
         // elements, then the DPI steps: the third one.
@@ -91,7 +91,7 @@ int main(int argc, char** argv) {
         Keys(shown, 7, Qt::Key_Tab);
         Keys(shown, 1, Qt::Key_Down);
         if (!zrv::tools::SavePicture(shown.grab().toImage(), *folder, "focus_color.png")) status = 1;
-        host.Window().Attach(nullptr);
+        host.widget.Attach(nullptr);
     }
     fs::remove_all(work);
     return status;

@@ -15,6 +15,7 @@
 
 #include "app/app_rules_editor.h"
 #include "test_app.h"
+#include "tests/support/null_desktop.h"
 
 namespace zrv {
 namespace {
@@ -115,7 +116,7 @@ TEST_F(QtAppRulesDialogTest, TheNextClickedWindowFillsTheNameField) {
         EXPECT_TRUE(withoutPicker.PickButton().isHidden());  // Wayland: no program may take the pointer
     }
     AnsweredPicker picker;
-    UiThread windowThread;
+    test::NullDesktop windowThread;  // runs posted work at once
     editor.SetWindowPicker(&picker, windowThread);
     QtAppRulesDialog dialog(editor);
     EXPECT_FALSE(dialog.PickButton().isHidden());

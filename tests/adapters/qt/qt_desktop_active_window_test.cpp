@@ -19,8 +19,8 @@
 #include <string>
 #include <vector>
 
-#include "adapters/qt/qt_gnome_active_window.h"
-#include "adapters/qt/qt_kwin_active_window.h"
+#include "adapters/gnome/gnome_active_window.h"
+#include "adapters/kde/kwin_active_window.h"
 #include "core/product.h"
 #include "test_app.h"
 #include "tests/e2e/child_process.h"
@@ -80,11 +80,11 @@ protected:
 TEST_F(DesktopActiveWindowTest, KwinLoadsOurScriptAndOnlyItsCallsNameTheWindow) {
     QTemporaryDir runtime;
     {
-        QtKwinActiveWindow none(runtime.path().toStdString(), address_);
+        KwinActiveWindow none(runtime.path().toStdString(), address_);
         EXPECT_FALSE(none.Start(Sink()));  // no KWin on this bus
     }
     auto kwin = Fake("kwin");
-    QtKwinActiveWindow source(runtime.path().toStdString(), address_);
+    KwinActiveWindow source(runtime.path().toStdString(), address_);
     ASSERT_TRUE(source.Start(Sink()));
     const std::string script = runtime.filePath(QStringLiteral("zrv-vantix-kwin.js")).toStdString();
     EXPECT_TRUE(Told(*kwin, "START"));
@@ -130,7 +130,7 @@ TEST_F(DesktopActiveWindowTest, TheKwinScriptReplacesALinkPlantedForItAndNeedsAP
     fs::create_symlink(victim, script);
     auto kwin = Fake("kwin");
     {
-        QtKwinActiveWindow source(runtime.path().toStdString(), address_);
+        KwinActiveWindow source(runtime.path().toStdString(), address_);
         ASSERT_TRUE(source.Start(Sink()));
         EXPECT_EQ(test::ReadFile(victim), "another file");
         EXPECT_FALSE(fs::is_symlink(script));
@@ -143,7 +143,7 @@ TEST_F(DesktopActiveWindowTest, TheKwinScriptReplacesALinkPlantedForItAndNeedsAP
     // A runtime folder others may write to gets no script.
     QTemporaryDir shared;
     fs::permissions(shared.path().toStdString(), fs::perms::all);
-    QtKwinActiveWindow source(shared.path().toStdString(), address_);
+    KwinActiveWindow source(shared.path().toStdString(), address_);
     EXPECT_FALSE(source.Start(Sink()));
     EXPECT_TRUE(fs::is_empty(shared.path().toStdString()));
 }
@@ -151,7 +151,7 @@ TEST_F(DesktopActiveWindowTest, TheKwinScriptReplacesALinkPlantedForItAndNeedsAP
 TEST_F(DesktopActiveWindowTest, AKwinThatHangsHoldsNeitherTheStartNorTheScript) {
     QTemporaryDir runtime;
     auto kwin = Fake("kwin", true);
-    QtKwinActiveWindow source(runtime.path().toStdString(), address_);
+    KwinActiveWindow source(runtime.path().toStdString(), address_);
     // Start returns while KWin holds the load; the script starts once KWin answers.
     ASSERT_TRUE(source.Start(Sink()));
     ASSERT_TRUE(Told(
@@ -161,7 +161,7 @@ TEST_F(DesktopActiveWindowTest, AKwinThatHangsHoldsNeitherTheStartNorTheScript) 
 }
 
 TEST_F(DesktopActiveWindowTest, TheGnomeExtensionIsHeardOnceItIsThere) {
-    QtGnomeActiveWindow source(address_);
+    GnomeActiveWindow source(address_);
     EXPECT_FALSE(source.Start(Sink()));  // not enabled yet
     EXPECT_TRUE(source.WaitsForShellExtension());
     auto shell = Fake("gnome");
@@ -181,7 +181,7 @@ TEST_F(DesktopActiveWindowTest, TheGnomeExtensionIsHeardOnceItIsThere) {
 
 TEST_F(DesktopActiveWindowTest, AShellThatHangsHoldsNotTheStartAndItsLateAnswerCounts) {
     auto shell = Fake("gnome", true);
-    QtGnomeActiveWindow source(address_);
+    GnomeActiveWindow source(address_);
     EXPECT_FALSE(source.Start(Sink()));  // returns with the Get unanswered
     EXPECT_TRUE(source.WaitsForShellExtension());
     ASSERT_TRUE(Told(*shell, "GET"));

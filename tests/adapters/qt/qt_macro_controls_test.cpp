@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "adapters/qt/qt_host.h"
 #include "adapters/qt/qt_macro_controls.h"
 #include "adapters/qt/qt_menus.h"
+#include "programs/qt_desktop.h"
 #include "skin/menu_trees.h"
 #include "test_app.h"
 
@@ -462,20 +462,20 @@ TEST_F(QtMacroControlsTest, TheContextMenuIsTrackedAtThePointAndAnswersTheChoice
     EXPECT_EQ(controls_.TrackContextMenu({}, {100, 120}), std::nullopt);
 }
 
-TEST(QtHostMacroControlsTest, TheHostServesThePortThroughItsControls) {
+TEST(QtDesktopMacroControlsTest, TheDesktopServesThePortWithItsControls) {
     TestApp();
-    QtHost host;
-    MacroControls& port = host;
+    QtDesktop host;
+    MacroControls& port = host.AsDesktop().macroControls;
     port.CreateMacroControls(kRects);
-    ASSERT_EQ(host.MacroControls().size(), 4u);
+    ASSERT_EQ(host.controls.Widgets().size(), 4u);
     port.AddListRow(MacroList::Events, "[↓]L-KEY");
     port.SelectListRow(MacroList::Events, 0);
     port.SetEditText(MacroEdit::Repeat, "7");
-    EXPECT_EQ(host.Controls().ListRowCount(MacroList::Events), 1);
+    EXPECT_EQ(host.controls.ListRowCount(MacroList::Events), 1);
     EXPECT_EQ(port.SelectedListRow(MacroList::Events), 0);
     EXPECT_EQ(port.EditText(MacroEdit::Repeat), "7");
     port.DestroyMacroControls();
-    EXPECT_TRUE(host.MacroControls().empty());
+    EXPECT_TRUE(host.controls.Widgets().empty());
 }
 
 }  // namespace

@@ -7,8 +7,9 @@
 #include <QMenu>
 #include <QTimer>
 
-#include "adapters/qt/qt_host.h"
 #include "adapters/qt/qt_menus.h"
+#include "adapters/qt/qt_tray.h"
+#include "core/geometry.h"
 #include "skin/menu_trees.h"
 #include "test_app.h"
 
@@ -97,7 +98,8 @@ TEST_F(QtMenusTest, RowsShowTheSkinsColoursAndTheSelectedGradient) {
 }
 
 TEST_F(QtMenusTest, TheTrayMenuIsTrackedAndAScriptChoosesInIt) {
-    QtHost host;
+    QtMenuStyle style;
+    QtTray host(style);
     EXPECT_FALSE(host.ChooseTrayMenuItem(32800));  // no menu is open
     const std::vector<MenuEntry> popup = PopupOf(TrayMenuResource(Language::English));
 
@@ -105,7 +107,7 @@ TEST_F(QtMenusTest, TheTrayMenuIsTrackedAndAScriptChoosesInIt) {
     QTimer::singleShot(0, [&] {
         ASSERT_NE(host.OpenTrayMenu(), nullptr);
         EXPECT_TRUE(host.OpenTrayMenu()->isVisible());
-        EXPECT_EQ(host.OpenTrayMenu()->style(), &host.MenuStyle());
+        EXPECT_EQ(host.OpenTrayMenu()->style(), &style);
         unknownRefused = !host.ChooseTrayMenuItem(32837);    // the other language's item
         EXPECT_EQ(host.TrackTrayMenu(popup), std::nullopt);  // one at a time
         EXPECT_TRUE(host.ChooseTrayMenuItem(32800));
@@ -123,7 +125,8 @@ TEST_F(QtMenusTest, TheTrayMenuIsTrackedAndAScriptChoosesInIt) {
 // host keeps reading the same DBusMenu object): a new language replaces its items in place.
 // Its opening and its choices reach the program, the choice after the menu's own handling.
 TEST_F(QtMenusTest, TheMenuATrayDrawsIsKeptAndReportsItsOpeningAndChoice) {
-    QtHost host;
+    QtMenuStyle style;
+    QtTray host(style);
     std::vector<TrayNotify> heard;
     host.SetTrayNotifySink([&](TrayNotify notify) { heard.push_back(notify); });
     std::vector<int32_t> chosen;

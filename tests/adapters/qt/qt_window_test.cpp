@@ -13,11 +13,11 @@
 #include <fstream>
 
 #include "adapters/qt/qt_canvas.h"
-#include "adapters/qt/qt_host.h"
 #include "adapters/qt/qt_window.h"
 #include "app/program_controller.h"
 #include "config/settings.h"
 #include "programs/controller_client.h"
+#include "programs/qt_desktop.h"
 #include "sim/memory_autostart.h"
 #include "sim/recording_hid.h"
 #include "sim/recording_system_settings.h"
@@ -43,7 +43,7 @@ class QtWindowTest : public testing::Test {
 protected:
     void SetUp() override {
         TestApp();
-        host_ = std::make_unique<QtHost>();
+        host_ = std::make_unique<QtDesktop>();
         const fs::path data = fs::path(zrv::test::SourceDir()) / "data";
         for (const char* file : {"Macro_CN.dat", "Macro_EN.dat", "constMacro.dat", "config.ini"})
             fs::copy_file(data / file, folder_ / file);
@@ -54,24 +54,24 @@ protected:
         ProgramPaths paths = PathsOf(folder_.string());
         paths.programName = "ZRV_Vantix";
         images_ = MakeQtImageSource((folder_ / "skins").string());
-        host_->SetImageSource(images_.get());
+        host_->popups.SetImageSource(images_.get());
         controller_ =
             std::make_unique<ProgramController>(paths, hid_, os_, host_->AsDesktop(), clock_, autostart_, images_.get());
         client_ = std::make_unique<ControllerClient>(*controller_);
-        host_->Window().Attach(client_.get());
+        host_->widget.Attach(client_.get());
         ASSERT_TRUE(controller_->Start());
-        host_->ShowWindow();
+        host_->window.ShowWindow();
         Spin();
     }
     void TearDown() override {
-        host_->CloseFunctionMenu();
-        host_->Window().Attach(nullptr);
+        host_->popups.CloseFunctionMenu();
+        host_->widget.Attach(nullptr);
         client_.reset();
         controller_.reset();
         host_.reset();
     }
 
-    QtWindow& Window() { return host_->Window(); }
+    QtWindow& Window() { return host_->widget; }
     const SkinButton& Main(int i) const { return controller_->State().skin.layout.MainButtons[static_cast<size_t>(i)]; }
     static QPoint Centre(const SkinButton& b) { return {b.x + b.width / 2, b.y + b.height / 2}; }
 
@@ -106,7 +106,7 @@ protected:
     RecordingSystemSettings os_{[](const std::string&) {}};
     SteadyClock clock_;
     MemoryAutostart autostart_;
-    std::unique_ptr<QtHost> host_;
+    std::unique_ptr<QtDesktop> host_;
     std::unique_ptr<CachedImageSource> images_;
     std::unique_ptr<ProgramController> controller_;
     std::unique_ptr<ControllerClient> client_;
@@ -121,7 +121,7 @@ TEST_F(QtWindowTest, AWindowManagersCloseHidesThroughTheProgram) {
         // Minimised before hiding: the program's way, not the window's own.
         EXPECT_TRUE(Window().windowState() & Qt::WindowMinimized);
         EXPECT_FALSE(controller_->Exited());
-        EXPECT_FALSE(host_->WindowDestroyed());
+        EXPECT_FALSE(host_->window.WindowDestroyed());
     }
     controller_->OnTrayIconClicked(TrayNotify::Activate);
     EXPECT_TRUE(Window().isVisible());
@@ -188,8 +188,8 @@ TEST_F(QtWindowTest, TabTakesTheMacroControlsInTheirPlace) {
     SendKey(Window(), Qt::Key_Tab);
     Spin();
     EXPECT_EQ(ui.focus, MacroControlFocus(macro_control::kNameBox));
-    ASSERT_EQ(host_->MacroControls().size(), 4u);
-    QWidget* nameBox = host_->MacroControls()[macro_control::kNameBox];
+    ASSERT_EQ(host_->controls.Widgets().size(), 4u);
+    QWidget* nameBox = host_->controls.Widgets()[macro_control::kNameBox];
     EXPECT_EQ(Window().focusWidget(), nameBox);
     // Tab typed into the box goes on in the program's order and gives the keys back to the window.
     SendKey(*nameBox, Qt::Key_Tab);
@@ -197,11 +197,11 @@ TEST_F(QtWindowTest, TabTakesTheMacroControlsInTheirPlace) {
     EXPECT_EQ(ui.focus, (FocusId{Page::Advanced, advanced_button::kAddMacro}));
     EXPECT_EQ(Window().focusWidget(), &Window());
     // A click into a list puts the focus there; Shift+Tab goes back from it.
-    QWidget* events = host_->MacroControls()[macro_control::kEventList];
+    QWidget* events = host_->controls.Widgets()[macro_control::kEventList];
     events->setFocus(Qt::MouseFocusReason);
     SendKey(*events, Qt::Key_Backtab, Qt::ShiftModifier);
     Spin();
-    EXPECT_EQ(Window().focusWidget(), host_->MacroControls()[macro_control::kNameList]);
+    EXPECT_EQ(Window().focusWidget(), host_->controls.Widgets()[macro_control::kNameList]);
 }
 
 TEST_F(QtWindowTest, TheWindowTakesTheMaskAsItsShape) {
@@ -245,14 +245,14 @@ TEST_F(QtWindowTest, ReleaseOverApplySendsTheNewDpiStep) {
 // shown again it is drawn as before, in its shape and with its title.
 TEST_F(QtWindowTest, HiddenInTheTrayItKeepsNoSurfacesAndComesBackTheSame) {
     int released = 0;
-    host_->SetHiddenSink([&] {
+    host_->window.SetHiddenSink([&] {
         images_->Forget();
         ++released;
     });
     const QImage before = Window().grab().toImage().convertToFormat(QImage::Format_RGB32);
     const QString title = Window().windowTitle();
     ASSERT_NE(Window().windowHandle(), nullptr);
-    host_->ReleaseWhileHidden();  // shown: nothing goes
+    host_->window.ReleaseWhileHidden();  // shown: nothing goes
     EXPECT_EQ(released, 0);
     EXPECT_NE(Window().windowHandle(), nullptr);
 
@@ -368,12 +368,12 @@ TEST_F(QtWindowTest, AtTheScreensRatioThePointerHitsWhatTheScreenPixelShows) {
 TEST_F(QtWindowTest, TheAdvancedPageHasItsFourControlsWhileShown) {
     Click(Centre(Main(10)));
     EXPECT_EQ(controller_->State().ui.currentPage, Page::Advanced);
-    ASSERT_EQ(host_->MacroControls().size(), 4u);
+    ASSERT_EQ(host_->controls.Widgets().size(), 4u);
     const SkinRect& names = controller_->State().skin.layout.MacroListRect;
-    ASSERT_TRUE(host_->MacroControls()[2]);
-    EXPECT_EQ(host_->MacroControls()[2]->geometry(),
+    ASSERT_TRUE(host_->controls.Widgets()[2]);
+    EXPECT_EQ(host_->controls.Widgets()[2]->geometry(),
               QRect(names.left, names.top, names.right - names.left, names.bottom - names.top));
-    EXPECT_TRUE(host_->MacroControls()[2]->isVisible());
+    EXPECT_TRUE(host_->controls.Widgets()[2]->isVisible());
     // With the pointer away, the tab of the page shown is drawn down.
     SendMouse(Window(), QEvent::MouseMove, QPoint(2, 2), Qt::NoButton, Qt::NoButton);
     const QImage shown = Window().grab().toImage().convertToFormat(QImage::Format_RGB32);
@@ -381,13 +381,13 @@ TEST_F(QtWindowTest, TheAdvancedPageHasItsFourControlsWhileShown) {
 
     Click(Centre(Main(9)));
     EXPECT_EQ(controller_->State().ui.currentPage, Page::Main);
-    EXPECT_TRUE(host_->MacroControls().empty());
+    EXPECT_TRUE(host_->controls.Widgets().empty());
 }
 
 TEST_F(QtWindowTest, FunctionListOpensUnderItsElementAndAChoiceStoresTheCode) {
     const SkinButton& e = Main(26);  // K1: the left button keeps the primary click, no warning
     Click(Centre(e));
-    QtFunctionMenu* menu = host_->FunctionMenu();
+    QtFunctionMenu* menu = host_->popups.FunctionMenu();
     ASSERT_NE(menu, nullptr);
     EXPECT_TRUE(menu->isVisible());
     EXPECT_EQ(menu->pos(), Window().mapToGlobal(QPoint(e.x, e.y + e.height)));
@@ -401,12 +401,12 @@ TEST_F(QtWindowTest, FunctionListOpensUnderItsElementAndAChoiceStoresTheCode) {
     SendMouse(*menu, QEvent::MouseButtonRelease, row3, Qt::LeftButton, Qt::NoButton);
     Spin();
     EXPECT_EQ(controller_->State().profile.Get().K[1], 3);
-    EXPECT_EQ(host_->FunctionMenu(), nullptr);
+    EXPECT_EQ(host_->popups.FunctionMenu(), nullptr);
 }
 
 TEST_F(QtWindowTest, SecondLevelListOfRowEightStoresItsCode) {
     Click(Centre(Main(27)));
-    QtFunctionMenu* menu = host_->FunctionMenu();
+    QtFunctionMenu* menu = host_->popups.FunctionMenu();
     ASSERT_NE(menu, nullptr);
     const PopupGeometry g = menu->Geometry();
     const QPoint row8(g.itemWidth / 2, 7 * g.rowHeight + g.rowHeight / 2);
@@ -428,7 +428,7 @@ TEST_F(QtWindowTest, SecondLevelListOfRowEightStoresItsCode) {
     SendMouse(*sub, QEvent::MouseButtonRelease, second, Qt::LeftButton, Qt::NoButton);
     Spin();
     EXPECT_EQ(controller_->State().profile.Get().K[2], 22);
-    EXPECT_EQ(host_->FunctionMenu(), nullptr);
+    EXPECT_EQ(host_->popups.FunctionMenu(), nullptr);
 }
 
 TEST_F(QtWindowTest, TheFunctionListAndItsSecondLevelByKeys) {
@@ -436,17 +436,17 @@ TEST_F(QtWindowTest, TheFunctionListAndItsSecondLevelByKeys) {
     for (int i = 0; i < 11; ++i) SendKey(Window(), Qt::Key_Tab);
     ASSERT_EQ(controller_->State().ui.focus, (FocusId{Page::Main, main_button::kFirstFunction + 1}));
     SendKey(Window(), Qt::Key_Space);
-    ASSERT_NE(host_->FunctionMenu(), nullptr);
+    ASSERT_NE(host_->popups.FunctionMenu(), nullptr);
     for (int i = 0; i < 3; ++i) SendKey(Window(), Qt::Key_Down);
-    EXPECT_EQ(host_->FunctionMenu()->HoverRow(), 3);
+    EXPECT_EQ(host_->popups.FunctionMenu()->HoverRow(), 3);
     SendKey(Window(), Qt::Key_Return);
     Spin();
     EXPECT_EQ(controller_->State().profile.Get().K[1], 3);
-    EXPECT_EQ(host_->FunctionMenu(), nullptr);
+    EXPECT_EQ(host_->popups.FunctionMenu(), nullptr);
 
     // Row 8's second level: Right enters it at its first row, Down to the second, Enter: 22.
     Click(Centre(Main(27)));
-    QtFunctionMenu* menu = host_->FunctionMenu();
+    QtFunctionMenu* menu = host_->popups.FunctionMenu();
     ASSERT_NE(menu, nullptr);
     for (int i = 0; i < 8; ++i) SendKey(Window(), Qt::Key_Down);
     SendKey(Window(), Qt::Key_Up);
@@ -463,11 +463,11 @@ TEST_F(QtWindowTest, TheFunctionListAndItsSecondLevelByKeys) {
     SendKey(Window(), Qt::Key_Return);
     Spin();
     EXPECT_EQ(controller_->State().profile.Get().K[2], 22);
-    EXPECT_EQ(host_->FunctionMenu(), nullptr);
+    EXPECT_EQ(host_->popups.FunctionMenu(), nullptr);
 
     // Escape leaves the second level first, then closes the list without a choice.
     Click(Centre(Main(27)));
-    menu = host_->FunctionMenu();
+    menu = host_->popups.FunctionMenu();
     ASSERT_NE(menu, nullptr);
     for (int i = 0; i < 8; ++i) SendKey(Window(), Qt::Key_Down);
     SendKey(Window(), Qt::Key_Right);
@@ -475,14 +475,14 @@ TEST_F(QtWindowTest, TheFunctionListAndItsSecondLevelByKeys) {
     EXPECT_EQ(menu->SubMenu()->HoverRow(), kNoRow);
     SendKey(Window(), Qt::Key_Escape);
     Spin();
-    EXPECT_EQ(host_->FunctionMenu(), nullptr);
+    EXPECT_EQ(host_->popups.FunctionMenu(), nullptr);
     EXPECT_EQ(controller_->State().profile.Get().K[2], 22);
 }
 
 TEST_F(QtWindowTest, ANewListOpensTheSecondLevelOfTheRowThePreviousListEndedOn) {
     for (int round = 0; round < 2; ++round) {
         Click(Centre(Main(27)));
-        QtFunctionMenu* menu = host_->FunctionMenu();
+        QtFunctionMenu* menu = host_->popups.FunctionMenu();
         ASSERT_NE(menu, nullptr) << round;
         const PopupGeometry g = menu->Geometry();
         const QPoint row8(g.itemWidth / 2, 7 * g.rowHeight + g.rowHeight / 2);
@@ -491,7 +491,7 @@ TEST_F(QtWindowTest, ANewListOpensTheSecondLevelOfTheRowThePreviousListEndedOn) 
         ASSERT_NE(menu->SubMenu(), nullptr) << round;
         // A press elsewhere on the main page closes the list with the pointer still on row 8.
         Click(Centre(Main(20)));
-        EXPECT_EQ(host_->FunctionMenu(), nullptr) << round;
+        EXPECT_EQ(host_->popups.FunctionMenu(), nullptr) << round;
     }
 }
 
@@ -535,7 +535,7 @@ TEST_F(QtWindowTest, WarningCancelOpensNoListAndConfirmDoes) {
     const auto& labels = controller_->State().skin.layout.WarningButtons;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        host_->CloseFunctionMenu();
+        host_->popups.CloseFunctionMenu();
         Spin();
         // Answer the modal warning once it shows; never hang.
         QTimer answer;
@@ -583,7 +583,7 @@ TEST_F(QtWindowTest, WarningCancelOpensNoListAndConfirmDoes) {
             }
         });
         Click(Centre(Main(25)));  // K0 holds the only primary click
-        EXPECT_EQ(host_->FunctionMenu() != nullptr, c.menuOpen);
+        EXPECT_EQ(host_->popups.FunctionMenu() != nullptr, c.menuOpen);
         EXPECT_EQ(controller_->State().profile.Get().K, FactoryProfile.K);
     }
 }
@@ -645,7 +645,7 @@ TEST_F(QtWindowTest, TheFunctionListsAreMenusWhoseItemsChooseAsAClickDoes) {
     QAccessibleInterface* function = window->child(19 + 2);
     ASSERT_EQ(function->rect().topLeft(), Window().mapToGlobal(QPoint(Main(27).x, Main(27).y)));
     PressAccessible(function);
-    QtFunctionMenu* menu = host_->FunctionMenu();
+    QtFunctionMenu* menu = host_->popups.FunctionMenu();
     ASSERT_NE(menu, nullptr);
     QAccessibleInterface* list = QAccessible::queryAccessibleInterface(menu);
     ASSERT_NE(list, nullptr);
@@ -668,7 +668,7 @@ TEST_F(QtWindowTest, TheFunctionListsAreMenusWhoseItemsChooseAsAClickDoes) {
     EXPECT_EQ(subList->child(1)->text(QAccessible::Name).toStdString(), SubMenuRowText(menu->Request().texts, 8, 2));
     PressAccessible(subList->child(1));
     EXPECT_EQ(controller_->State().profile.Get().K[2], 22);
-    EXPECT_EQ(host_->FunctionMenu(), nullptr);
+    EXPECT_EQ(host_->popups.FunctionMenu(), nullptr);
 }
 
 TEST_F(QtWindowTest, TheAccessiblePressOfApplyGoesThroughTheClicksDispatch) {

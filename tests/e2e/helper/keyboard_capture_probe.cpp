@@ -13,7 +13,7 @@
 #include <cstdio>
 #include <string>
 
-#include "adapters/qt/qt_keyboard_capture.h"
+#include "adapters/x11/x11_keyboard_capture.h"
 
 namespace {
 
@@ -28,7 +28,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     // The dialog closes on Escape; the probe goes on.
     QApplication::setQuitOnLastWindowClosed(false);
-    zrv::QtKeyboardCapture capture;
+    zrv::X11KeyboardCapture capture;
     QDialog window;
     std::string pending;
     QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
