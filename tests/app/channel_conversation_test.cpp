@@ -14,7 +14,7 @@
 namespace zrv {
 namespace {
 
-using Kind = ChannelLine::Kind;
+using LineKind = ChannelLine::Kind;
 
 TEST(ChannelFramesTest, NewlinesAndBackslashesStayInsideTheirLine) {
     struct Case {
@@ -74,8 +74,8 @@ std::vector<ChannelLine> Lines(ChannelReader& reader, const std::vector<std::str
 }
 
 TEST(ChannelReaderTest, LinesComeWholeHoweverTheWritesFell) {
-    const ChannelLine profile{Kind::Text, "profile 3"};
-    const ChannelLine show{Kind::Text, "show"};
+    const ChannelLine profile{LineKind::Text, "profile 3"};
+    const ChannelLine show{LineKind::Text, "show"};
     struct Case {
         const char* name;
         std::vector<std::string> writes;
@@ -88,12 +88,12 @@ TEST(ChannelReaderTest, LinesComeWholeHoweverTheWritesFell) {
         {"several in one write", {"profile 3\nshow\nprofile 3\n"}, {profile, show, profile}},
         {"cut anywhere", {"prof", "ile 3", "\nsh", "ow\n"}, {profile, show}},
         {"cut, never ended", {"profile 3\nsho"}, {profile}},
-        {"empty", {"\n", ""}, {{Kind::Text, ""}}},
-        {"binary", {std::string("\0\xff\r\n", 4)}, {{Kind::Text, std::string("\0\xff\r", 3)}}},
-        {"bad escape, then more", {"a\\q\nshow\n"}, {{Kind::Malformed, ""}, show}},
-        {"longest", {longest + "\n"}, {{Kind::Text, longest}}},
-        {"overlong in one write", {"show\n" + longest + "xy\nshow\n"}, {show, {Kind::Overlong, ""}}, true},
-        {"overlong over many writes", {longest, "x", "show\n"}, {{Kind::Overlong, ""}}, true},
+        {"empty", {"\n", ""}, {{LineKind::Text, ""}}},
+        {"binary", {std::string("\0\xff\r\n", 4)}, {{LineKind::Text, std::string("\0\xff\r", 3)}}},
+        {"bad escape, then more", {"a\\q\nshow\n"}, {{LineKind::Malformed, ""}, show}},
+        {"longest", {longest + "\n"}, {{LineKind::Text, longest}}},
+        {"overlong in one write", {"show\n" + longest + "xy\nshow\n"}, {show, {LineKind::Overlong, ""}}, true},
+        {"overlong over many writes", {longest, "x", "show\n"}, {{LineKind::Overlong, ""}}, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -108,7 +108,7 @@ TEST(ChannelReaderTest, AnOverlongLineIsDroppedAsItComes) {
     EXPECT_TRUE(Lines(reader, {"0123456789"}).empty());
     // Once over the bound nothing more is taken, however much follows.
     EXPECT_EQ(Lines(reader, {"0123456789", std::string(1 << 20, 'y') + "\nshow\n"}),
-              (std::vector<ChannelLine>{{Kind::Overlong, ""}}));
+              (std::vector<ChannelLine>{{LineKind::Overlong, ""}}));
 }
 
 TEST(ChannelConversationTest, EachRequestIsTakenThenRunOnItsGoInOrderAndAnswered) {

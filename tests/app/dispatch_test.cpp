@@ -45,7 +45,7 @@ protected:
         device_.curConfig = 1;
         SetStoredLanguage(ui_, 1);
         const SkinLoadActions fail{[](std::string_view m) { FAIL() << m; }, [] { FAIL() << "exit"; }};
-        ASSERT_TRUE(LoadSkinLayout(zrv::test::SourceDir() + "/data/skins", Language::English, skin_.layout, fail));
+        ASSERT_TRUE(LoadSkinLayout(test::SkinsDir(), Language::English, skin_.layout, fail));
         skin_.repaintRegion = Region::FromRect({0, 0, 800, 600});
         profile_.Set(FactoryProfile);
         // Profiles on disk for the loads of the release table.
@@ -812,7 +812,7 @@ void ExpectSame(const Outcome& key, const Outcome& click) {
 TEST(DispatchKeysTest, SpaceOnEveryFocusableElementDoesWhatAClickDoes) {
     SkinLayout layout;
     const SkinLoadActions fail{[](std::string_view m) { FAIL() << m; }, [] { FAIL() << "exit"; }};
-    ASSERT_TRUE(LoadSkinLayout(test::SourceDir() + "/data/skins", Language::English, layout, fail));
+    ASSERT_TRUE(LoadSkinLayout(test::SkinsDir(), Language::English, layout, fail));
     int acting = 0;
     for (Page page : {Page::Main, Page::Advanced, Page::Color}) {
         for (FocusId id : FocusOrder(layout, page)) {

@@ -22,7 +22,7 @@ constexpr FocusId Box(int i) { return MacroControlFocus(i); }
 SkinLayout Layout(Language language) {
     SkinLayout layout;
     const SkinLoadActions fail{[](std::string_view m) { ADD_FAILURE() << m; }, [] { ADD_FAILURE() << "exit"; }};
-    EXPECT_TRUE(LoadSkinLayout(test::SourceDir() + "/data/skins", language, layout, fail));
+    EXPECT_TRUE(LoadSkinLayout(test::SkinsDir(), language, layout, fail));
     return layout;
 }
 

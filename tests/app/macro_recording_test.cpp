@@ -21,8 +21,8 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr uint8_t kA = 'A';  // usage 4
-constexpr uint8_t kB = 'B';  // usage 5
+constexpr uint8_t kKeyA = 'A';  // usage 4
+constexpr uint8_t kKeyB = 'B';  // usage 5
 constexpr uint8_t kEnter = 13;
 constexpr uint8_t kLeftShift = 160;
 
@@ -123,7 +123,7 @@ protected:
     }
     // Presses and releases `pairs` times, a fresh key each time.
     void TypePairs(int pairs) {
-        for (int i = 0; i < pairs; ++i) Type({Down(kA, 10ms), Up(kA, 10ms)});
+        for (int i = 0; i < pairs; ++i) Type({Down(kKeyA, 10ms), Up(kKeyA, 10ms)});
     }
     Macro Slot(int slot) const { return SnapshotMacro(macros_.table, slot); }
 
@@ -144,20 +144,22 @@ TEST_F(MacroRecordingTest, KeysBecomeEventsTimedByTheGapToTheNext) {
         std::vector<MacroEvent> expected;
     };
     const Case cases[] = {
-        {"auto-repeat records one press", {Down(kA), Down(kA, 500ms), Down(kA, 33ms), Up(kA, 100ms)}, {{4, 1, 633}, {4, 2, 30}}},
+        {"auto-repeat records one press",
+         {Down(kKeyA), Down(kKeyA, 500ms), Down(kKeyA, 33ms), Up(kKeyA, 100ms)},
+         {{4, 1, 633}, {4, 2, 30}}},
         {"overlapping keys in order",
-         {Down(kA), Down(kB, 120ms), Up(kA, 45ms), Up(kB, 300ms)},
+         {Down(kKeyA), Down(kKeyB, 120ms), Up(kKeyA, 45ms), Up(kKeyB, 300ms)},
          {{4, 1, 120}, {5, 1, 45}, {4, 2, 300}, {5, 2, 30}}},
         {"the same key twice",
-         {Down(kA), Up(kA, 20ms), Down(kA, 30ms), Up(kA, 40ms)},
+         {Down(kKeyA), Up(kKeyA, 20ms), Down(kKeyA, 30ms), Up(kKeyA, 40ms)},
          {{4, 1, 20}, {4, 2, 30}, {4, 1, 40}, {4, 2, 30}}},
-        {"a long pause is capped", {Down(kA), Up(kA, 70s)}, {{4, 1, 65535}, {4, 2, 30}}},
+        {"a long pause is capped", {Down(kKeyA), Up(kKeyA, 70s)}, {{4, 1, 65535}, {4, 2, 30}}},
         {"virtual keys become usages",
          {Down(kLeftShift), Down(kEnter, 8ms), Up(kEnter, 9ms), Up(kLeftShift, 10ms)},
          {{225, 1, 8}, {40, 1, 9}, {40, 2, 10}, {225, 2, 30}}},
-        {"a single event keeps delay 0", {Down(kA, 10ms)}, {{4, 1, 0}}},
+        {"a single event keeps delay 0", {Down(kKeyA, 10ms)}, {{4, 1, 0}}},
         // A is still down from the case before.
-        {"a key held before the start", {Up(kA, 5ms), Down(kB, 10ms), Up(kB, 50ms)}, {{5, 1, 50}, {5, 2, 30}}},
+        {"a key held before the start", {Up(kKeyA, 5ms), Down(kKeyB, 10ms), Up(kKeyB, 50ms)}, {{5, 1, 50}, {5, 2, 30}}},
     };
     // The last key is kept across recordings (a repeat stays a repeat): each case opens with
     // another key or direction than the one before ended with.
@@ -184,7 +186,7 @@ TEST_F(MacroRecordingTest, LimitsDropPressesBeyond108AndEventsBeyond216) {
         {"the 109th press and its release",
          [this] {
              TypePairs(107);
-             Type({Down(kB, 10ms), Down('C', 10ms), Up('C', 10ms), Up(kB, 10ms)});
+             Type({Down(kKeyB, 10ms), Down('C', 10ms), Up('C', 10ms), Up(kKeyB, 10ms)});
          },
          216,
          {5, 2, 30}},
@@ -194,14 +196,14 @@ TEST_F(MacroRecordingTest, LimitsDropPressesBeyond108AndEventsBeyond216) {
              TypePairs(100);
              editor_.FillMacroNameList();
              TypePairs(7);
-             Type({Down(kB, 10ms), Down('C', 10ms), Up('C', 10ms), Up(kB, 10ms)});
+             Type({Down(kKeyB, 10ms), Down('C', 10ms), Up('C', 10ms), Up(kKeyB, 10ms)});
          },
          216,
          {5, 2, 30}},
         {"the 217th event",
          [this] {
              TypePairs(108);
-             Type({Down(kB, 10ms), Up(kB, 10ms)});
+             Type({Down(kKeyB, 10ms), Up(kKeyB, 10ms)});
          },
          216,
          {4, 2, 30}},
@@ -268,15 +270,15 @@ TEST_F(MacroRecordingTest, StartOverwritesTheSelectedMacroAndStopKeepsItInMemory
     EXPECT_EQ(Slot(1), expected);
     EXPECT_EQ(Slot(2), neighbour);
     // Keys after the stop reach nothing.
-    recorder_.OnCapturedKey({kA, true});
+    recorder_.OnCapturedKey({kKeyA, true});
     EXPECT_EQ(Slot(1), expected);
-    EXPECT_FALSE(desktop_.Type({kA, true}));
+    EXPECT_FALSE(desktop_.Type({kKeyA, true}));
 }
 
 TEST_F(MacroRecordingTest, WithoutASelectionTheFirstMacroIsRecorded) {
     desktop_.selectedName = -1;
     recorder_.ToggleRecording();
-    Type({Down(kA), Up(kA, 15ms)});
+    Type({Down(kKeyA), Up(kKeyA, 15ms)});
     recorder_.ToggleRecording();
     EXPECT_EQ(MacroName(Slot(0)), "alpha");
     EXPECT_EQ(EventsOf(Slot(0)), (std::vector<MacroEvent>{{4, 1, 15}, {4, 2, 30}}));
@@ -314,7 +316,7 @@ TEST_F(MacroRecordingTest, RefusedCaptureIsSaidOnceAndKeysStillRecord) {
     const std::string message = "MESSAGE ZRV_Vantix | " + std::string(TextsOf(Language::Chinese).captureRefused);
     for (int run = 0; run < 2; ++run) {
         recorder_.ToggleRecording();
-        Type({Down(kA, 10ms), Up(kA, 25ms)});
+        Type({Down(kKeyA, 10ms), Up(kKeyA, 25ms)});
         recorder_.ToggleRecording();
         EXPECT_EQ(EventsOf(Slot(1)), (std::vector<MacroEvent>{{4, 1, 25}, {4, 2, 30}}));
     }
@@ -327,15 +329,15 @@ TEST_F(MacroRecordingTest, RefusedCaptureIsSaidOnceAndKeysStillRecord) {
 // recorded, so the lists rebuilt on return show it.
 TEST_F(MacroRecordingTest, LeavingThePageKeepsRecording) {
     recorder_.ToggleRecording();
-    Type({Down(kA), Up(kA, 10ms)});
+    Type({Down(kKeyA), Up(kKeyA, 10ms)});
     ui_.currentPage = Page::Main;
-    Type({Down(kB, 20ms)});
+    Type({Down(kKeyB, 20ms)});
     EXPECT_TRUE(recorder_.RecordingActive());
     EXPECT_EQ(desktop_.Count("CAPTURE STOP"), 0);
     EXPECT_EQ(EventsOf(Slot(1)), (std::vector<MacroEvent>{{4, 1, 10}, {4, 2, 20}, {5, 1, 30}}));
     ui_.currentPage = Page::Advanced;
     editor_.FillMacroNameList();
-    Type({Up(kB, 30ms)});
+    Type({Up(kKeyB, 30ms)});
     recorder_.ToggleRecording();
     EXPECT_EQ(EventsOf(Slot(1)), (std::vector<MacroEvent>{{4, 1, 10}, {4, 2, 20}, {5, 1, 30}, {5, 2, 30}}));
 }
@@ -359,7 +361,7 @@ TEST_F(MacroRecordingTest, HidingOrExitingStopsTheRecordingAndTheCapture) {
         PrepareForRecording(controller.State().ui, controller.State().macros);
         controller.Parts().recorder.ToggleRecording();
         ASSERT_TRUE(controller.Parts().recorder.RecordingActive());
-        Type({Down(kA, 10ms)});
+        Type({Down(kKeyA, 10ms)});
         desktop_.Take();
         c.leave(controller);
         EXPECT_FALSE(controller.Parts().recorder.RecordingActive());

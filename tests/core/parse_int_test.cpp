@@ -8,14 +8,14 @@
 namespace zrv {
 namespace {
 
-struct Case {
+struct ParseCase {
     std::string text;
     int32_t wraps;   // ParseIntLikeWtoi
     int32_t clamps;  // ParseIntLikeWtoiClamped
 };
 
 // The two rules read the same text and differ only beyond 32 bits.
-const Case kCases[] = {
+const ParseCase kParseCases[] = {
     {"", 0, 0},
     {"12", 12, 12},
     {"214", 214, 214},
@@ -44,7 +44,7 @@ const Case kCases[] = {
 };
 
 TEST(ParseInt, EachRuleOnTheSameText) {
-    for (const Case& c : kCases) {
+    for (const ParseCase& c : kParseCases) {
         EXPECT_EQ(ParseIntLikeWtoi(c.text), c.wraps) << '"' << c.text << '"';
         EXPECT_EQ(ParseIntLikeWtoiClamped(c.text), c.clamps) << '"' << c.text << '"';
     }

@@ -7,13 +7,13 @@
 namespace zrv {
 namespace {
 
-struct Case {
+struct UtfCase {
     const char* name;
     std::string utf8;
     std::u16string utf16;  // what Utf8ToUtf16 gives
 };
 
-const Case kCases[] = {
+const UtfCase kUtfCases[] = {
     {"ASCII", "Macro 1", u"Macro 1"},
     {"two, three and four bytes", "\u00E9中\U0001F600", u"\u00E9中\U0001F600"},
     {"lone continuation byte",
@@ -32,11 +32,11 @@ const Case kCases[] = {
 };
 
 TEST(Utf, Utf8ToUtf16ReplacesEachBadByte) {
-    for (const Case& c : kCases) EXPECT_EQ(Utf8ToUtf16(c.utf8), c.utf16) << c.name;
+    for (const UtfCase& c : kUtfCases) EXPECT_EQ(Utf8ToUtf16(c.utf8), c.utf16) << c.name;
 }
 
 TEST(Utf, RepairedUtf8IsTheSameTextAsUtf16) {
-    for (const Case& c : kCases) {
+    for (const UtfCase& c : kUtfCases) {
         EXPECT_EQ(RepairUtf8(c.utf8), Utf16ToUtf8(c.utf16)) << c.name;
         EXPECT_EQ(Utf8ToUtf16(RepairUtf8(c.utf8)), c.utf16) << c.name;
     }

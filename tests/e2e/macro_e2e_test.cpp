@@ -20,7 +20,7 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
 // UI button 3 (the mouse's button 5) plays user macro 1.
-std::string Config(int macroMode2) {
+std::string MacroConfig(int macroMode2) {
     return "[Init]\nCurConfig=1\nVER_SEL=0\n[Config1]\nK0=1\nK1=2\nK2=3\nK3=41\nK4=4\nK5=6\nDPI_LEVEL=0\n"
            "WHEEL_STATUS=0\nMACRO_MODE2=" +
            std::to_string(macroMode2) +
@@ -59,10 +59,9 @@ const std::vector<std::string> kApply = [] {
 }();
 const std::vector<std::string> kPass = {"FEATURE 07 15 04 00 00 00 00 00", "FEATURE 07 15 00 00 00 00 00 00",
                                         "FEATURE 07 16 00 FF 00 00 00 00", "FEATURE 07 15 00 00 00 00 00 00"};
-const std::vector<std::string> kUnplugEnd = {"TRAY DELETE", "FEATURE 07 20 00 00 00 00 00 00", "POINTER 10", "EXIT"};
 
 void PrepareFolder(const ProgramFolder& folder, int macroMode2, int repeatCount, int keyUpPause = 20) {
-    folder.WriteConfig(Config(macroMode2));
+    folder.WriteConfig(MacroConfig(macroMode2));
     const fs::path bin = folder.Root() / "bin";
     std::ofstream(bin / "Macro_CN.dat") << MacroFile(repeatCount, keyUpPause);
     fs::copy_file(fs::path(zrv::test::SourceDir()) / "data" / "constMacro.dat", bin / "constMacro.dat",
@@ -90,7 +89,7 @@ TEST(MacroE2eTest, APressPlaysEveryPassWithTheReleaseAfterEach) {
     EXPECT_EQ(program->WaitForExit(kTimeout), 0);
     std::vector<std::string> expected = kApply;
     for (int pass = 0; pass < 2; ++pass) expected.insert(expected.end(), kPass.begin(), kPass.end());
-    expected.insert(expected.end(), kUnplugEnd.begin(), kUnplugEnd.end());
+    expected.insert(expected.end(), test::kUnplugEnd.begin(), test::kUnplugEnd.end());
     EXPECT_EQ(program->Lines(), expected);
 }
 
@@ -111,8 +110,8 @@ TEST(MacroE2eTest, HeldModePlaysWholePassesUntilTheRelease) {
     EXPECT_EQ(program->WaitForExit(kTimeout), 0);
 
     const auto lines = program->Lines();
-    ASSERT_GE(lines.size(), kApply.size() + kUnplugEnd.size());
-    const std::vector<std::string> played(lines.begin() + kApply.size(), lines.end() - kUnplugEnd.size());
+    ASSERT_GE(lines.size(), kApply.size() + test::kUnplugEnd.size());
+    const std::vector<std::string> played(lines.begin() + kApply.size(), lines.end() - test::kUnplugEnd.size());
     ASSERT_EQ(played.size() % kPass.size(), 0u) << "a pass was cut short";
     EXPECT_EQ(played.size() / kPass.size(), 3u);
     for (size_t i = 0; i < played.size(); ++i) EXPECT_EQ(played[i], kPass[i % kPass.size()]) << i;

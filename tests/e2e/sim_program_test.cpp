@@ -19,8 +19,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::vector<std::string> kUnplugEnd = {"TRAY DELETE", "FEATURE 07 20 00 00 00 00 00 00", "POINTER 10", "EXIT"};
-
 std::vector<std::string> Concat(std::initializer_list<std::vector<std::string>> parts) {
     std::vector<std::string> all;
     for (const auto& p : parts) all.insert(all.end(), p.begin(), p.end());
@@ -34,7 +32,7 @@ TEST(SimProgramTest, FactoryProfileIsAppliedAtStartAndUnplugEndsTheProgram) {
     ASSERT_TRUE(program->WaitForLine("TRAY ADD Norvane.电竞游戏鼠标", kTimeout));
     program->WriteLine("UNPLUG");
     EXPECT_EQ(program->WaitForExit(kTimeout), 0);
-    EXPECT_EQ(program->Lines(), Concat({test::kFactoryApply, {"TRAY ADD Norvane.电竞游戏鼠标"}, kUnplugEnd}));
+    EXPECT_EQ(program->Lines(), Concat({test::kFactoryApply, {"TRAY ADD Norvane.电竞游戏鼠标"}, test::kUnplugEnd}));
 }
 
 // A logout or kill runs the same exit as "Exit Driver" and unplugging.
@@ -47,7 +45,7 @@ TEST(SimProgramTest, TerminationSignalsRunTheExitSequence) {
         ASSERT_TRUE(program->WaitForLine("TRAY ADD Norvane.电竞游戏鼠标", kTimeout));
         program->Signal(signal);
         EXPECT_EQ(program->WaitForExit(kTimeout), 0);
-        EXPECT_EQ(program->Lines(), Concat({test::kFactoryApply, {"TRAY ADD Norvane.电竞游戏鼠标"}, kUnplugEnd}));
+        EXPECT_EQ(program->Lines(), Concat({test::kFactoryApply, {"TRAY ADD Norvane.电竞游戏鼠标"}, test::kUnplugEnd}));
     }
 }
 
@@ -61,7 +59,7 @@ TEST(SimProgramTest, EnglishTitleIsTheTrayTipAndEndOfInputUnplugs) {
     program->WriteLine("INPUT 06 F5 01 00 00 00 00 00");
     program->CloseInput();
     EXPECT_EQ(program->WaitForExit(kTimeout), 0);
-    EXPECT_EQ(program->Lines(), Concat({test::kFactoryApply, {"TRAY ADD Halvex Gaming Mouse"}, kUnplugEnd}));
+    EXPECT_EQ(program->Lines(), Concat({test::kFactoryApply, {"TRAY ADD Halvex Gaming Mouse"}, test::kUnplugEnd}));
 }
 
 TEST(SimProgramTest, ScriptedTrayClicksShowTheWindowAndExit) {
@@ -88,7 +86,7 @@ TEST(SimProgramTest, ScriptedTrayClicksShowTheWindowAndExit) {
         ASSERT_TRUE(program->WaitForLine(c.menu, kTimeout));
         program->WriteLine(std::string("TRAY CLICK ") + c.exit);  // chosen in the open menu
         EXPECT_EQ(program->WaitForExit(kTimeout), 0);
-        EXPECT_EQ(program->Lines(), Concat({test::kFactoryApply, {c.tip, c.menu, "SHOW", c.menu}, kUnplugEnd}));
+        EXPECT_EQ(program->Lines(), Concat({test::kFactoryApply, {c.tip, c.menu, "SHOW", c.menu}, test::kUnplugEnd}));
     }
 }
 
@@ -133,7 +131,7 @@ TEST(SimProgramTest, AloneWithoutConfigFileStartsInChineseFromTheFactoryProfile)
                                          "MESSAGE 无法使用设置文件 " + folder.Config().string() + "，已从出厂配置开始。"},
                                         test::kFactoryApply,
                                         {"TRAY ADD Norvane.电竞游戏鼠标"},
-                                        kUnplugEnd}));
+                                        test::kUnplugEnd}));
     // The file beside the executable holds the shipped profiles and what the apply wrote.
     const std::string config = ReadFile(folder.Config());
     for (const char* section : {"[Config0]", "[Config2]", "[Config6]", "[CfgReset5]", "[CfgReset_EN5]"})
@@ -179,7 +177,7 @@ TEST(SimProgramTest, ALaterStartsActivationTokenReachesItsShowOnly) {
     }
     first->WriteLine("UNPLUG");
     EXPECT_EQ(first->WaitForExit(kTimeout), 0);
-    EXPECT_EQ(first->Lines(), Concat({expected, kUnplugEnd}));
+    EXPECT_EQ(first->Lines(), Concat({expected, test::kUnplugEnd}));
 }
 
 TEST(SimProgramTest, SecondInstanceShowsTheFirstAndEndsSilently) {
@@ -195,7 +193,7 @@ TEST(SimProgramTest, SecondInstanceShowsTheFirstAndEndsSilently) {
 
     first->WriteLine("UNPLUG");
     EXPECT_EQ(first->WaitForExit(kTimeout), 0);
-    EXPECT_EQ(first->Lines(), Concat({test::kFactoryApply, {"TRAY ADD Norvane.电竞游戏鼠标", "SHOW"}, kUnplugEnd}));
+    EXPECT_EQ(first->Lines(), Concat({test::kFactoryApply, {"TRAY ADD Norvane.电竞游戏鼠标", "SHOW"}, test::kUnplugEnd}));
 
     // With the first gone the lock is free again.
     auto third = folder.Start({"--unplugged"});

@@ -31,7 +31,7 @@ constexpr unsigned kKeyEscape = 1;
 constexpr unsigned kKeyTab = 15;
 constexpr unsigned kKeyEnter = 28;
 constexpr unsigned kKeyRight = 106;
-constexpr const char* kMainLayout = "INI_EN/skin_main_en.ini";
+constexpr const char* kEnglishMainLayout = "INI_EN/skin_main_en.ini";
 constexpr int kFirstFunctionBox = 25;  // button 1's function box
 constexpr int kSkinRowHeight = 26;     // the lists' masks: 261 / 10 and 313 / 12
 constexpr int kListWidth = 280;
@@ -155,7 +155,7 @@ TEST_F(WaylandE2eTest, TheWindowIsNamedByTheDesktopEntryAndItsCutCornersShowTheW
 // beside its row: (box.x, box.y + box.height) and (list.x + 280, list.y + row offset).
 TEST_F(WaylandE2eTest, TheWarningTheListAndItsSubListOpenWhereTheyDoOnX11) {
     StartBoth();
-    const ElementBox box = ElementRect(kMainLayout, kFirstFunctionBox);
+    const ElementBox box = ElementRect(kEnglishMainLayout, kFirstFunctionBox);
     const auto [listX, listY] = At(box.x, box.y + box.height);
     const Screen before = Grab();
 
@@ -209,7 +209,7 @@ TEST_F(WaylandE2eTest, TheWarningTheListAndItsSubListOpenWhereTheyDoOnX11) {
     input_->Click(subX + 100, subY + 4 * kSkinRowHeight + 10);
     EXPECT_TRUE(WaitUntil([&] { return Grab().At(subX + 100, subY + 10) == before.At(subX + 100, subY + 10); }))
         << "the lists stayed after the choice";
-    ClickElement(ElementRect(kMainLayout, 3));  // Apply
+    ClickElement(ElementRect(kEnglishMainLayout, 3));  // Apply
     EXPECT_TRUE(program_->WaitForLine("FEATURE 07 10 01 0B 00 00 00 00", kTimeout));
     EXPECT_TRUE(program_->WaitForLine("FEATURE 07 10 02 01 00 00 00 00", kTimeout));
 
@@ -291,7 +291,7 @@ TEST_P(WaylandInputRegionTest, ThePointerOverACutCornerReachesNoSurfaceOfTheProg
 
     // The warning's cut corners: over the main window the main window takes the pointer, past
     // it the window below.
-    const ElementBox box = ElementRect(kMainLayout, kFirstFunctionBox);
+    const ElementBox box = ElementRect(kEnglishMainLayout, kFirstFunctionBox);
     const int left = box.x, top = box.y + box.height;  // its corner in the main window
     ClickElement(box);
     const std::pair<int, int> middle{220, 75};

@@ -7,9 +7,9 @@ namespace zrv {
 namespace {
 
 using C = AccessibleChange;
-using T = Page;
+using P = Page;
 
-AccessibleElement Element(T table, int index, std::string name, bool checked = false) {
+AccessibleElement Element(P table, int index, std::string name, bool checked = false) {
     AccessibleElement e;
     e.table = table;
     e.index = index;
@@ -20,8 +20,8 @@ AccessibleElement Element(T table, int index, std::string name, bool checked = f
 }
 
 TEST(AccessibleChanges, TellWhatChangedBetweenTwoSnapshots) {
-    const std::vector<AccessibleElement> mainPage = {Element(T::Main, 9, "MAIN", true), Element(T::Main, 10, "ADVANCED"),
-                                                     Element(T::Main, 66, "Level 1: 200 DPI")};
+    const std::vector<AccessibleElement> mainPage = {Element(P::Main, 9, "MAIN", true), Element(P::Main, 10, "ADVANCED"),
+                                                     Element(P::Main, 66, "Level 1: 200 DPI")};
     struct Case {
         const char* what;
         std::vector<AccessibleElement> now;
@@ -30,26 +30,26 @@ TEST(AccessibleChanges, TellWhatChangedBetweenTwoSnapshots) {
     const Case cases[] = {
         {"nothing", mainPage, {}},
         {"language",
-         {Element(T::Main, 9, "主页", true), Element(T::Main, 10, "高级设置"), Element(T::Main, 66, "档位 1: 200 DPI")},
-         {{C::Renamed, T::Main, 9}, {C::Renamed, T::Main, 10}, {C::Renamed, T::Main, 66}}},
+         {Element(P::Main, 9, "主页", true), Element(P::Main, 10, "高级设置"), Element(P::Main, 66, "档位 1: 200 DPI")},
+         {{C::Renamed, P::Main, 9}, {C::Renamed, P::Main, 10}, {C::Renamed, P::Main, 66}}},
         {"page",
-         {Element(T::Main, 9, "MAIN"), Element(T::Main, 10, "ADVANCED", true), Element(T::Advanced, 4, "Record")},
-         {{C::Destroyed, T::Main, 66},
-          {C::StateChanged, T::Main, 9},
-          {C::StateChanged, T::Main, 10},
-          {C::Created, T::Advanced, 4},
-          {C::Reordered, T::Main, 0}}},
+         {Element(P::Main, 9, "MAIN"), Element(P::Main, 10, "ADVANCED", true), Element(P::Advanced, 4, "Record")},
+         {{C::Destroyed, P::Main, 66},
+          {C::StateChanged, P::Main, 9},
+          {C::StateChanged, P::Main, 10},
+          {C::Created, P::Advanced, 4},
+          {C::Reordered, P::Main, 0}}},
         // The same elements in another order is a reorder alone.
         {"order",
-         {Element(T::Main, 10, "ADVANCED"), Element(T::Main, 9, "MAIN", true), Element(T::Main, 66, "Level 1: 200 DPI")},
-         {{C::Reordered, T::Main, 0}}},
+         {Element(P::Main, 10, "ADVANCED"), Element(P::Main, 9, "MAIN", true), Element(P::Main, 66, "Level 1: 200 DPI")},
+         {{C::Reordered, P::Main, 0}}},
         // The same index in another table is another element.
         {"table",
-         {Element(T::Main, 9, "MAIN", true), Element(T::Main, 10, "ADVANCED"), Element(T::Color, 66, "Level 1: 200 DPI")},
-         {{C::Destroyed, T::Main, 66}, {C::Created, T::Color, 66}, {C::Reordered, T::Main, 0}}},
+         {Element(P::Main, 9, "MAIN", true), Element(P::Main, 10, "ADVANCED"), Element(P::Color, 66, "Level 1: 200 DPI")},
+         {{C::Destroyed, P::Main, 66}, {C::Created, P::Color, 66}, {C::Reordered, P::Main, 0}}},
         {"empty",
          {},
-         {{C::Destroyed, T::Main, 9}, {C::Destroyed, T::Main, 10}, {C::Destroyed, T::Main, 66}, {C::Reordered, T::Main, 0}}},
+         {{C::Destroyed, P::Main, 9}, {C::Destroyed, P::Main, 10}, {C::Destroyed, P::Main, 66}, {C::Reordered, P::Main, 0}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -58,7 +58,7 @@ TEST(AccessibleChanges, TellWhatChangedBetweenTwoSnapshots) {
 }
 
 TEST(AccessibleChanges, EachStateThatMattersIsAChange) {
-    const AccessibleElement before = Element(T::Main, 3, "Apply");
+    const AccessibleElement before = Element(P::Main, 3, "Apply");
     AccessibleElement pressed = before;
     pressed.pressed = true;
     AccessibleElement disabled = before;
@@ -67,7 +67,7 @@ TEST(AccessibleChanges, EachStateThatMattersIsAChange) {
     focused.focused = true;
     AccessibleElement moved = before;
     moved.rect.y = 50;  // a place is no state: nothing to tell
-    const std::vector<AccessibleChange> stateChanged = {{C::StateChanged, T::Main, 3}};
+    const std::vector<AccessibleChange> stateChanged = {{C::StateChanged, P::Main, 3}};
     EXPECT_EQ(AccessibleChanges({before}, {pressed}), stateChanged);
     EXPECT_EQ(AccessibleChanges({before}, {disabled}), stateChanged);
     EXPECT_EQ(AccessibleChanges({focused}, {before}), stateChanged);

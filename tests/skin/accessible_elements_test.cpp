@@ -17,7 +17,7 @@ namespace ab = advanced_button;
 SkinLayout ShippedLayout(Language language) {
     SkinLayout layout;
     const SkinLoadActions actions{[](std::string_view message) { ADD_FAILURE() << message; }, [] { ADD_FAILURE() << "exit"; }};
-    EXPECT_TRUE(LoadSkinLayout(zrv::test::SourceDir() + "/data/skins", language, layout, actions));
+    EXPECT_TRUE(LoadSkinLayout(test::SkinsDir(), language, layout, actions));
     return layout;
 }
 

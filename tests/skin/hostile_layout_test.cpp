@@ -18,8 +18,8 @@
 namespace zrv {
 namespace {
 
-constexpr int kConfirmRow = WarningRowOf(WarningButton::Confirm);
-constexpr int kCancelRow = WarningRowOf(WarningButton::Cancel);
+constexpr int kWarningConfirmRow = WarningRowOf(WarningButton::Confirm);
+constexpr int kWarningCancelRow = WarningRowOf(WarningButton::Cancel);
 
 constexpr Size kSurface{800, 600};
 constexpr int32_t kValues[] = {INT32_MIN, INT32_MIN + 1, -1, 0, 1, 300, INT32_MAX - 1, INT32_MAX};
@@ -141,7 +141,7 @@ TEST(HostileLayout, WarningPaintsTheTrueTextPlaces) {
         SCOPED_TRACE(Describe(b));
         const SkinLayout layout = ExtremeLayout(b);
         FakeImageSource images(kSurface);
-        for (int hover : {kNoRow, kConfirmRow, kCancelRow}) {
+        for (int hover : {kNoRow, kWarningConfirmRow, kWarningCancelRow}) {
             RecordingCanvas canvas;
             PaintWarning(images, canvas, kSurface, hover, layout.WarningButtons, Language::English);
             const auto texts = canvas.Of(PaintOp::kText);

@@ -37,6 +37,10 @@ inline std::vector<std::string> FactoryApplyWithLevel0(const std::string& level0
 // As the simulated mouse prints it.
 inline const std::vector<std::string> kFactoryApply = FactoryApplyWithLevel0("FEATURE 07 09 40 58 0F 00 00 00");
 
+// The simulated program's last lines when the mouse goes: the icon away, the host's exit
+// report, the pointer speed back, the end.
+inline const std::vector<std::string> kUnplugEnd = {"TRAY DELETE", "FEATURE 07 20 00 00 00 00 00 00", "POINTER 10", "EXIT"};
+
 // As the recording desktop logs it in process: the apply also asks for a repaint once the DPI
 // reports are sent.
 inline std::vector<std::string> FactoryApplyWithRepaint() {

@@ -9,5 +9,7 @@ namespace zrv::test {
 const std::string& SourceDir();
 // The build's bin folder: the executables, the helpers and their data.
 const std::string& BinDir();
+// The shipped skins (data/skins in the source tree).
+inline std::string SkinsDir() { return SourceDir() + "/data/skins"; }
 
 }  // namespace zrv::test

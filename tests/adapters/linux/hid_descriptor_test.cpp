@@ -60,13 +60,13 @@ const Bytes kTwoCollections =
 
 const Bytes kLongItem = {0xFE, 0x02, 0x10, 0xAA, 0xBB};
 
-struct Case {
+struct DescriptorCase {
     std::string name;
     Bytes descriptor;
     std::optional<HidDescriptorCaps> expected;  // usage page, usage, input, output, feature
 };
 
-std::vector<Case> Cases() {
+std::vector<DescriptorCase> Cases() {
     const Bytes cutCollection(kVendorInput.begin(), kVendorInput.end() - 1);
     return {
         {"boot mouse without report IDs", kBootMouse, HidDescriptorCaps{0x01, 0x02, 4, 0, 0}},
@@ -99,7 +99,7 @@ std::vector<Case> Cases() {
 }
 
 TEST(HidDescriptor, ComputesUsageAndReportLengths) {
-    for (const Case& c : Cases()) {
+    for (const DescriptorCase& c : Cases()) {
         SCOPED_TRACE(c.name);
         const auto caps = ParseHidReportDescriptor(c.descriptor);
         ASSERT_EQ(caps.has_value(), c.expected.has_value());

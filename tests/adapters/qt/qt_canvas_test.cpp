@@ -21,8 +21,6 @@
 namespace zrv {
 namespace {
 
-const std::string kSkins = zrv::test::SourceDir() + "/data/skins";
-
 void EnsureApp() {
     if (!QCoreApplication::instance()) TestApp();
 }
@@ -36,9 +34,9 @@ class ShippedSkin : public ::testing::Test {
 protected:
     void SetUp() override {
         EnsureApp();
-        images_ = MakeQtImageSource(kSkins);
+        images_ = MakeQtImageSource(test::SkinsDir());
         SkinLoadActions actions{[](std::string_view m) { ADD_FAILURE() << m; }, [] {}};
-        ASSERT_TRUE(LoadSkinLayout(kSkins, Language::English, layout_, actions));
+        ASSERT_TRUE(LoadSkinLayout(test::SkinsDir(), Language::English, layout_, actions));
         mask_ = images_->LoadSkinImage(kMainMaskImage);
         ASSERT_NE(mask_, nullptr);
     }
@@ -247,13 +245,13 @@ TEST(QtCanvas, AReleasedBufferIsMadeAgainByTheNextPaint) {
 
 TEST(QtCanvas, DecodeFailsQuietly) {
     EnsureApp();
-    EXPECT_FALSE(DecodeSkinImageFile(kSkins + "/no_such_image.jpg"));
+    EXPECT_FALSE(DecodeSkinImageFile(test::SkinsDir() + "/no_such_image.jpg"));
     const std::string junk = ::testing::TempDir() + "zrv_not_a.jpg";
     std::ofstream(junk) << "not a jpeg";
     EXPECT_FALSE(DecodeSkinImageFile(junk));
-    auto decoded = DecodeSkinImageFile(kSkins + "/main_normal.jpg");
+    auto decoded = DecodeSkinImageFile(test::SkinsDir() + "/main_normal.jpg");
     ASSERT_TRUE(decoded);
-    const QImage reference(QString::fromStdString(kSkins + "/main_normal.jpg"));
+    const QImage reference(QString::fromStdString(test::SkinsDir() + "/main_normal.jpg"));
     EXPECT_EQ(decoded->width, reference.width());
     EXPECT_EQ(decoded->Pixel(100, 50), At(reference, 100, 50));
 }

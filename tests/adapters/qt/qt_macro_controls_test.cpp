@@ -23,10 +23,6 @@
 namespace zrv {
 namespace {
 
-void Spin() {
-    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-}
-
 struct RecordingSink : MacroControlEvents {
     void OnNameSelectionChanged() override { ++nameChanges; }
     void OnDelayEditClosed(int32_t row, std::optional<std::string> text) override { closes.push_back({row, std::move(text)}); }

@@ -30,10 +30,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-void Spin() {
-    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-}
-
 void SendMouse(QWidget& widget, QEvent::Type type, QPoint p, Qt::MouseButton button, Qt::MouseButtons held) {
     QMouseEvent event(type, QPointF(p), QPointF(widget.mapToGlobal(p)), button, held, Qt::NoModifier);
     QApplication::sendEvent(&widget, &event);

@@ -19,11 +19,9 @@
 namespace zrv {
 namespace {
 
-const std::string kSkins = zrv::test::SourceDir() + "/data/skins";
-
 QApplication& App() { return TestApp(); }
 
-QImage Load(const std::string& name) { return QImage(QString::fromStdString(kSkins + "/" + name)); }
+QImage Load(const std::string& name) { return QImage(QString::fromStdString(test::SkinsDir() + "/" + name)); }
 
 bool IsBackground(QRgb c) { return qRed(c) > 100 && qGreen(c) > 100 && qBlue(c) > 100; }
 
@@ -40,7 +38,7 @@ SkinLayout LoadLayout(int language) {
     SkinLayout layout;
     std::vector<std::string> messages;
     SkinLoadActions actions{[&](std::string_view m) { messages.emplace_back(m); }, [] {}};
-    EXPECT_TRUE(LoadSkinLayout(kSkins, LanguageFromStored(language), layout, actions));
+    EXPECT_TRUE(LoadSkinLayout(test::SkinsDir(), LanguageFromStored(language), layout, actions));
     EXPECT_TRUE(messages.empty()) << messages.front();
     return layout;
 }

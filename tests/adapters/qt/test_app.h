@@ -27,4 +27,9 @@ inline bool SpinUntil(const std::function<bool()>& done, int ms = 3000) {
     return done();
 }
 
+// A few turns of the event loop, for what a call posts to it.
+inline void Spin() {
+    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
 }  // namespace zrv
