@@ -1,0 +1,16 @@
+// UTF-8 inside the program, UTF-16 at every Windows call.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace zrv {
+
+// Invalid UTF-8 becomes U+FFFD, never a silently different name.
+std::wstring WideFromUtf8(std::string_view text);
+std::string Utf8FromWide(std::wstring_view text);
+
+// The system's message for a GetLastError() code, in UTF-8, without the trailing line break.
+std::string SystemMessage(unsigned long error);
+
+}  // namespace zrv
