@@ -1,5 +1,7 @@
 #include "app/program_paths.h"
 
+#include "core/file_path.h"
+
 #include <filesystem>
 #include <system_error>
 
@@ -46,10 +48,10 @@ ProgramPaths PathsOf(const std::string& userFolder, const std::string& dataFolde
             "",
             userFolder,
             dataFolder,
-            userFolder + "/" + kSettingsFileName,
-            dataFolder + "/skins",
-            userFolder + "/" + kAppRulesFileName,
-            userFolder + "/" + kNoticesFileName};
+            JoinPath(userFolder, kSettingsFileName),
+            JoinPath(dataFolder, "skins"),
+            JoinPath(userFolder, kAppRulesFileName),
+            JoinPath(userFolder, kNoticesFileName)};
 }
 
 namespace {
@@ -69,7 +71,7 @@ ProgramPaths ResolvePaths(const PathEnvironment& environment) {
     if (canWrite && (HoldsConfig(program) || !installed)) return PathsOf(program);
     const std::string data = installed ? environment.installedDataFolder : program;
     // Without a configuration folder there is nowhere else to write.
-    ProgramPaths paths = PathsOf(environment.configHome.empty() ? program : environment.configHome + "/" + kUserFolderName, data);
+    ProgramPaths paths = PathsOf(environment.configHome.empty() ? program : JoinPath(environment.configHome, kUserFolderName), data);
     paths.programFolder = program;
     return paths;
 }

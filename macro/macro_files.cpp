@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <utility>
 #include <vector>
+#include "core/file_path.h"
 #include "core/index.h"
 
 #include "config/ini.h"
@@ -145,14 +146,14 @@ Status SaveUserMacros(const MacroTable& table, const std::string& path) {
 }
 
 std::string MacroFilePathFor(const std::string& programFolder, Language language) {
-    return programFolder + "/" + (language == Language::English ? kEnglishMacroFileName : kChineseMacroFileName);
+    return JoinPath(programFolder, language == Language::English ? kEnglishMacroFileName : kChineseMacroFileName);
 }
 
 std::string DefaultMacroFilePath(const std::string& skinFolder, Language language) {
-    return skinFolder + (language == Language::English ? "/INI_EN/defMacro.dat" : "/INI_CN/defMacro.dat");
+    return JoinPath(skinFolder, language == Language::English ? "INI_EN/defMacro.dat" : "INI_CN/defMacro.dat");
 }
 
-std::string PresetMacroFilePath(const std::string& programFolder) { return programFolder + "/" + kPresetMacroFileName; }
+std::string PresetMacroFilePath(const std::string& programFolder) { return JoinPath(programFolder, kPresetMacroFileName); }
 
 int32_t InitialEventRow(const MacroTable& table) {
     const int32_t m = table.currentMacro;

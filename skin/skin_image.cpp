@@ -3,6 +3,7 @@
 #include <system_error>
 #include <utility>
 
+#include "core/file_path.h"
 #include "ports/log.h"
 
 namespace zrv {
@@ -43,7 +44,7 @@ void CachedImageSource::Forget() {
 }
 
 std::shared_ptr<const SkinImage> CachedImageSource::Load(std::string_view name, double density) const {
-    const std::string path = folder_ + "/" + std::string(name);
+    const std::string path = JoinPath(folder_, name);
     // Every paint looks: the size's look also refuses what is no regular file.
     std::error_code error;
     const uintmax_t size = std::filesystem::file_size(path, error);

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 
+#include "core/file_path.h"
 #include "config/ini.h"
 #include "core/parse_int.h"
 #include "core/texts.h"
@@ -96,7 +97,7 @@ std::optional<SkinFields> ReadSkinEntry(const std::string& filePath, std::string
 }
 
 std::string SkinLayoutPath(const std::string& skinFolder, const SkinLayoutFile& file, Language language) {
-    return skinFolder + "/" + std::string(language == Language::Chinese ? file.chinese : file.english);
+    return JoinPath(skinFolder, language == Language::Chinese ? file.chinese : file.english);
 }
 
 bool LoadSkinLayout(const std::string& skinFolder, Language language, SkinLayout& layout, const SkinLoadActions& actions) {

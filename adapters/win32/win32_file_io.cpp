@@ -44,6 +44,17 @@ std::string FolderOf(const std::string& path) {
     return slash == 0 ? path.substr(0, 1) : path.substr(0, slash);
 }
 
+// A reader (this program's other thread, another process, a virus scanner) holding the old
+// file open makes the move over it fail for a moment; the move is tried again a few times.
+bool MoveOver(const std::wstring& from, const std::wstring& to) {
+    for (int attempt = 0;; ++attempt) {
+        if (MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return true;
+        const DWORD error = GetLastError();
+        if ((error != ERROR_ACCESS_DENIED && error != ERROR_SHARING_VIOLATION) || attempt == 100) return false;
+        Sleep(attempt < 10 ? 1 : 10);
+    }
+}
+
 bool WriteAll(HANDLE file, std::string_view bytes) {
     while (!bytes.empty()) {
         const DWORD chunk = bytes.size() > (1u << 30) ? (1u << 30) : static_cast<DWORD>(bytes.size());
@@ -123,8 +134,9 @@ Status ReplaceFileAtomically(const std::string& path, std::string_view bytes) {
     Handle file(CreateFileW(wideTemporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file.Valid()) {
         const DWORD error = GetLastError();
-        // The folder refuses new files; the file itself may still take its new content.
-        if (hadOld && error == ERROR_ACCESS_DENIED) {
+        // The folder refuses new files (and the name is not taken by a folder); the file
+        // itself may still take its new content.
+        if (hadOld && error == ERROR_ACCESS_DENIED && GetFileAttributesW(wideTemporary.c_str()) == INVALID_FILE_ATTRIBUTES) {
             const Status inPlace = WriteInPlace(path, bytes);
             if (inPlace) return {};
             return MakeError("cannot create a file in " + FolderOf(path) + ": " + SystemMessage(error) + "; " + inPlace.error().what);
@@ -140,8 +152,7 @@ Status ReplaceFileAtomically(const std::string& path, std::string_view bytes) {
     if (!WriteAll(file.Get(), bytes)) return fail("cannot write");
     if (!FlushFileBuffers(file.Get())) return fail("cannot flush");
     if (!file.Close()) return fail("cannot close");
-    if (!MoveFileExW(wideTemporary.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-        return fail("cannot rename");
+    if (!MoveOver(wideTemporary, target)) return fail("cannot rename");
     return {};
 }
 

@@ -1,8 +1,6 @@
 #include "app/program_controller.h"
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <condition_variable>
@@ -24,6 +22,8 @@
 #include "tests/support/recording_desktop.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/test_paths.h"
+
+#include "tests/support/processes.h"
 
 namespace zrv {
 namespace {
@@ -865,9 +865,8 @@ TEST_F(ProgramControllerTest, AFailedSaveIsSaidOnlyWhenTheUserAskedForIt) {
 
 TEST_F(ProgramControllerTest, StartupRemovesTheTemporaryFilesOfKilledWrites) {
     WriteConfig(1, 0, FactoryProfile);
-    const pid_t ended = fork();
-    if (ended == 0) _exit(0);
-    waitpid(ended, nullptr, 0);
+    const unsigned long ended = test::EndedProcessId();
+    ASSERT_NE(ended, 0u);
     const std::string stale = ConfigPath() + "." + std::to_string(ended) + ".tmp";
     std::ofstream(stale) << "[Init]\r\n";
     ASSERT_TRUE(Start(RecordingHidSystem::MouseInterfaces()));

@@ -1,6 +1,4 @@
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <chrono>
 #include <filesystem>
@@ -8,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "adapters/linux/unique_fd.h"
 #include "config/ini.h"
 #include "config/settings.h"
 #include "tests/support/files.h"
@@ -373,6 +370,19 @@ TEST(Settings, MissingCurConfigWorksOnProfileZero) {
     EXPECT_EQ(back, Sample());
 }
 
+#ifndef _WIN32
+}  // namespace
+}  // namespace zrv
+
+// Windows has no named pipe at a file's path.
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include "adapters/linux/unique_fd.h"
+
+namespace zrv {
+namespace {
+
 // Nothing writes to a named pipe at the settings path: a blocking open would wait for a
 // writer for ever, before the window is even shown. The reads refuse it at once.
 TEST(Settings, APipeAtTheSettingsPathIsRefusedWithoutWaiting) {
@@ -401,6 +411,7 @@ TEST(Settings, APipeAtTheSettingsPathIsRefusedWithoutWaiting) {
     EXPECT_EQ(r.loaded, FactoryProfile);  // no file read: profile 1 as shipped
     EXPECT_EQ(r.current, 0);
 }
+#endif
 
 }  // namespace
 }  // namespace zrv

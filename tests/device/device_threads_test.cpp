@@ -17,6 +17,8 @@
 #include "macro/macro_table.h"
 #include "sim/recording_hid.h"
 
+#include "tests/support/processes.h"
+
 namespace zrv {
 namespace {
 
@@ -120,7 +122,7 @@ const std::vector<uint8_t> kRelease{0x06, 0xF5, 0x80};
 class DeviceThreadsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir_ = std::filesystem::temp_directory_path() / ("zrv_threads_" + std::to_string(::getpid()) + "_" +
+        dir_ = std::filesystem::temp_directory_path() / ("zrv_threads_" + std::to_string(test::CurrentProcessId()) + "_" +
                                                          ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::create_directories(dir_);
         configPath_ = (dir_ / "config.ini").string();

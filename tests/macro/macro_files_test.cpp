@@ -11,6 +11,8 @@
 #include "config/ini.h"
 #include "ports/log.h"
 
+#include "tests/support/processes.h"
+
 namespace zrv {
 namespace {
 
@@ -19,7 +21,7 @@ namespace fs = std::filesystem;
 class MacroFiles : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("zrv_macro_files_" + std::to_string(::getpid()) + "_" +
+        dir_ = fs::temp_directory_path() / ("zrv_macro_files_" + std::to_string(test::CurrentProcessId()) + "_" +
                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dir_);
         fs::create_directories(dir_);

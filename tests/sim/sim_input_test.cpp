@@ -1,9 +1,6 @@
 #include "sim/sim_input.h"
 
-#include "adapters/linux/fd_input_stream.h"
-
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <future>
 #include <optional>
@@ -11,19 +8,20 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/test_pipe.h"
+
 namespace zrv {
 namespace {
 
 // What the reader makes of the input, written in the given pieces.
 std::vector<std::string> Read(const std::vector<std::string>& pieces) {
-    int fds[2];
-    EXPECT_EQ(pipe(fds), 0);
+    test::TestPipe pipe;
+    EXPECT_TRUE(pipe.Ok());
     std::vector<std::string> seen;
     std::promise<void> ended;
     {
-        FdInputStream input(fds[0]);
         SimInputReader reader(
-            input,
+            pipe.Input(),
             [&](const SimCommand& c) {
                 std::string line = c.kind == SimCommand::Kind::Unplug ? "UNPLUG" : "INPUT";
                 for (uint8_t b : c.bytes) line += " " + std::to_string(b);
@@ -32,37 +30,29 @@ std::vector<std::string> Read(const std::vector<std::string>& pieces) {
             [&] { ended.set_value(); });
         std::thread writer([&] {
             for (const std::string& piece : pieces)
-                for (size_t done = 0; done < piece.size();) {
-                    const ssize_t n = write(fds[1], piece.data() + done, piece.size() - done);
-                    if (n <= 0) break;
-                    done += static_cast<size_t>(n);
-                }
-            close(fds[1]);
+                if (!pipe.Write(piece)) break;
+            pipe.CloseWrite();
         });
         writer.join();
         ended.get_future().wait();
     }
-    close(fds[0]);
     return seen;
 }
 
 // A reader ended while its input is still open (the program's own exit) returns at once and
 // does not report an end of input.
 TEST(SimInput, EndedBeforeTheInputItStopsWithoutAnEnd) {
-    int fds[2];
-    ASSERT_EQ(pipe(fds), 0);
+    test::TestPipe pipe;
+    ASSERT_TRUE(pipe.Ok());
     std::promise<void> seen;
     bool ended = false;
     {
-        FdInputStream input(fds[0]);
         SimInputReader reader(
-            input, [&](const SimCommand&) { seen.set_value(); }, [&] { ended = true; });
-        ASSERT_EQ(write(fds[1], "UNPLUG\nUNP", 10), 10);
+            pipe.Input(), [&](const SimCommand&) { seen.set_value(); }, [&] { ended = true; });
+        ASSERT_TRUE(pipe.Write("UNPLUG\nUNP"));
         seen.get_future().wait();  // blocked again, on the rest of the line
     }
     EXPECT_FALSE(ended);
-    close(fds[1]);
-    close(fds[0]);
 }
 
 TEST(SimInput, LinesWhateverTheChunks) {

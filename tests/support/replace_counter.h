@@ -1,11 +1,7 @@
 // Counts how often a file is put in place by a rename into its folder (a crash-safe
-// replacement), as the kernel reports it.
+// replacement), as the system reports it.
 #pragma once
 
-#include <sys/inotify.h>
-#include <unistd.h>
-
-#include <cstring>
 #include <filesystem>
 #include <string>
 
@@ -13,35 +9,23 @@ namespace zrv::test {
 
 class ReplaceCounter {
 public:
-    explicit ReplaceCounter(const std::filesystem::path& file)
-        : name_(file.filename().string()), fd_(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
-        if (fd_ >= 0) inotify_add_watch(fd_, file.parent_path().c_str(), IN_MOVED_TO);
-    }
-    ~ReplaceCounter() {
-        if (fd_ >= 0) close(fd_);
-    }
+    explicit ReplaceCounter(const std::filesystem::path& file);
+    ~ReplaceCounter();
     ReplaceCounter(const ReplaceCounter&) = delete;
     ReplaceCounter& operator=(const ReplaceCounter&) = delete;
 
-    bool Ok() const { return fd_ >= 0; }
-    // Replacements since the last call.
-    int Take() {
-        int count = 0;
-        alignas(inotify_event) char buffer[4096];
-        for (;;) {
-            const ssize_t n = read(fd_, buffer, sizeof buffer);
-            if (n <= 0) return count;
-            for (ssize_t at = 0; at < n;) {
-                const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
-                if (event->len > 0 && name_ == event->name) ++count;
-                at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
-            }
-        }
-    }
+    bool Ok() const { return ok_; }
+    // Replacements since the last call. Linux counts every rename (inotify); Windows tells
+    // only whether the file is another one than at the last call (its file index), so two
+    // replacements count as one there.
+    int Take();
 
 private:
+    std::filesystem::path file_;
     std::string name_;
-    int fd_;
+    bool ok_ = false;
+    int fd_ = -1;
+    unsigned long long identity_ = 0;
 };
 
 }  // namespace zrv::test

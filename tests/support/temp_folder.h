@@ -1,8 +1,8 @@
 // A fresh folder of the test's own under the temporary folder, removed with everything in it.
 #pragma once
 
-#include <cstdlib>
 #include <filesystem>
+#include <random>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -11,11 +11,20 @@ namespace zrv::test {
 
 class TempFolder {
 public:
-    // mkdtemp: parallel test programs (ctest -j) never share a folder.
+    // A random name that create_directory takes only when it is new: parallel test programs
+    // (ctest -j) never share a folder.
     explicit TempFolder(std::string_view prefix = "zrv") {
-        std::string pattern = (std::filesystem::temp_directory_path() / (std::string(prefix) + "-XXXXXX")).string();
-        if (!::mkdtemp(pattern.data())) throw std::runtime_error("cannot create a folder from " + pattern);
-        path_ = pattern;
+        std::random_device random;
+        const std::filesystem::path base = std::filesystem::temp_directory_path();
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            std::filesystem::path candidate = base / (std::string(prefix) + "-" + std::to_string(random()));
+            std::error_code error;
+            if (std::filesystem::create_directory(candidate, error)) {
+                path_ = std::move(candidate);
+                return;
+            }
+        }
+        throw std::runtime_error("cannot create a folder in " + base.string());
     }
     ~TempFolder() {
         std::error_code ignored;
