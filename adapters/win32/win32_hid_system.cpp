@@ -301,6 +301,8 @@ void Win32HidSystem::WindowLoop(std::promise<HWND>* ready) {
     DestroyWindow(window);
 }
 
+// Window messages carry their pointers as integers.
+// NOLINTBEGIN(performance-no-int-to-ptr)
 LRESULT CALLBACK Win32HidSystem::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_NCCREATE) {
         const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lParam);
@@ -317,6 +319,7 @@ LRESULT CALLBACK Win32HidSystem::WindowProc(HWND window, UINT message, WPARAM wP
     }
     return DefWindowProcW(window, message, wParam, lParam);
 }
+// NOLINTEND(performance-no-int-to-ptr)
 
 void Win32HidSystem::Deliver(WPARAM event, const DEV_BROADCAST_HDR* header) {
     DeviceNotification notification;

@@ -346,11 +346,14 @@ TEST(Win32HidSystem, MissingDllsListNothing) {
 
 // Wine's hid.dll and SetupAPI answer, but no mouse of ours is among their devices.
 TEST(Win32HidSystem, TheSystemsOwnDllsLoadAndListNoMouse) {
+    LogCapture log;
     const Win32HidApi api = LoadWin32HidApi();
     EXPECT_TRUE(MissingHidFunctions(api).empty()) << testing::PrintToString(MissingHidFunctions(api));
     Win32HidSystem hid(api);
     DeviceLink link;
     EXPECT_FALSE(Discover(link, hid).found);
+    // The listing itself worked: a failing SetupAPI or device would have been logged.
+    EXPECT_TRUE(LogCapture::Lines().empty()) << testing::PrintToString(LogCapture::Lines());
 }
 
 class NotificationLog {
