@@ -18,7 +18,7 @@
 #include <thread>
 #include <vector>
 
-#include "ports/log.h"
+#include "tests/support/log_capture.h"
 #include "tests/support/temp_folder.h"
 
 namespace zrv {
@@ -82,34 +82,7 @@ std::vector<Node> TypicalNodes() {
     };
 }
 
-// The device warnings logged while it lives.
-class LogCapture {
-public:
-    LogCapture() { SetLogSink(&Capture); }
-    ~LogCapture() {
-        SetLogSink(nullptr);
-        std::lock_guard lock(mutex_);
-        lines_.clear();
-    }
-    static std::vector<std::string> Lines() {
-        std::lock_guard lock(mutex_);
-        return lines_;
-    }
-    static bool Has(const std::string& part) {
-        for (const auto& line : Lines())
-            if (line.find(part) != std::string::npos) return true;
-        return false;
-    }
-
-private:
-    static void Capture(LogArea area, LogLevel level, std::string_view message) {
-        if (area != LogArea::Device || level != LogLevel::Warning) return;
-        std::lock_guard lock(mutex_);
-        lines_.emplace_back(message);
-    }
-    static inline std::mutex mutex_;
-    static inline std::vector<std::string> lines_;
-};
+using test::LogCapture;
 
 TEST(HidrawSystem, ListsNodesInNumericOrder) {
     FakeSystem system(TypicalNodes());
