@@ -3,6 +3,7 @@
 #include <system_error>
 #include <utility>
 
+#include "core/utf8_path.h"
 #include "ports/log.h"
 
 namespace zrv {
@@ -46,8 +47,9 @@ std::shared_ptr<const SkinImage> CachedImageSource::Load(std::string_view name, 
     const std::string path = folder_ + "/" + std::string(name);
     // Every paint looks: the size's look also refuses what is no regular file.
     std::error_code error;
-    const uintmax_t size = std::filesystem::file_size(path, error);
-    const auto modified = error ? std::filesystem::file_time_type{} : std::filesystem::last_write_time(path, error);
+    const std::filesystem::path file = PathFromUtf8(path);
+    const uintmax_t size = std::filesystem::file_size(file, error);
+    const auto modified = error ? std::filesystem::file_time_type{} : std::filesystem::last_write_time(file, error);
     if (error) {
         Unreadable(path, error.message());
         return nullptr;
