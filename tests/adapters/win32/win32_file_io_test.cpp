@@ -10,6 +10,8 @@
 #include "config/settings.h"
 #include "macro/macro_files.h"
 #include "ports/file_io.h"
+#include "skin/skin_image.h"
+#include "skin/skin_layout.h"
 #include "tests/adapters/win32/win32_test_folder.h"
 
 namespace zrv {
@@ -148,6 +150,33 @@ TEST(Win32FileIo, ChineseFolderAndFileNames) {
     ASSERT_TRUE(PrepareUserFolder(paths));
     for (const char* name : kUserFiles) EXPECT_EQ(ReadBytes(folder.File("用户\\程序\\") + name), kBefore) << name;
     EXPECT_EQ(ProgramFolderOf("C:\\游戏\\ZRV_Vantix.exe"), "C:\\游戏");
+
+    // A missing macro file is said; a present one is not.
+    int missing = 0;
+    LoadUserMacros(table, macros, [&](MacroProblem) { ++missing; });
+    EXPECT_EQ(missing, 0);
+    LoadUserMacros(table, settingsFolder + "\\无.dat", [&](MacroProblem) { ++missing; });
+    EXPECT_EQ(missing, 1);
+
+    // The skin's layout files and images.
+    const std::string skins = folder.File("皮肤");
+    ASSERT_TRUE(CreateDirectoryW(WideFromUtf8(skins).c_str(), nullptr));
+    ASSERT_TRUE(CreateDirectoryW(WideFromUtf8(skins + "\\INI_CN").c_str(), nullptr));
+    ASSERT_TRUE(WriteBytes(SkinLayoutPath(skins, kSkinMainFile, Language::Chinese), "[Main]\r\n0=1,2,3,4,5,6,标签\r\n"));
+    bool ended = false;
+    const auto entry = ReadSkinEntry(SkinLayoutPath(skins, kSkinMainFile, Language::Chinese), "Main", 0, Language::Chinese,
+                                     {nullptr, [&] { ended = true; }});
+    ASSERT_TRUE(entry);
+    EXPECT_EQ((*entry)[6], "标签");
+    EXPECT_FALSE(ended);
+    ASSERT_TRUE(WriteBytes(skins + "\\图.jpg", "jpeg"));
+    std::string decoded;
+    const CachedImageSource images(skins, [&](const std::string& file) {
+        decoded = ReadBytes(file);
+        return std::optional<SkinImage>(SkinImage{"图.jpg", 1, 1, {0}});
+    });
+    EXPECT_NE(images.LoadSkinImage("图.jpg"), nullptr);
+    EXPECT_EQ(decoded, "jpeg");
 }
 
 // The id of a process that is running (suspended) until Ended() ends it.
