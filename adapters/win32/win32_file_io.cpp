@@ -82,6 +82,36 @@ DWORD WriteDenied(const std::wstring& path) {
     return file.Valid() ? 0 : GetLastError();
 }
 
+// A symbolic link stays and the file it names is replaced, as on POSIX. A link whose
+// target is missing is refused. (Wine shows no Windows links: untested there.)
+Expected<std::string> FollowLink(const std::string& path) {
+    const std::wstring wide = WideFromUtf8(path);
+    const DWORD attributes = GetFileAttributesW(wide.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_REPARSE_POINT)) return path;
+    Handle file(CreateFileW(wide.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                            FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file.Valid()) return SystemError("cannot follow the link", path, GetLastError());
+    std::wstring target(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD n = GetFinalPathNameByHandleW(file.Get(), target.data(), static_cast<DWORD>(target.size()),
+                                                  FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+        if (n == 0) return SystemError("cannot follow the link", path, GetLastError());
+        if (n < target.size()) {
+            target.resize(n);
+            return Utf8FromWide(target);
+        }
+        target.resize(n);
+    }
+}
+
+// A file of an earlier process with our id is stale; a hidden or system one (killed after
+// taking the old file's attributes) cannot be overwritten, only deleted.
+bool RemovedStale(const std::wstring& temporary) {
+    const DWORD attributes = GetFileAttributesW(temporary.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY) &&
+           SetFileAttributesW(temporary.c_str(), FILE_ATTRIBUTE_NORMAL) && DeleteFileW(temporary.c_str());
+}
+
 // What the system's own INI writer does: the whole content over the old, flushed.
 Status WriteInPlace(const std::string& path, std::string_view bytes) {
     Handle file(CreateFileW(WideFromUtf8(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
@@ -168,7 +198,10 @@ Expected<std::optional<std::string>> ReadWholeFile(const std::string& path) {
 
 std::string TemporaryPathFor(const std::string& path) { return path + "." + std::to_string(GetCurrentProcessId()) + ".tmp"; }
 
-Status ReplaceFileAtomically(const std::string& path, std::string_view bytes) {
+Status ReplaceFileAtomically(const std::string& requestedPath, std::string_view bytes) {
+    const auto resolved = FollowLink(requestedPath);
+    if (!resolved) return resolved.error();
+    const std::string& path = *resolved;
     const std::wstring target = WideFromUtf8(path);
     const std::string temporary = TemporaryPathFor(path);
     const std::wstring wideTemporary = WideFromUtf8(temporary);
@@ -185,19 +218,28 @@ Status ReplaceFileAtomically(const std::string& path, std::string_view bytes) {
         if (const DWORD denied = WriteDenied(target)) return SystemError("not writable:", path, denied);
     }
 
-    Handle file(
-        CreateFileW(wideTemporary.c_str(), GENERIC_WRITE | DELETE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    const auto create = [&] {
+        return CreateFileW(wideTemporary.c_str(), GENERIC_WRITE | DELETE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
+                           nullptr);
+    };
+    HANDLE created = create();
+    DWORD createError = created == INVALID_HANDLE_VALUE ? GetLastError() : 0;
+    if (createError == ERROR_ACCESS_DENIED && RemovedStale(wideTemporary)) {
+        created = create();
+        createError = created == INVALID_HANDLE_VALUE ? GetLastError() : 0;
+    }
+    Handle file(created);
     if (!file.Valid()) {
-        const DWORD error = GetLastError();
         // The folder refuses new files (a folder at the temporary's name is no such refusal);
         // the file itself may still take its new content.
-        if (hadOld && error == ERROR_ACCESS_DENIED && GetFileAttributesW(wideTemporary.c_str()) == INVALID_FILE_ATTRIBUTES) {
+        if (hadOld && createError == ERROR_ACCESS_DENIED &&
+            GetFileAttributesW(wideTemporary.c_str()) == INVALID_FILE_ATTRIBUTES) {
             const Status inPlace = WriteInPlace(path, bytes);
             if (inPlace) return {};
-            return MakeError("cannot create a file in " + FolderOf(path) + ": " + SystemMessage(error) + "; " +
+            return MakeError("cannot create a file in " + FolderOf(path) + ": " + SystemMessage(createError) + "; " +
                              inPlace.error().what);
         }
-        return SystemError("cannot create a file for", temporary, error);
+        return SystemError("cannot create a file for", temporary, createError);
     }
     // Where the file system cannot delete on close, the file is deleted by name on failure
     // and a kill leaves it to RemoveStaleTemporaryFiles.
@@ -223,7 +265,10 @@ Status ReplaceFileAtomically(const std::string& path, std::string_view bytes) {
     return {};
 }
 
-void RemoveStaleTemporaryFiles(const std::string& path) {
+void RemoveStaleTemporaryFiles(const std::string& requestedPath) {
+    const auto resolved = FollowLink(requestedPath);
+    if (!resolved) return;
+    const std::string& path = *resolved;
     const std::string folder = FolderOf(path);
     const std::string prefix = NameOf(path) + ".";
     constexpr std::string_view suffix = ".tmp";

@@ -110,6 +110,22 @@ TEST(Win32FileIo, AFailedReplacementKeepsTheOldFile) {
     EXPECT_EQ(ReadBytes(path), kAfter);
 }
 
+// A temporary file of an earlier process with this one's id, with attributes that stop an
+// overwrite (a hidden one, killed after taking the old file's attributes), neither stops the
+// write nor stays.
+TEST(Win32FileIo, ALeftTemporaryOfThisIdIsReplaced) {
+    Win32Folder folder;
+    const std::string path = folder.File("config.ini");
+    ASSERT_TRUE(WriteBytes(path, kBefore));
+    ASSERT_TRUE(WriteBytes(TemporaryPathFor(path), "[A]\r\nk=0\r\n"));
+    // Windows refuses to overwrite a hidden file (Wine does not: there the test shows only
+    // that the file goes).
+    ASSERT_TRUE(SetFileAttributesW(WideFromUtf8(TemporaryPathFor(path)).c_str(), FILE_ATTRIBUTE_HIDDEN));
+    ASSERT_TRUE(WriteIniString(path, "A", "k", "2"));
+    EXPECT_EQ(ReadBytes(path), kAfter);
+    EXPECT_EQ(NamesIn(folder.Path()), std::vector<std::string>{"config.ini"});
+}
+
 // Settings, macros and the user's folder of an installed copy, all under Chinese names.
 TEST(Win32FileIo, ChineseFolderAndFileNames) {
     Win32Folder folder;
