@@ -9,7 +9,8 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${1:-$root/build-windows}" && pwd)
 kills=${2:-30}
 helper=$build/bin/zrv_ini_write_helper.exe
-[ -f "$helper" ] || cmake --build "$build" --target zrv_ini_write_helper >/dev/null
+# Built every time: a helper older than the file I/O would test the old code.
+cmake --build "$build" --target zrv_ini_write_helper >/dev/null
 export WINEPREFIX=${WINEPREFIX:-$build/wineprefix} WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 # The prefix and its server, kept running so that each start is quick; left as they were.
 "$root/scripts/wine_prefix.sh" start
