@@ -12,7 +12,8 @@ helper=$build/bin/zrv_ini_write_helper.exe
 # Built every time: a helper older than the file I/O would test the old code.
 cmake --build "$build" --target zrv_ini_write_helper >/dev/null
 export WINEPREFIX=${WINEPREFIX:-$build/wineprefix} WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-# The prefix and its server, kept running so that each start is quick; left as they were.
+# The prefix and its server, kept running so that each start is quick (and for the next call:
+# WINEPREFIX=... scripts/wine_prefix.sh stop ends it).
 "$root/scripts/wine_prefix.sh" start
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
