@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "core/texts.h"
+#include "core/utf8_path.h"
 #include "macro/macro_files.h"
 #include "ports/log.h"
 
@@ -15,8 +16,8 @@ MacroExchange::MacroExchange(const ProgramPaths& paths, const InterfaceState& ui
 // Where the working macro file is: the program's folder when it runs from there, the
 // user's folder of an installed copy.
 std::string MacroExchange::ExchangeFolder() const {
-    const std::filesystem::path folder = std::filesystem::path(macros_.filePath).parent_path();
-    return folder.empty() ? paths_.programFolder : folder.string();
+    const std::filesystem::path folder = PathFromUtf8(macros_.filePath).parent_path();
+    return folder.empty() ? paths_.programFolder : Utf8FromPath(folder);
 }
 
 void MacroExchange::ImportMacros() {

@@ -5,31 +5,21 @@
 #include <filesystem>
 #include <system_error>
 
+#include "core/utf8_path.h"
+
 namespace zrv {
 
 namespace fs = std::filesystem;
 
-namespace {
-
-// UTF-8 both ways: a path made from a narrow string reads it in the ANSI code page on Windows.
-fs::path PathOfUtf8(std::string_view utf8) { return fs::path(std::u8string(utf8.begin(), utf8.end())); }
-
-std::string Utf8Of(const fs::path& path) {
-    const std::u8string utf8 = path.u8string();
-    return std::string(utf8.begin(), utf8.end());
-}
-
-}  // namespace
-
 std::string ProgramFolderOf(std::string_view executablePath) {
-    const fs::path folder = PathOfUtf8(executablePath).parent_path();
+    const fs::path folder = PathFromUtf8(executablePath).parent_path();
     // The root keeps only its drive, if any: a file name is joined on with a separator.
-    if (folder == folder.root_path()) return Utf8Of(folder.root_name());
-    return Utf8Of(folder);
+    if (folder == folder.root_path()) return Utf8FromPath(folder.root_name());
+    return Utf8FromPath(folder);
 }
 
 std::string ProgramNameOf(std::string_view executablePath) {
-    const std::string file = Utf8Of(PathOfUtf8(executablePath).filename());
+    const std::string file = Utf8FromPath(PathFromUtf8(executablePath).filename());
     std::string_view name = file;
     // A leading dot names a hidden file, not an extension.
     const size_t dot = name.rfind('.');
@@ -58,7 +48,7 @@ namespace {
 
 bool HoldsConfig(const std::string& folder) {
     std::error_code error;
-    return !folder.empty() && fs::is_regular_file(fs::path(folder) / kSettingsFileName, error);
+    return !folder.empty() && fs::is_regular_file(PathFromUtf8(folder) / kSettingsFileName, error);
 }
 
 }  // namespace
@@ -79,17 +69,17 @@ ProgramPaths ResolvePaths(const PathEnvironment& environment) {
 Status PrepareUserFolder(const ProgramPaths& paths) {
     if (paths.userFolder == paths.dataFolder) return {};
     std::error_code error;
-    fs::create_directories(paths.userFolder, error);
+    fs::create_directories(PathFromUtf8(paths.userFolder), error);
     if (error) return MakeError("cannot create " + paths.userFolder + ": " + error.message());
     for (const char* name : kUserFiles) {
-        const fs::path target = fs::path(paths.userFolder) / name;
+        const fs::path target = PathFromUtf8(paths.userFolder) / name;
         if (fs::exists(target, error)) continue;
-        const fs::path source = fs::path(paths.dataFolder) / name;
+        const fs::path source = PathFromUtf8(paths.dataFolder) / name;
         if (!fs::copy_file(source, target, error) || error)
-            return MakeError("cannot copy " + source.string() + " to " + target.string() + ": " + error.message());
+            return MakeError("cannot copy " + Utf8FromPath(source) + " to " + Utf8FromPath(target) + ": " + error.message());
         // The shipped copies are read-only; the user's must not be.
         fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::add, error);
-        if (error) return MakeError("cannot make " + target.string() + " writable: " + error.message());
+        if (error) return MakeError("cannot make " + Utf8FromPath(target) + " writable: " + error.message());
     }
     return {};
 }

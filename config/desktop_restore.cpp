@@ -5,6 +5,7 @@
 #include <optional>
 #include <string_view>
 
+#include "core/utf8_path.h"
 #include "ports/file_io.h"
 #include "ports/log.h"
 
@@ -173,7 +174,7 @@ void DesktopRestore::PutBackUnchanged(const Parts& users, const Parts& set) {
 
 void DesktopRestore::RemoveFile() const {
     std::error_code error;
-    std::filesystem::remove(path_, error);
+    std::filesystem::remove(PathFromUtf8(path_), error);
     if (error) LogWarning(LogArea::App, path_ + ": " + error.message());
 }
 

@@ -10,6 +10,7 @@
 #include "config/ini.h"
 #include "core/parse_int.h"
 #include "core/product.h"
+#include "core/utf8_path.h"
 #include "macro/key_codes.h"
 #include "ports/log.h"
 
@@ -69,7 +70,7 @@ Expected<std::vector<Macro>> ReadMacros(const std::string& path, int capacity) {
 // Fills slots first.. from the file and returns how many; a file that cannot be read loads nothing.
 int LoadInto(MacroTable& table, const std::string& path, int first, int capacity, const MacroMessage& message) {
     std::error_code error;
-    if (!std::filesystem::exists(path, error) && message) message(MacroProblem::MissingFile);
+    if (!std::filesystem::exists(PathFromUtf8(path), error) && message) message(MacroProblem::MissingFile);
     const std::vector<Macro> macros = ReadMacros(path, capacity).value_or({});
     for (size_t i = 0; i < macros.size(); ++i)
         EditMacro(table, first + static_cast<int>(i), [&](Macro& slot) { slot = macros[i]; });
@@ -126,7 +127,7 @@ void UseUserMacros(MacroTable& table, const UserMacros& user) {
 
 void LoadUserMacros(MacroTable& table, const std::string& path, const MacroMessage& message) {
     std::error_code error;
-    if (!std::filesystem::exists(path, error) && message) message(MacroProblem::MissingFile);
+    if (!std::filesystem::exists(PathFromUtf8(path), error) && message) message(MacroProblem::MissingFile);
     UseUserMacros(table, ReadUserMacros(path).value_or({}));
 }
 

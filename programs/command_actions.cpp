@@ -8,6 +8,7 @@
 #include "config/app_rules.h"
 #include "config/settings.h"
 #include "core/language.h"
+#include "core/utf8_path.h"
 #include "skin/skin_layout.h"
 
 #ifndef ZRV_VERSION
@@ -20,7 +21,7 @@ namespace {
 // Refused here too, so that a refused file starts nothing and reaches no instance.
 std::optional<int> RefusedImport(const CommandLine& command, const std::string& programName) {
     std::error_code error;
-    const auto type = std::filesystem::status(command.file, error).type();
+    const auto type = std::filesystem::status(PathFromUtf8(command.file), error).type();
     if (type != std::filesystem::file_type::regular) {
         const std::string what = type == std::filesystem::file_type::not_found   ? "no such file"
                                  : type == std::filesystem::file_type::directory ? "it is a folder"
@@ -64,8 +65,8 @@ std::optional<int> RunWithoutWindow(CommandLine& command, const std::string& pro
     using Action = CommandLine::Action;
     if (!command.file.empty()) {
         std::error_code error;
-        const auto absolute = std::filesystem::absolute(command.file, error);
-        if (!error) command.file = absolute.lexically_normal().string();
+        const auto absolute = std::filesystem::absolute(PathFromUtf8(command.file), error);
+        if (!error) command.file = Utf8FromPath(absolute.lexically_normal());
     }
     if (RouteOf(command.action).firstRun != FirstRun::AnsweredAlone) {
         if (command.action == Action::Import) return RefusedImport(command, programName);

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "core/file_path.h"
+#include "core/utf8_path.h"
 #include "ports/log.h"
 
 namespace zrv {
@@ -47,8 +48,9 @@ std::shared_ptr<const SkinImage> CachedImageSource::Load(std::string_view name, 
     const std::string path = JoinPath(folder_, name);
     // Every paint looks: the size's look also refuses what is no regular file.
     std::error_code error;
-    const uintmax_t size = std::filesystem::file_size(path, error);
-    const auto modified = error ? std::filesystem::file_time_type{} : std::filesystem::last_write_time(path, error);
+    const std::filesystem::path file = PathFromUtf8(path);
+    const uintmax_t size = std::filesystem::file_size(file, error);
+    const auto modified = error ? std::filesystem::file_time_type{} : std::filesystem::last_write_time(file, error);
     if (error) {
         Unreadable(path, error.message());
         return nullptr;

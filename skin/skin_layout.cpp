@@ -9,6 +9,7 @@
 #include "config/ini.h"
 #include "core/parse_int.h"
 #include "core/texts.h"
+#include "core/utf8_path.h"
 #include "ports/log.h"
 
 namespace zrv {
@@ -24,7 +25,7 @@ size_t CodePointCount(std::string_view text) {
 bool LayoutFileExists(const std::string& path) {
     if (CodePointCount(path) >= kSkinValueBuffer) return false;
     std::error_code ec;
-    return std::filesystem::is_regular_file(path, ec);
+    return std::filesystem::is_regular_file(PathFromUtf8(path), ec);
 }
 
 void Store(SkinButton& entry, const SkinFields& f) {

@@ -6,7 +6,8 @@
 
 namespace zrv {
 
-// Invalid UTF-8 becomes U+FFFD, never a silently different name.
+// Malformed text becomes U+FFFD (invalid UTF-8, a lone surrogate in a name the system
+// gives), never a silently different name.
 std::wstring WideFromUtf8(std::string_view text);
 std::string Utf8FromWide(std::wstring_view text);
 
