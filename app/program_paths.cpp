@@ -56,7 +56,7 @@ namespace {
 
 bool HoldsConfig(const std::string& folder) {
     std::error_code error;
-    return !folder.empty() && fs::is_regular_file(fs::path(folder) / kSettingsFileName, error);
+    return !folder.empty() && fs::is_regular_file(PathOfUtf8(folder) / kSettingsFileName, error);
 }
 
 }  // namespace
@@ -74,20 +74,29 @@ ProgramPaths ResolvePaths(const PathEnvironment& environment) {
     return paths;
 }
 
+ProgramPaths ResolveWindowsPaths(const WindowsPathEnvironment& environment) {
+    const std::string& program = environment.programFolder;
+    const bool portable = environment.portableMarker && environment.programFolderWritable;
+    if (portable || environment.roamingFolder.empty()) return PathsOf(program);
+    ProgramPaths paths = PathsOf(environment.roamingFolder + "/" + kWindowsUserFolderName, program);
+    paths.programFolder = program;
+    return paths;
+}
+
 Status PrepareUserFolder(const ProgramPaths& paths) {
     if (paths.userFolder == paths.dataFolder) return {};
     std::error_code error;
-    fs::create_directories(paths.userFolder, error);
+    fs::create_directories(PathOfUtf8(paths.userFolder), error);
     if (error) return MakeError("cannot create " + paths.userFolder + ": " + error.message());
     for (const char* name : kUserFiles) {
-        const fs::path target = fs::path(paths.userFolder) / name;
+        const fs::path target = PathOfUtf8(paths.userFolder) / name;
         if (fs::exists(target, error)) continue;
-        const fs::path source = fs::path(paths.dataFolder) / name;
+        const fs::path source = PathOfUtf8(paths.dataFolder) / name;
         if (!fs::copy_file(source, target, error) || error)
-            return MakeError("cannot copy " + source.string() + " to " + target.string() + ": " + error.message());
+            return MakeError("cannot copy " + Utf8Of(source) + " to " + Utf8Of(target) + ": " + error.message());
         // The shipped copies are read-only; the user's must not be.
         fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::add, error);
-        if (error) return MakeError("cannot make " + target.string() + " writable: " + error.message());
+        if (error) return MakeError("cannot make " + Utf8Of(target) + " writable: " + error.message());
     }
     return {};
 }
