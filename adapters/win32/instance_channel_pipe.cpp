@@ -149,6 +149,12 @@ struct InstanceChannelPipe::Server {
         const DWORD flags = PIPE_ACCESS_DUPLEX | FILE_FLAG_OVERLAPPED | (firstPipe ? FILE_FLAG_FIRST_PIPE_INSTANCE : 0);
         SECURITY_ATTRIBUTES* attributes = security.Attributes();
         if (!attributes) return false;
+        // The first-instance flag refuses a name that is already served; Wine does not, and
+        // there a name that already has a pipe is asked about first (it may be another's).
+        if (firstPipe && (WaitNamedPipeW(path.c_str(), 1) || GetLastError() != ERROR_FILE_NOT_FOUND)) {
+            LogWarning(LogArea::App, "the single-instance pipe's name is already served by another program");
+            return false;
+        }
         listener = CreateNamedPipeW(path.c_str(), flags, PIPE_TYPE_BYTE | PIPE_READMODE_BYTE | PIPE_WAIT | PIPE_REJECT_REMOTE_CLIENTS,
                                     PIPE_UNLIMITED_INSTANCES, kChunk, kChunk, 0, attributes);
         if (listener == INVALID_HANDLE_VALUE) {

@@ -76,8 +76,14 @@ Asked AskAsLaterStart(const std::string& name, const std::string& command, Singl
 // Any program of this user, talking to the pipe byte by byte.
 class RawClient {
 public:
-    explicit RawClient(const std::string& path)
-        : pipe_(CreateFileW(WideFromUtf8(path).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr)) {}
+    explicit RawClient(const std::string& path) {
+        const std::wstring wide = WideFromUtf8(path);
+        for (;;) {
+            pipe_ = CreateFileW(wide.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+            // Every instance taken: the server makes the next one as it accepts.
+            if (pipe_ != INVALID_HANDLE_VALUE || GetLastError() != ERROR_PIPE_BUSY || !WaitNamedPipeW(wide.c_str(), 10'000)) return;
+        }
+    }
     ~RawClient() {
         if (Connected()) CloseHandle(pipe_);
     }
@@ -107,7 +113,7 @@ public:
     }
 
 private:
-    HANDLE pipe_;
+    HANDLE pipe_ = INVALID_HANDLE_VALUE;
 };
 
 // Waits for the state, up to a bound that only a fault reaches.
@@ -116,7 +122,7 @@ bool Eventually(Condition condition) {
     const auto deadline = std::chrono::steady_clock::now() + 10s;
     while (!condition()) {
         if (std::chrono::steady_clock::now() > deadline) return false;
-        std::this_thread::yield();
+        std::this_thread::sleep_for(1ms);
     }
     return true;
 }
@@ -316,7 +322,11 @@ HANDLE Squat(const std::string& path, DWORD flags = 0) {
                             4096, 0, nullptr);
 }
 
+// Wine's own functions: found only when the tests run under Wine.
+bool UnderWine() { return GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr; }
+
 TEST(InstanceChannelPipe, NoOtherServerTakesTheNameOfARunningOne) {
+    if (UnderWine()) GTEST_SKIP() << "Wine does not refuse a first instance of a name already served";
     const std::string name = FreshName();
     InstanceChannelPipe first(name);
     first.SetConversations(Conversations(), BusyRefusal());

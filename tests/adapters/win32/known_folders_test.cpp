@@ -70,7 +70,9 @@ TEST(KnownFolders, TheExecutableAndTheRoamingFolderAreFound) {
     ASSERT_FALSE(roaming.empty());
     EXPECT_TRUE(fs::is_directory(PathOf(roaming)));
     wchar_t appData[MAX_PATH];
-    if (GetEnvironmentVariableW(L"APPDATA", appData, MAX_PATH) > 0) EXPECT_EQ(roaming, Utf8FromWide(appData));
+    if (GetEnvironmentVariableW(L"APPDATA", appData, MAX_PATH) > 0) {
+        EXPECT_EQ(roaming, Utf8FromWide(appData));
+    }
 }
 
 TEST(KnownFolders, WritableAndExistingAreTriedInFoldersWithChineseNames) {
