@@ -104,6 +104,7 @@ struct InstanceChannelPipe::Server {
     HANDLE listener = INVALID_HANDLE_VALUE;
     OVERLAPPED connectOverlapped{};
     bool connecting = false;
+    bool connectedAtOnce = false;
     bool firstPipe = true;
     std::optional<Clock::time_point> listenAgainAt;
     std::vector<std::shared_ptr<Client>> clients;
@@ -170,6 +171,9 @@ struct InstanceChannelPipe::Server {
         if (!ConnectNamedPipe(listener, &connectOverlapped)) {
             const DWORD error = GetLastError();
             if (error == ERROR_PIPE_CONNECTED) {
+                // A client came between the pipe's making and the wait: no transfer took
+                // place, so the overlapped structure says nothing.
+                connectedAtOnce = true;
                 SetEvent(connectDone.Get());
             } else if (error != ERROR_IO_PENDING) {
                 CloseListener();
@@ -229,8 +233,8 @@ struct InstanceChannelPipe::Server {
         }
         if (connecting && WaitForSingleObject(connectDone.Get(), 0) == WAIT_OBJECT_0) {
             DWORD ignored = 0;
-            const bool connected = GetOverlappedResult(listener, &connectOverlapped, &ignored, FALSE) != 0 ||
-                                   GetLastError() == ERROR_PIPE_CONNECTED;
+            const bool connected = std::exchange(connectedAtOnce, false) ||
+                                   GetOverlappedResult(listener, &connectOverlapped, &ignored, FALSE) != 0;
             connecting = false;
             const HANDLE accepted = std::exchange(listener, INVALID_HANDLE_VALUE);
             if (connected) Accept(accepted, maker, refused);
