@@ -19,15 +19,18 @@ std::optional<LaterStartEnd> EndOfLaterStart(InstanceRole role, const std::optio
     case InstanceRole::HandedOver: return EndOfAnswer(answer, name);
     case InstanceRole::Unreachable:
         return LaterStartEnd{
-            1, {}, name + ": the running program does not answer; nothing was done, and no second one starts on the same mouse\n"};
+            1,
+            {},
+            name + ": the running program does not answer; nothing was done, and no second one starts on the same mouse\n"};
     case InstanceRole::Unanswered:
         return LaterStartEnd{
             1, {}, name + ": the running program took the request but has not said how it went; it may still carry it out\n"};
     case InstanceRole::NoSafePlace:
         return LaterStartEnd{1,
                              {},
-                             name + ": without XDG_RUNTIME_DIR no folder of this user's own is left for the lock that keeps one "
-                                    "copy running (the temporary and cache folders' are another user's); not starting\n"};
+                             name +
+                                 ": without XDG_RUNTIME_DIR no folder of this user's own is left for the lock that keeps one "
+                                 "copy running (the temporary and cache folders' are another user's); not starting\n"};
     }
     return std::nullopt;
 }

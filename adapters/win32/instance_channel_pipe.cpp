@@ -46,7 +46,8 @@ std::optional<DWORD> Transfer(HANDLE pipe, bool write, char* data, DWORD size, C
     const Event done;
     OVERLAPPED overlapped{};
     overlapped.hEvent = done.Get();
-    const BOOL started = write ? WriteFile(pipe, data, size, nullptr, &overlapped) : ReadFile(pipe, data, size, nullptr, &overlapped);
+    const BOOL started =
+        write ? WriteFile(pipe, data, size, nullptr, &overlapped) : ReadFile(pipe, data, size, nullptr, &overlapped);
     if (!started && GetLastError() != ERROR_IO_PENDING) return std::nullopt;
     if (WaitForSingleObject(done.Get(), MsUntil(deadline)) != WAIT_OBJECT_0) CancelIoEx(pipe, &overlapped);
     DWORD moved = 0;
@@ -156,8 +157,9 @@ struct InstanceChannelPipe::Server {
             LogWarning(LogArea::App, "the single-instance pipe's name is already served by another program");
             return false;
         }
-        listener = CreateNamedPipeW(path.c_str(), flags, PIPE_TYPE_BYTE | PIPE_READMODE_BYTE | PIPE_WAIT | PIPE_REJECT_REMOTE_CLIENTS,
-                                    PIPE_UNLIMITED_INSTANCES, kChunk, kChunk, 0, attributes);
+        listener =
+            CreateNamedPipeW(path.c_str(), flags, PIPE_TYPE_BYTE | PIPE_READMODE_BYTE | PIPE_WAIT | PIPE_REJECT_REMOTE_CLIENTS,
+                             PIPE_UNLIMITED_INSTANCES, kChunk, kChunk, 0, attributes);
         if (listener == INVALID_HANDLE_VALUE) {
             LogWarning(LogArea::App, "the single-instance pipe cannot be made: " + SystemMessage(GetLastError()));
             return false;
@@ -233,8 +235,8 @@ struct InstanceChannelPipe::Server {
         }
         if (connecting && WaitForSingleObject(connectDone.Get(), 0) == WAIT_OBJECT_0) {
             DWORD ignored = 0;
-            const bool connected = std::exchange(connectedAtOnce, false) ||
-                                   GetOverlappedResult(listener, &connectOverlapped, &ignored, FALSE) != 0;
+            const bool connected =
+                std::exchange(connectedAtOnce, false) || GetOverlappedResult(listener, &connectOverlapped, &ignored, FALSE) != 0;
             connecting = false;
             const HANDLE accepted = std::exchange(listener, INVALID_HANDLE_VALUE);
             if (connected) Accept(accepted, maker, refused);

@@ -47,8 +47,7 @@ DWORD ThisSessionId() {
 }
 
 std::wstring UserPipePath(std::string_view name) {
-    return L"\\\\.\\pipe\\" + WideFromUtf8(name) + L"-" + std::to_wstring(ThisSessionId()) + L"-" +
-           WideFromUtf8(ThisUserSid());
+    return L"\\\\.\\pipe\\" + WideFromUtf8(name) + L"-" + std::to_wstring(ThisSessionId()) + L"-" + WideFromUtf8(ThisUserSid());
 }
 
 bool PipeServerIsThisUser(HANDLE pipe) {

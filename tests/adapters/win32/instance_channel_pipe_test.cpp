@@ -63,12 +63,13 @@ struct Asked {
 Asked AskAsLaterStart(const std::string& name, const std::string& command, SingleInstanceLimits limits = {}) {
     InstanceChannelPipe later(name, limits);
     ChannelCaller caller;
-    later.SetRequest(FrameRequest(ChannelRequest{command, {}}),
-                     [&caller](std::string_view bytes) {
-                         caller.Feed(bytes);
-                         return caller.Heard();
-                     },
-                     FrameRequest(kGoLine));
+    later.SetRequest(
+        FrameRequest(ChannelRequest{command, {}}),
+        [&caller](std::string_view bytes) {
+            caller.Feed(bytes);
+            return caller.Heard();
+        },
+        FrameRequest(kGoLine));
     const Role role = later.Start();
     return {role, caller.Answer()};
 }
@@ -81,7 +82,8 @@ public:
         for (;;) {
             pipe_ = CreateFileW(wide.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
             // Every instance taken: the server makes the next one as it accepts.
-            if (pipe_ != INVALID_HANDLE_VALUE || GetLastError() != ERROR_PIPE_BUSY || !WaitNamedPipeW(wide.c_str(), 10'000)) return;
+            if (pipe_ != INVALID_HANDLE_VALUE || GetLastError() != ERROR_PIPE_BUSY || !WaitNamedPipeW(wide.c_str(), 10'000))
+                return;
         }
     }
     ~RawClient() {
@@ -318,8 +320,8 @@ TEST(InstanceChannelPipe, ThePipeNameCarriesTheSessionAndTheUser) {
 }
 
 HANDLE Squat(const std::string& path, DWORD flags = 0) {
-    return CreateNamedPipeW(WideFromUtf8(path).c_str(), PIPE_ACCESS_DUPLEX | flags, PIPE_TYPE_BYTE, PIPE_UNLIMITED_INSTANCES, 4096,
-                            4096, 0, nullptr);
+    return CreateNamedPipeW(WideFromUtf8(path).c_str(), PIPE_ACCESS_DUPLEX | flags, PIPE_TYPE_BYTE, PIPE_UNLIMITED_INSTANCES,
+                            4096, 4096, 0, nullptr);
 }
 
 // Wine's own functions: found only when the tests run under Wine.
@@ -393,7 +395,8 @@ TEST(InstanceChannelPipe, StopEndsTheClientsAndDropsWhatWasPostedButNotFed) {
                 return InstanceChannelPipe::Reply{};
             };
         },
-        BusyRefusal(), [&](std::function<void()> job) {
+        BusyRefusal(),
+        [&](std::function<void()> job) {
             const std::lock_guard lock(mutex);
             never.push_back(std::move(job));
             ++posted;
