@@ -119,7 +119,10 @@ struct InstanceChannelPipe::Server {
 
     std::thread thread;
 
-    Server(std::wstring pipePath, SingleInstanceLimits given) : path(std::move(pipePath)), limits(given) {}
+    Server(std::wstring pipePath, SingleInstanceLimits given) : path(std::move(pipePath)), limits(given) {
+        // One wait takes 64 handles: three of the server's and two for each client.
+        limits.clients = std::min(limits.clients, (MAXIMUM_WAIT_OBJECTS - 3) / 2);
+    }
 
     // Makes the first pipe on this thread, so Start knows at once whether the name is ours.
     bool Begin() {
