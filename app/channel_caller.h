@@ -7,6 +7,7 @@
 
 #include "app/channel_frames.h"
 #include "app/channel_reader.h"
+#include "ports/instance_channel.h"
 
 namespace zrv {
 
@@ -17,6 +18,11 @@ public:
     // An answer came, or the instance sent what no answer can follow.
     bool Done() const { return answer_.has_value() || reader_.Overlong(); }
     const std::optional<ChannelAnswer>& Answer() const { return answer_; }
+    // What the channel's judge of a later start's bytes says so far.
+    InstanceHeard Heard() const {
+        if (Done()) return InstanceHeard::Answered;
+        return taken_ ? InstanceHeard::Taken : InstanceHeard::Nothing;
+    }
 
 private:
     ChannelReader reader_;

@@ -66,6 +66,15 @@ ProgramPaths ResolvePaths(const PathEnvironment& environment) {
     return paths;
 }
 
+ProgramPaths ResolveWindowsPaths(const WindowsPathEnvironment& environment) {
+    const std::string& program = environment.programFolder;
+    const bool portable = environment.portableMarker && environment.programFolderWritable;
+    if (portable || environment.roamingFolder.empty()) return PathsOf(program);
+    ProgramPaths paths = PathsOf(environment.roamingFolder + "/" + kWindowsUserFolderName, program);
+    paths.programFolder = program;
+    return paths;
+}
+
 Status PrepareUserFolder(const ProgramPaths& paths) {
     if (paths.userFolder == paths.dataFolder) return {};
     std::error_code error;

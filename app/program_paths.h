@@ -49,6 +49,18 @@ struct PathEnvironment {
 // there is none). The program's name is left to the caller.
 ProgramPaths ResolvePaths(const PathEnvironment& environment);
 
+// Where a Windows copy keeps the user's files: the program's folder when a file named
+// "portable" stands beside the executable and the folder can be written (an unpacked zip),
+// else <roaming>/ZRV_Vantix, filled from the program's folder. Without a roaming folder there
+// is nowhere else to write than the program's folder. The program's name is left to the caller.
+struct WindowsPathEnvironment {
+    std::string programFolder;
+    std::string roamingFolder;  // the user's roaming application data; empty when unknown
+    bool portableMarker = false;
+    bool programFolderWritable = false;
+};
+ProgramPaths ResolveWindowsPaths(const WindowsPathEnvironment& environment);
+
 // Creates the user folder and copies in the shipped user files it lacks, writable by the
 // user. Nothing to do in the portable layout.
 Status PrepareUserFolder(const ProgramPaths& paths);

@@ -18,6 +18,14 @@ inline constexpr const char* kMakerWebSite = "https://www.norvane.example/";
 inline constexpr const char* kAppId = "com.norvane.ZRV_Vantix";
 // The user's folder under $XDG_CONFIG_HOME, and the installed data folder under share/.
 inline constexpr const char* kUserFolderName = "zrv-vantix";
+// The user's folder under the roaming application data folder on Windows.
+inline constexpr const char* kWindowsUserFolderName = "ZRV_Vantix";
+// Beside the executable on Windows, a file of this name keeps the user's files there too.
+inline constexpr const char* kPortableMarkerName = "portable";
+
+// What keeps one copy running for a user: the name of its lock (the Windows mutex, the
+// Linux lock file and socket) and of the channel a later start hands its request over.
+inline constexpr const char* kInstanceName = "CZRV_VantixApp";
 
 // How the desktops' own helpers tell the program the window in front, on the session bus:
 // the GNOME Shell extension's id and object, and the object a KWin script reports to.

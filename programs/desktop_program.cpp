@@ -24,6 +24,8 @@
 #include "app/channel_conversation.h"
 #include "app/channel_frames.h"
 #include "app/command_routes.h"
+#include "app/instance_requests.h"
+#include "app/later_start.h"
 #include "app/program_controller.h"
 #include "app/program_paths.h"
 #include "config/settings.h"
@@ -67,18 +69,11 @@ std::string ActivationToken() {
     return {};
 }
 
-// What a later start says and ends with, from the running instance's answer.
-int ReportAnswer(const std::optional<ChannelAnswer>& answer, const std::string& name) {
-    if (!answer) {
-        std::fprintf(stderr, "%s: the running program answered with nothing this version can read\n", name.c_str());
-        return 1;
-    }
-    if (!answer->message.empty()) {
-        const bool newline = answer->message.back() == '\n';
-        if (answer->status == 0) std::fprintf(stdout, "%s%s", answer->message.c_str(), newline ? "" : "\n");
-        else std::fprintf(stderr, "%s: %s%s", name.c_str(), answer->message.c_str(), newline ? "" : "\n");
-    }
-    return answer->status;
+// What a later start says and ends with.
+int Report(const LaterStartEnd& end) {
+    if (!end.out.empty()) std::fputs(end.out.c_str(), stdout);
+    if (!end.err.empty()) std::fputs(end.err.c_str(), stderr);
+    return end.status;
 }
 
 }  // namespace
@@ -119,29 +114,10 @@ int RunDesktopProgram(int argc, char** argv, HidSystem& hid, SystemSettings& os,
         QByteArray::fromStdString(FrameRequest(ChannelRequest{EncodeCommand(command), activationToken})),
         [&](QByteArrayView bytes) {
             caller.Feed(std::string_view(bytes.data(), static_cast<size_t>(bytes.size())));
-            if (caller.Done()) return InstanceChannelSocket::Heard::Answered;
-            return caller.Taken() ? InstanceChannelSocket::Heard::Taken : InstanceChannelSocket::Heard::Nothing;
+            return caller.Heard();
         },
         QByteArray::fromStdString(FrameRequest(kGoLine)));
-    switch (instance.Start()) {
-    case InstanceChannelSocket::Role::First: break;
-    case InstanceChannelSocket::Role::HandedOver: return ReportAnswer(caller.Answer(), name);
-    case InstanceChannelSocket::Role::Unreachable:
-        std::fprintf(stderr,
-                     "%s: the running program does not answer; nothing was done, and no second one starts on the same mouse\n",
-                     name.c_str());
-        return 1;
-    case InstanceChannelSocket::Role::Unanswered:
-        std::fprintf(stderr, "%s: the running program took the request but has not said how it went; it may still carry it out\n",
-                     name.c_str());
-        return 1;
-    case InstanceChannelSocket::Role::NoSafePlace:
-        std::fprintf(stderr,
-                     "%s: without XDG_RUNTIME_DIR no folder of this user's own is left for the lock that keeps one copy "
-                     "running (the temporary and cache folders' are another user's); not starting\n",
-                     name.c_str());
-        return 1;
-    }
+    if (const auto end = EndOfLaterStart(instance.Start(), caller.Answer(), name)) return Report(*end);
     const FirstRun firstRun = RouteOf(command.action).firstRun;
     if (firstRun == FirstRun::Nothing) return 0;
     if (firstRun == FirstRun::OnFiles) return RunOnFiles(command, name, paths);
@@ -170,25 +146,15 @@ int RunDesktopProgram(int argc, char** argv, HidSystem& hid, SystemSettings& os,
 
         instance.SetConversations(
             [&controller, &shown = desktop.window] {
-                auto conversation =
-                    std::make_shared<ChannelConversation>([&controller, &shown](const std::string& line) -> ChannelAnswer {
-                        const ChannelRequest request = ParseRequest(line);
-                        const auto received = DecodeCommand(request.command);
-                        if (!received) return {2, "unknown request: " + request.command};
-                        // The start's token is for the show its own command makes, and no later one.
-                        shown.UseActivationToken(request.activationToken);
-                        const Status done = controller.RunCommand(*received);
-                        shown.UseActivationToken({});
-                        if (!done) return {1, done.error().what};
-                        return {};
-                    });
+                auto conversation = std::make_shared<ChannelConversation>(
+                    [&controller, &shown](const std::string& line) { return AnswerRequest(controller, shown, line); });
                 return [conversation](QByteArrayView bytes) {
                     ChannelConversation::Reply reply =
                         conversation->Feed(std::string_view(bytes.data(), static_cast<size_t>(bytes.size())));
                     return InstanceChannelSocket::Reply{QByteArray::fromStdString(reply.bytes), reply.close};
                 };
             },
-            QByteArray::fromStdString(FrameAnswer({1, "the running program is busy with other starts; try again"})));
+            QByteArray::fromStdString(BusyRefusal()));
         // A logout or kill ends the program as "Exit Driver" does: HostExit, the pointer
         // speed back, the tray icon away. Caught from here on, acted on in the event loop.
         ExitSignals exitSignals([&controller] { controller.ExitSequence(); });

@@ -12,21 +12,12 @@
 #include <chrono>
 #include <functional>
 
+#include "core/product.h"
+#include "ports/instance_channel.h"
+
 class QSocketNotifier;
 
 namespace zrv {
-
-inline constexpr const char* kInstanceName = "CZRV_VantixApp";
-
-// How much the first instance gives its clients, and how long a later start waits.
-struct SingleInstanceLimits {
-    int clients = 16;                         // connections served at once
-    std::chrono::milliseconds silence{5000};  // a client's time to its next request
-    // A later start's wait for the answer once its request was taken.
-    std::chrono::milliseconds answerWait{std::chrono::minutes(2)};
-    // A later start's time to reach the running one and have its request taken.
-    std::chrono::milliseconds reach{3000};
-};
 
 class InstanceChannelSocket : public QObject {
     Q_OBJECT
@@ -42,13 +33,7 @@ public:
                                    SingleInstanceLimits limits = {});
     ~InstanceChannelSocket() override;
 
-    enum class Role {
-        First,        // this one runs, and listens for later starts
-        HandedOver,   // a running instance answered (or was handed a request that awaits nothing)
-        Unreachable,  // the lock says one runs, but it did not take the request in time: nothing was done
-        Unanswered,   // a running instance took the request but its answer did not come: it may act on it
-        NoSafePlace,  // no folder of this user's own for the lock: running could make a second instance
-    };
+    using Role = InstanceRole;
     Role Start();
 
     // Where the lock ("<base>.lock") and the socket ("<base>") go: $XDG_RUNTIME_DIR/<name>;
@@ -57,12 +42,7 @@ public:
     // is this user's alone.
     static QString BasePath(const QString& name);
 
-    // What a later start hears from the running one, from what it has read so far.
-    enum class Heard {
-        Nothing,   // nothing yet that decides
-        Taken,     // the request is next: it is carried out once `go` is sent
-        Answered,  // the answer came
-    };
+    using Heard = InstanceHeard;
     // What a later start sends, what judges the bytes that come back, and what it sends to
     // have a taken request carried out. Without `hear` nothing is awaited.
     void SetRequest(const QByteArray& bytes, std::function<Heard(QByteArrayView)> hear = {}, const QByteArray& go = {});

@@ -87,6 +87,36 @@ TEST(ProgramPathsTest, PortableWhenTheProgramFolderCanBeWrittenAndHoldsConfigOrN
     }
 }
 
+TEST(ProgramPathsTest, OnWindowsThePortableFileKeepsTheUsersFilesBesideTheProgramElseTheyRoam) {
+    const std::string program = "C:/Games/ZRV_Vantix";
+    const std::string roaming = "C:/Users/李/AppData/Roaming";
+    struct Case {
+        const char* what;
+        bool marker;
+        bool writable;
+        std::string roamingFolder;
+        std::string user;
+    };
+    const Case cases[] = {
+        {"unpacked zip with its portable file", true, true, roaming, program},
+        {"portable file in a folder that cannot be written", true, false, roaming, roaming + "/ZRV_Vantix"},
+        {"installed: no portable file", false, true, roaming, roaming + "/ZRV_Vantix"},
+        {"installed, read-only", false, false, roaming, roaming + "/ZRV_Vantix"},
+        {"no roaming folder known", false, false, "", program},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ProgramPaths paths = ResolveWindowsPaths({program, c.roamingFolder, c.marker, c.writable});
+        EXPECT_EQ(paths.programFolder, program);
+        EXPECT_EQ(paths.userFolder, c.user);
+        // The shipped files are always the program's own.
+        EXPECT_EQ(paths.dataFolder, program);
+        EXPECT_EQ(paths.configPath, c.user + "/config.ini");
+        EXPECT_EQ(paths.appRulesPath, c.user + "/app-profiles.ini");
+        EXPECT_EQ(paths.skinFolder, program + "/skins");
+    }
+}
+
 TEST(ProgramPathsTest, UserFolderIsFilledOnceFromTheShippedCopiesAndIsWritable) {
     test::TempFolder root;
     const fs::path data = root.Path() / "data";
