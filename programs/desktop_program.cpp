@@ -20,6 +20,7 @@
 #include "adapters/qt/qt_window.h"
 #include "adapters/x11/x11_window_class.h"
 #include "app/active_program_slot.h"
+#include "app/notification_gate.h"
 #include "app/channel_caller.h"
 #include "app/channel_conversation.h"
 #include "app/channel_frames.h"
@@ -35,31 +36,13 @@
 #include "ports/clock.h"
 #include "ports/log.h"
 #include "ports/window_picker.h"
-#include "programs/command_actions.h"
+#include "app/command_actions.h"
 #include "programs/controller_client.h"
 #include "programs/program_location.h"
 #include "programs/qt_desktop.h"
 
 namespace zrv {
 namespace {
-
-// Notifications come from the HID system's own thread and may still arrive while the
-// window goes away; after Close they are dropped.
-class NotificationGate {
-public:
-    void Post(UiThread& ui, std::function<void()> fn) {
-        std::lock_guard lock(mutex_);
-        if (open_) ui.PostToWindowThread(std::move(fn));
-    }
-    void Close() {
-        std::lock_guard lock(mutex_);
-        open_ = false;
-    }
-
-private:
-    std::mutex mutex_;
-    bool open_ = true;
-};
 
 // What lets the running instance's window take the focus for this start: the launcher's
 // xdg-activation token on Wayland, its startup notification id on X11; empty when started otherwise.
@@ -78,7 +61,7 @@ int Report(const LaterStartEnd& end) {
 
 }  // namespace
 
-int RunDesktopProgram(int argc, char** argv, HidSystem& hid, SystemSettings& os, const DesktopHooks& hooks,
+int RunDesktopProgram(int argc, char** argv, HidSystem& hid, SystemSettings& os, const ProgramHooks& hooks,
                       ActiveWindowSource* activeWindow, WindowPicker* picker) {
     // The log goes to Qt's categories, silent unless QT_LOGGING_RULES enables zrv.*.
     SetLogSink(&QtLogSink);

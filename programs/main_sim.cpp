@@ -12,6 +12,7 @@
 #include "programs/active_window_choice.h"
 #include "programs/desktop_program.h"
 #include "sim/printing_desktop.h"
+#include "sim/sim_command_actions.h"
 #include "sim/sim_hid.h"
 #include "sim/sim_input.h"
 #include "sim/sim_output.h"
@@ -35,7 +36,7 @@ int main(int argc, char** argv) {
     zrv::FdInputStream standardInput(STDIN_FILENO);
     std::unique_ptr<zrv::SimInputReader> input;
 
-    zrv::DesktopHooks hooks;
+    zrv::ProgramHooks hooks;
     // A box no one can see is answered at once.
     hooks.desktop = [&](const zrv::Desktop& qt) {
         printing = std::make_unique<zrv::PrintingDesktop>(qt, out, isatty(STDIN_FILENO) != 0);
@@ -43,22 +44,7 @@ int main(int argc, char** argv) {
     };
     hooks.started = [&](zrv::ProgramController&) {
         input = std::make_unique<zrv::SimInputReader>(
-            standardInput,
-            [&hid, &printing](const zrv::SimCommand& command) {
-                if (command.kind == zrv::SimCommand::Kind::Unplug) {
-                    hid.Unplug();
-                } else if (command.kind == zrv::SimCommand::Kind::File) {
-                    printing->dialogs.QueueFileAnswer(command.file);
-                } else if (command.kind == zrv::SimCommand::Kind::TrayClick) {
-                    zrv::PrintingTray& tray = printing->tray;
-                    printing->real.ui.PostToWindowThread([&tray, id = command.trayCommand] { tray.ClickTrayMenuItem(id); });
-                } else if (command.kind == zrv::SimCommand::Kind::Key) {
-                    zrv::PrintingKeyboardCapture& keyboard = printing->keyboard;
-                    printing->real.ui.PostToWindowThread([&keyboard, key = command.key] { keyboard.InjectKey(key); });
-                } else {
-                    hid.QueueInput(command.bytes);
-                }
-            },
+            standardInput, zrv::SimCommandActions(hid, *printing),
             [&hid] { hid.Unplug(); });
     };
     hooks.stopping = [&] { input.reset(); };

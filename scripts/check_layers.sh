@@ -53,7 +53,7 @@ for row in "${rows[@]}"; do
       inc=${line#*\"}
       inc=${inc%%\"*}
       target=${inc%/*}
-      case $target in adapters/*) ;; *) target=${target%%/*} ;; esac
+      case $target in adapters/*|programs/*) ;; *) target=${target%%/*} ;; esac
       if [[ " $allowed " != *" $target "* ]]; then
         echo "$file: includes \"$inc\", but $who may include only: $allowed" >&2
         status=1

@@ -13,6 +13,7 @@ packages=(
   dpkg-dev file desktop-file-utils appstream
   at-spi2-core python3-pyatspi
   gjs
+  g++-mingw-w64-x86-64-posix wine64 wine
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -491,7 +491,7 @@ InstanceChannelPipe::Asked InstanceChannelPipe::Ask(Clock::time_point deadline) 
     return Asked::NotReached;
 }
 
-InstanceChannelPipe::Asked InstanceChannelPipe::Converse(HANDLE pipe, Clock::time_point deadline) {
+InstanceChannelPipe::Asked InstanceChannelPipe::Converse(void* pipe, Clock::time_point deadline) {
     // A failed send still reads on: a refusal sent before the request was read waits here.
     const bool sent = SendAll(pipe, request_, deadline);
     if (!hear_) return sent ? Asked::Answered : Asked::Closed;

@@ -4,8 +4,6 @@
 // on a thread of its own; what a client's bytes mean is the caller's, as on Linux.
 #pragma once
 
-#include <windows.h>
-
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -66,14 +64,14 @@ private:
     enum class Asked { NotReached, Closed, Stranger, Answered, Unanswered };
     Role AskRunning();
     Asked Ask(std::chrono::steady_clock::time_point deadline);
-    Asked Converse(HANDLE pipe, std::chrono::steady_clock::time_point deadline);
+    Asked Converse(void* pipe, std::chrono::steady_clock::time_point deadline);  // a pipe HANDLE
 
     std::string name_;
     SingleInstanceLimits limits_;
     std::string request_ = "show\n";
     std::function<Heard(std::string_view)> hear_;
     std::string go_;
-    HANDLE mutex_ = nullptr;
+    void* mutex_ = nullptr;  // HANDLE: <windows.h> stays out of the includers
     std::unique_ptr<Server> server_;
     std::function<Conversation()> makeConversation_;
     std::string refusal_;

@@ -303,16 +303,19 @@ TEST(CommandLineE2eTest, AnImportThatIsNoUsableProfileIsRefusedAndSaysWhy) {
     test::WriteFile(path("noleft.ini"), "[Config7]\r\nK0=2\r\nK1=2\r\nK2=3\r\nK3=5\r\nK4=4\r\nK5=6\r\n");
     fs::create_directory(path("folder.ini"));
     ASSERT_EQ(mkfifo(path("pipe.ini").c_str(), 0600), 0);
+    auto shown = [&](const char* name) { return ShownPath(path(name)); };
     const std::pair<std::string, std::string> cases[] = {
-        {path("empty.ini"), path("empty.ini") + " holds no profile"},
-        {path("binary.ini"), path("binary.ini") + " holds no profile"},
-        {path("other.ini"), path("other.ini") + " holds no profile"},
-        {path("noleft.ini"), "the profile in " + path("noleft.ini") + " gives no button the left click"},
-        {path("folder.ini"), "cannot read " + path("folder.ini") + ": it is a folder"},
-        {path("pipe.ini"), "cannot read " + path("pipe.ini") + ": not a regular file"},
+        {path("empty.ini"), shown("empty.ini") + " holds no profile"},
+        {path("binary.ini"), shown("binary.ini") + " holds no profile"},
+        {path("other.ini"), shown("other.ini") + " holds no profile"},
+        {path("noleft.ini"), "the profile in " + shown("noleft.ini") + " gives no button the left click"},
+        {path("folder.ini"), "cannot read " + shown("folder.ini") + ": it is a folder"},
+        {path("pipe.ini"), "cannot read " + shown("pipe.ini") + ": not a regular file"},
     };
     for (const auto& [file, reason] : cases) {
         SCOPED_TRACE(file);
+        // Windows sees no named pipe at a file's path.
+        if (!WindowsBin().empty() && file == path("pipe.ini")) continue;
         auto program = folder.StartWithErrors({"--import", file});
         program->CloseInput();
         EXPECT_EQ(program->WaitForExit(kTimeout), 1);

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -20,8 +22,24 @@ namespace zrv::e2e {
 namespace fs = std::filesystem;
 using test::ReadFile;
 
+// The Windows build's folder of executables when the tests run its programs under Wine
+// (ZRV_WINDOWS_BIN); empty for the Linux programs.
+inline std::string WindowsBin() {
+    const char* bin = std::getenv("ZRV_WINDOWS_BIN");
+    return bin ? bin : "";
+}
+
+// A path as the program under test shows it: under Wine, on drive Z: with backslashes.
+inline std::string ShownPath(const std::filesystem::path& path) {
+    if (WindowsBin().empty()) return path.string();
+    std::string shown = "Z:" + path.string();
+    std::replace(shown.begin(), shown.end(), '/', '\\');
+    return shown;
+}
+
 // A folder holding a copy of the executable, the skin folder, the test's config.ini and maybe
 // the macro files; the runtime and temp folders point into it so that parallel tests never meet.
+// With ZRV_WINDOWS_BIN the copy is the Windows executable, portable (its files beside it), run by Wine.
 class ProgramFolder {
 public:
     // withMacroFiles adds the shipped macro files, without which start-up reports them missing;
@@ -30,8 +48,15 @@ public:
         fs::create_directories(root_ / "bin");
         fs::create_directories(root_ / "run");
         fs::permissions(root_ / "run", fs::perms::owner_all);
-        executable_ = root_ / "bin" / executableName;
-        fs::copy_file(fs::path(zrv::test::BinDir()) / executableName, executable_);
+        if (const std::string windows = WindowsBin(); !windows.empty()) {
+            executable_ = root_ / "bin" / (executableName + ".exe");
+            fs::copy_file(fs::path(windows) / (executableName + ".exe"), executable_);
+            std::ofstream(root_ / "bin" / "portable").flush();
+            runner_ = "wine";
+        } else {
+            executable_ = root_ / "bin" / executableName;
+            fs::copy_file(fs::path(zrv::test::BinDir()) / executableName, executable_);
+        }
         if (withMacroFiles)
             for (const char* file : {"Macro_CN.dat", "Macro_EN.dat", "constMacro.dat"})
                 fs::copy_file(fs::path(zrv::test::SourceDir()) / "data" / file, root_ / "bin" / file);
@@ -46,7 +71,7 @@ public:
     // The same, with the program's standard error among its output lines.
     std::unique_ptr<ChildProcess> StartWithErrors(const std::vector<std::string>& args,
                                                   const std::vector<std::string>& extraEnv = {}) const {
-        std::vector<std::string> shellArgs = {"-c", "exec \"$0\" \"$@\" 2>&1", executable_.string()};
+        std::vector<std::string> shellArgs = {"-c", "exec " + runner_ + " \"$0\" \"$@\" 2>&1", executable_.string()};
         shellArgs.insert(shellArgs.end(), args.begin(), args.end());
         return std::make_unique<ChildProcess>("/bin/sh", shellArgs, EnvironmentWith(Environment(extraEnv)), root_.string());
     }
@@ -54,7 +79,8 @@ public:
     // The same, with the program's standard error written to errors.
     std::unique_ptr<ChildProcess> StartWithErrorsTo(const fs::path& errors, const std::vector<std::string>& args,
                                                     const std::vector<std::string>& extraEnv = {}) const {
-        std::vector<std::string> shellArgs = {"-c", "exec \"$0\" \"$@\" 2>'" + errors.string() + "'", executable_.string()};
+        std::vector<std::string> shellArgs = {"-c", "exec " + runner_ + " \"$0\" \"$@\" 2>'" + errors.string() + "'",
+                                              executable_.string()};
         shellArgs.insert(shellArgs.end(), args.begin(), args.end());
         return std::make_unique<ChildProcess>("/bin/sh", shellArgs, EnvironmentWith(Environment(extraEnv)), root_.string());
     }
@@ -62,6 +88,7 @@ public:
     std::unique_ptr<ChildProcess> Start(const std::vector<std::string>& args = {},
                                         const std::vector<std::string>& extraEnv = {}) const {
         // Started from another folder: the program finds its files beside itself.
+        if (!runner_.empty()) return StartWithErrorsTo("/dev/null", args, extraEnv);
         return std::make_unique<ChildProcess>(executable_.string(), args, EnvironmentWith(Environment(extraEnv)), root_.string());
     }
 
@@ -82,6 +109,7 @@ private:
     test::TempFolder folder_{"zrv_e2e"};
     fs::path root_ = folder_.Path();
     fs::path executable_;
+    std::string runner_;  // what starts the executable: nothing, or wine
 };
 
 }  // namespace zrv::e2e

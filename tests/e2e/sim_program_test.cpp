@@ -128,7 +128,7 @@ TEST(SimProgramTest, AloneWithoutConfigFileStartsInChineseFromTheFactoryProfile)
     program->CloseInput();
     EXPECT_EQ(program->WaitForExit(kTimeout), 0);
     EXPECT_EQ(program->Lines(), Concat({{"MESSAGE 找不到配置文件", "MESSAGE 找不到配置文件",  // the two macro files
-                                         "MESSAGE 无法使用设置文件 " + folder.Config().string() + "，已从出厂配置开始。"},
+                                         "MESSAGE 无法使用设置文件 " + ShownPath(folder.Config()) + "，已从出厂配置开始。"},
                                         test::kFactoryApply,
                                         {"TRAY ADD Norvane.电竞游戏鼠标"},
                                         test::kUnplugEnd}));

@@ -1,107 +1,23 @@
-// A desktop double that does nothing and answers as a user who never clicks: boxes are closed
-// at once, choices dismissed, posted work runs at once on the calling thread. For tests and
-// benchmarks that need a desktop but watch none of it.
+// A desktop double that does nothing and answers as a user who never clicks (a tray holds the
+// icon); posted work runs at once on the calling thread. For tests and benchmarks that need a
+// desktop but watch none of it.
 #pragma once
 
 #include <chrono>
-#include <cstdint>
 #include <functional>
-#include <optional>
-#include <string>
-#include <vector>
 
-#include "ports/desktop.h"
+#include "sim/headless_desktop.h"
 
 namespace zrv::test {
 
-class NullDesktop : public Window,
-                    public Tray,
-                    public Dialogs,
-                    public Popups,
-                    public Launcher,
-                    public UiThread,
-                    public MacroControls,
-                    public KeyboardCapture,
-                    public Notices {
+class NullDesktop : public HeadlessDesktop, public UiThread {
 public:
-    Desktop AsDesktop() { return {*this, *this, *this, *this, *this, *this, *this, *this, *this}; }
+    NullDesktop() : HeadlessDesktop({}, true) {}
+    Desktop AsDesktop() { return HeadlessDesktop::AsDesktop(*this); }
 
-    // Window
-    void SetWindowTitle(const std::string& /*title*/) override {}
-    void DestroyWindow() override {}
-    void ShowAndRestore() override {}
-    void UseActivationToken(const std::string& /*token*/) override {}
-    void SetWindowShape(const Region& /*shape*/, Size /*size*/) override {}
-    void SetControlFont(Language /*language*/) override {}
-    void InvalidateWindow() override {}
-    void InvalidateRegion(const Region& /*region*/) override {}
-    void UpdateWindow() override {}
-    void StartWindowDrag(Point /*p*/) override {}
-    void MinimizeWindow() override {}
-    void HideWindow() override {}
-    Point WindowOrigin() const override { return {}; }
-    // Tray: a tray holds the icon.
-    void AddTrayIcon(const std::string& /*tip*/) override {}
-    void DeleteTrayIcon() override {}
-    bool TrayIconShown() const override { return true; }
-    void SetTrayNotifySink(std::function<void(TrayNotify)> /*sink*/) override {}
-    std::optional<int32_t> TrackTrayMenu(const std::vector<MenuEntry>& /*popup*/) override { return std::nullopt; }
-    bool ChooseTrayMenuItem(int32_t /*id*/) override { return false; }
-    void SetTrayMenu(const std::vector<MenuEntry>& /*popup*/, std::function<void(int32_t)> /*chosen*/) override {}
-    // Dialogs
-    void MessageBox(const std::string& /*caption*/, const std::string& /*text*/) override {}
-    std::vector<bool> AboutBox(const std::string& /*caption*/, const std::string& /*text*/,
-                               const std::vector<AboutSwitch>& switches) override {
-        return StatesOf(switches);
-    }
-    void EditAppRules(AppRulesModel& /*model*/) override {}
-    std::optional<std::string> ChooseFile(const FileDialogRequest& /*request*/) override { return std::nullopt; }
-    UnsavedMacrosAnswer AskUnsavedMacros(const UnsavedMacrosQuestion& /*question*/) override {
-        return UnsavedMacrosAnswer::Cancel;
-    }
-    // Popups
-    WarningButton ShowWarning(const WarningRequest& /*request*/) override { return WarningButton::Confirm; }
-    void OpenFunctionMenu(const FunctionMenuRequest& /*request*/) override {}
-    void CloseFunctionMenu() override {}
-    bool FunctionMenuKey(Key /*key*/) override { return false; }
-    // Launcher
-    void StartCalculator() override {}
-    void StartTerminal() override {}
-    void OpenUrl(const std::string& /*url*/) override {}
-    // UiThread
     void RequestRepaint() override {}
     void PostToWindowThread(std::function<void()> fn) override { fn(); }
     void PostToWindowThreadAfter(std::chrono::milliseconds /*delay*/, std::function<void()> fn) override { fn(); }
-    // MacroControls: none exist.
-    void CreateMacroControls(const MacroControlRects& /*rects*/) override {}
-    void DestroyMacroControls() override {}
-    void SetMacroControlSink(MacroControlEvents* /*sink*/) override {}
-    std::string EditText(MacroEdit /*edit*/) const override { return {}; }
-    void SetEditText(MacroEdit /*edit*/, const std::string& /*text*/) override {}
-    void EnableRepeatBox(bool /*enabled*/) override {}
-    void ClearList(MacroList /*list*/) override {}
-    void AddListRow(MacroList /*list*/, const std::string& /*text*/) override {}
-    void AddEventRow(const EventRow& /*row*/) override {}
-    std::optional<EventRow> EventRowAt(int32_t /*row*/) const override { return std::nullopt; }
-    void DeleteListRow(MacroList /*list*/, int32_t /*row*/) override {}
-    int32_t ListRowCount(MacroList /*list*/) const override { return 0; }
-    std::string ListRowText(MacroList /*list*/, int32_t /*row*/) const override { return {}; }
-    int32_t SelectedListRow(MacroList /*list*/) const override { return -1; }
-    void SelectListRow(MacroList /*list*/, int32_t /*row*/) override {}
-    void FocusList(MacroList /*list*/) override {}
-    void FocusMacroControl(int32_t /*index*/) override {}
-    int32_t FocusedMacroControl() const override { return -1; }
-    EventListGeometry EventListGeometryNow() const override { return {}; }
-    void BeginDelayEdit(int32_t /*row*/) override {}
-    std::optional<int32_t> TrackContextMenu(const std::vector<MenuEntry>& /*popup*/, Point /*screen*/) override {
-        return std::nullopt;
-    }
-    // KeyboardCapture: the desktop refuses.
-    bool Start(std::function<void(CapturedKey)> /*sink*/) override { return false; }
-    void Stop() override {}
-    // Notices
-    void ShowNotice(const Notice& /*notice*/) override {}
-    void ProfileInEffect(int /*profile*/, const std::string& /*program*/) override {}
 };
 
 }  // namespace zrv::test

@@ -1,4 +1,4 @@
-#include "programs/command_actions.h"
+#include "app/command_actions.h"
 
 #include <cstdio>
 #include <filesystem>
