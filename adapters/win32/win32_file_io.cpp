@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <charconv>
+#include <mutex>
+#include <shared_mutex>
 #include <string>
 
 #include "adapters/win32/wide_text.h"
@@ -143,8 +145,17 @@ bool TakeOver(HANDLE file, const WIN32_FILE_ATTRIBUTE_DATA& old) {
     return SetFileInformationByHandle(file, FileBasicInfo, &info, sizeof info) != 0;
 }
 
+// A file open for reading cannot be moved over on Windows: this program's own reads (other
+// threads) wait for the move, and the move waits for them; another process's reads are
+// outlasted by trying again.
+std::shared_mutex& ReadsAndMoves() {
+    static std::shared_mutex mutex;
+    return mutex;
+}
+
 // The complete temporary file takes the place of `target`. 0 on success, else the error.
 DWORD PutInPlace(const std::wstring& temporary, const std::wstring& target) {
+    const std::unique_lock moving(ReadsAndMoves());
     DWORD error = 0;
     for (int attempt = 0; attempt < 10; ++attempt) {
         if (attempt > 0) Sleep(10);
@@ -158,6 +169,7 @@ DWORD PutInPlace(const std::wstring& temporary, const std::wstring& target) {
 }  // namespace
 
 Expected<std::optional<std::string>> ReadWholeFile(const std::string& path) {
+    const std::shared_lock reading(ReadsAndMoves());
     const std::wstring wide = WideFromUtf8(path);
     const DWORD attributes = GetFileAttributesW(wide.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) {

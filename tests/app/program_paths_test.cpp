@@ -1,4 +1,5 @@
 #include "app/program_paths.h"
+#include "core/file_path.h"
 
 #include <gtest/gtest.h>
 
@@ -32,8 +33,8 @@ TEST(ProgramPathsTest, FolderAndNameComeFromTheExecutablePath) {
         EXPECT_EQ(ProgramFolderOf(c.path), c.folder);
         EXPECT_EQ(ProgramNameOf(c.path), c.name);
     }
-    EXPECT_EQ(PathsOf("/opt/zrv").configPath, "/opt/zrv/config.ini");
-    EXPECT_EQ(PathsOf("").configPath, "/config.ini");
+    EXPECT_EQ(PathsOf("/opt/zrv").configPath, JoinPath("/opt/zrv", "config.ini"));
+    EXPECT_EQ(PathsOf("").configPath, JoinPath("", "config.ini"));
 }
 
 TEST(ProgramPathsTest, LanguageZeroIsChineseEverythingElseEnglish) {
@@ -69,10 +70,10 @@ TEST(ProgramPathsTest, PortableWhenTheProgramFolderCanBeWrittenAndHoldsConfigOrN
     };
     const Case cases[] = {
         {"portable folder", withConfig, true, data, withConfig, withConfig},
-        {"read-only folder with config", withConfig, false, data, home + "/zrv-vantix", data},
-        {"installed", bare, true, data, home + "/zrv-vantix", data},
+        {"read-only folder with config", withConfig, false, data, JoinPath(home, "zrv-vantix"), data},
+        {"installed", bare, true, data, JoinPath(home, "zrv-vantix"), data},
         {"fresh writable folder, nothing installed", bare, true, root.File("none"), bare, bare},
-        {"no installed data: shipped files beside the program", withConfig, false, root.File("none"), home + "/zrv-vantix",
+        {"no installed data: shipped files beside the program", withConfig, false, root.File("none"), JoinPath(home, "zrv-vantix"),
          withConfig},
     };
     for (const Case& c : cases) {
@@ -82,8 +83,8 @@ TEST(ProgramPathsTest, PortableWhenTheProgramFolderCanBeWrittenAndHoldsConfigOrN
         EXPECT_EQ(paths.programFolder, c.program);
         EXPECT_EQ(paths.userFolder, c.user);
         EXPECT_EQ(paths.dataFolder, c.dataFolder);
-        EXPECT_EQ(paths.configPath, c.user + "/config.ini");
-        EXPECT_EQ(paths.skinFolder, c.dataFolder + "/skins");
+        EXPECT_EQ(paths.configPath, JoinPath(c.user, "config.ini"));
+        EXPECT_EQ(paths.skinFolder, JoinPath(c.dataFolder, "skins"));
     }
 }
 
@@ -99,9 +100,9 @@ TEST(ProgramPathsTest, OnWindowsThePortableFileKeepsTheUsersFilesBesideTheProgra
     };
     const Case cases[] = {
         {"unpacked zip with its portable file", true, true, roaming, program},
-        {"portable file in a folder that cannot be written", true, false, roaming, roaming + "/ZRV_Vantix"},
-        {"installed: no portable file", false, true, roaming, roaming + "/ZRV_Vantix"},
-        {"installed, read-only", false, false, roaming, roaming + "/ZRV_Vantix"},
+        {"portable file in a folder that cannot be written", true, false, roaming, JoinPath(roaming, "ZRV_Vantix")},
+        {"installed: no portable file", false, true, roaming, JoinPath(roaming, "ZRV_Vantix")},
+        {"installed, read-only", false, false, roaming, JoinPath(roaming, "ZRV_Vantix")},
         {"no roaming folder known", false, false, "", program},
     };
     for (const Case& c : cases) {
@@ -111,9 +112,9 @@ TEST(ProgramPathsTest, OnWindowsThePortableFileKeepsTheUsersFilesBesideTheProgra
         EXPECT_EQ(paths.userFolder, c.user);
         // The shipped files are always the program's own.
         EXPECT_EQ(paths.dataFolder, program);
-        EXPECT_EQ(paths.configPath, c.user + "/config.ini");
-        EXPECT_EQ(paths.appRulesPath, c.user + "/app-profiles.ini");
-        EXPECT_EQ(paths.skinFolder, program + "/skins");
+        EXPECT_EQ(paths.configPath, JoinPath(c.user, "config.ini"));
+        EXPECT_EQ(paths.appRulesPath, JoinPath(c.user, "app-profiles.ini"));
+        EXPECT_EQ(paths.skinFolder, JoinPath(program, "skins"));
     }
 }
 

@@ -203,6 +203,8 @@ TEST(IniWrite, OversizedFileIsNeitherReadNorRewritten) {
     EXPECT_EQ(fs::file_size(path), kMaxIniFileBytes + 1);
 }
 
+// POSIX permission bits and links; the Windows attributes are checked in adapters/win32.
+#ifndef _WIN32
 TEST(IniWrite, KeepsPermissionBitsAndSymbolicLinks) {
     TempFolder folder;
     const std::string target = folder.File("real.ini");
@@ -217,6 +219,7 @@ TEST(IniWrite, KeepsPermissionBitsAndSymbolicLinks) {
     EXPECT_EQ(ReadFile(target), "[A]\nk=2\n");
     EXPECT_EQ(fs::status(target).permissions() & fs::perms::mask, perms);
 }
+#endif
 
 TEST(IniWrite, UnchangedValueLeavesTheFileAlone) {
     TempFolder folder;

@@ -35,7 +35,7 @@ public:
 
     const std::filesystem::path& Path() const { return path_; }
     // The path of name inside the folder (name may hold subfolders).
-    std::string File(std::string_view name) const { return (path_ / name).string(); }
+    std::string File(std::string_view name) const { return (path_ / std::filesystem::path(name).make_preferred()).string(); }
 
 private:
     std::filesystem::path path_;

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <string>
 
+#include "core/file_path.h"
 #include "adapters/win32/wide_text.h"
 #include "app/program_paths.h"
 #include "core/product.h"
@@ -95,7 +96,7 @@ TEST(KnownFolders, APortableFileKeepsTheUsersFilesBesideTheProgram) {
     Write(program + "/" + kPortableMarkerName, "");
     const ProgramPaths paths = Resolve(program, roaming);
     EXPECT_EQ(paths.userFolder, program);
-    EXPECT_EQ(paths.configPath, program + "/config.ini");
+    EXPECT_EQ(paths.configPath, JoinPath(program, "config.ini"));
     ASSERT_TRUE(PrepareUserFolder(paths));
     EXPECT_FALSE(fs::exists(PathOf(roaming)));
 }
