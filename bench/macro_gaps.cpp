@@ -52,8 +52,8 @@ struct Errors {
         const size_t n = absolute.size();
         const size_t p99 = static_cast<size_t>(std::ceil(static_cast<double>(n) * 0.99)) - 1;
         const auto over1 = std::count_if(absolute.begin(), absolute.end(), [](double e) { return e > 1.0; });
-        std::printf("%-10s %6zu %10.3f %10.3f %10.3f %8ld\n", label.c_str(), n, sum / static_cast<double>(n),
-                    absolute[p99], absolute.back(), static_cast<long>(over1));
+        std::printf("%-10s %6zu %10.3f %10.3f %10.3f %8ld\n", label.c_str(), n, sum / static_cast<double>(n), absolute[p99],
+                    absolute.back(), static_cast<long>(over1));
     }
 };
 
@@ -122,8 +122,8 @@ int Run(int argc, char** argv) {
     Errors all;
     double wholeError = 0;
     {
-        DeviceThreads threads(DeviceThreadContext{link, applied, profile, handOver, *clock, desktop, desktop, configPath,
-                                                  curConfig, &macros});
+        DeviceThreads threads(
+            DeviceThreadContext{link, applied, profile, handOver, *clock, desktop, desktop, configPath, curConfig, &macros});
         for (int round = 0; round < rounds; ++round) {
             const size_t before = hid.Reports().size();
             hid.PushInput({0x06, 0xF1, 0x01});
