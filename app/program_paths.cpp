@@ -70,7 +70,7 @@ ProgramPaths ResolveWindowsPaths(const WindowsPathEnvironment& environment) {
     const std::string& program = environment.programFolder;
     const bool portable = environment.portableMarker && environment.programFolderWritable;
     if (portable || environment.roamingFolder.empty()) return PathsOf(program);
-    ProgramPaths paths = PathsOf(environment.roamingFolder + "/" + kWindowsUserFolderName, program);
+    ProgramPaths paths = PathsOf(JoinPath(environment.roamingFolder, kWindowsUserFolderName), program);
     paths.programFolder = program;
     return paths;
 }

@@ -11,6 +11,7 @@
 
 #include "adapters/win32/handle_input_stream.h"
 #include "adapters/win32/process_arguments.h"
+#include "adapters/win32/win32_clock.h"
 #include "app/program_controller.h"
 #include "programs/win32/windows_program.h"
 #include "sim/printing_desktop.h"
@@ -35,7 +36,7 @@ int main() {
     zrv::SimOutput out(stdout);
     zrv::SimHidSystem hid(out, !unplugged);
     zrv::SimSystemSettings os(out);
-    zrv::SteadyClock clock;
+    zrv::Win32Clock clock;
     std::unique_ptr<zrv::PrintingDesktop> printing;
     const HANDLE standardInputHandle = GetStdHandle(STD_INPUT_HANDLE);
     zrv::HandleInputStream standardInput(standardInputHandle);
