@@ -61,7 +61,8 @@ ProgramPaths ResolvePaths(const PathEnvironment& environment) {
     if (canWrite && (HoldsConfig(program) || !installed)) return PathsOf(program);
     const std::string data = installed ? environment.installedDataFolder : program;
     // Without a configuration folder there is nowhere else to write.
-    ProgramPaths paths = PathsOf(environment.configHome.empty() ? program : JoinPath(environment.configHome, kUserFolderName), data);
+    ProgramPaths paths =
+        PathsOf(environment.configHome.empty() ? program : JoinPath(environment.configHome, kUserFolderName), data);
     paths.programFolder = program;
     return paths;
 }

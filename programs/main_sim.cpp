@@ -43,9 +43,8 @@ int main(int argc, char** argv) {
         return printing->AsDesktop();
     };
     hooks.started = [&](zrv::ProgramController&) {
-        input = std::make_unique<zrv::SimInputReader>(
-            standardInput, zrv::SimCommandActions(hid, *printing),
-            [&hid] { hid.Unplug(); });
+        input = std::make_unique<zrv::SimInputReader>(standardInput, zrv::SimCommandActions(hid, *printing),
+                                                      [&hid] { hid.Unplug(); });
     };
     hooks.stopping = [&] { input.reset(); };
     hooks.ended = [&] { out.Line("EXIT"); };

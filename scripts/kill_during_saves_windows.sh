@@ -12,11 +12,11 @@ helper=$build/bin/zrv_ini_write_helper.exe
 # Built every time: a helper older than the file I/O would test the old code.
 cmake --build "$build" --target zrv_ini_write_helper >/dev/null
 export WINEPREFIX=${WINEPREFIX:-$build/wineprefix} WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-# The prefix and its server, kept running so that each start is quick (and for the next call:
-# WINEPREFIX=... scripts/wine_prefix.sh stop ends it).
+# The prefix and its server, kept running while the kills go on so that each start is quick;
+# the end of the script stops it.
 "$root/scripts/wine_prefix.sh" start
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+trap 'rm -rf "$work"; "$root/scripts/wine_prefix.sh" stop' EXIT
 config=$work/config.ini
 cp "$root/data/config.ini" "$config"
 winpath=$(winepath -w "$config")

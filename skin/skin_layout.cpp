@@ -5,8 +5,8 @@
 #include <filesystem>
 #include <string>
 
-#include "core/file_path.h"
 #include "config/ini.h"
+#include "core/file_path.h"
 #include "core/parse_int.h"
 #include "core/texts.h"
 #include "core/utf8_path.h"

@@ -1,7 +1,7 @@
 #include "adapters/win32/process_arguments.h"
 
-#include <windows.h>
 #include <shellapi.h>
+#include <windows.h>
 
 #include "adapters/win32/wide_text.h"
 

@@ -58,8 +58,7 @@ void Win32UiThread::PostToWindowThread(std::function<void()> fn) {
     auto work = std::make_unique<std::function<void()>>(std::move(fn));
     if (window_ && PostMessageW(static_cast<HWND>(window_), kRunMessage, 0, reinterpret_cast<LPARAM>(work.get())))
         static_cast<void>(work.release());  // the message owns it now
-    else
-        LogWarning(LogArea::App, "work for the window thread was dropped: its queue refused it");
+    else LogWarning(LogArea::App, "work for the window thread was dropped: its queue refused it");
 }
 
 void Win32UiThread::PostToWindowThreadAfter(std::chrono::milliseconds delay, std::function<void()> fn) {

@@ -109,7 +109,8 @@ int RunWindowsProgram(const std::vector<std::string>& args, HidSystem& hid, Syst
             },
             BusyRefusal(), [gate, &ui = desktop.ui](std::function<void()> feed) { gate->Post(ui, std::move(feed)); });
         // A logout, shutdown or Ctrl+C ends the program as "Exit Driver" does.
-        ConsoleExit consoleExit([gate, &ui = desktop.ui, &controller] { gate->Post(ui, [&controller] { controller.ExitSequence(); }); });
+        ConsoleExit consoleExit(
+            [gate, &ui = desktop.ui, &controller] { gate->Post(ui, [&controller] { controller.ExitSequence(); }); });
 
         if (controller.Start()) {
             if (hooks.started) hooks.started(controller);

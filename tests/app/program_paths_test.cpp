@@ -73,8 +73,8 @@ TEST(ProgramPathsTest, PortableWhenTheProgramFolderCanBeWrittenAndHoldsConfigOrN
         {"read-only folder with config", withConfig, false, data, JoinPath(home, "zrv-vantix"), data},
         {"installed", bare, true, data, JoinPath(home, "zrv-vantix"), data},
         {"fresh writable folder, nothing installed", bare, true, root.File("none"), bare, bare},
-        {"no installed data: shipped files beside the program", withConfig, false, root.File("none"), JoinPath(home, "zrv-vantix"),
-         withConfig},
+        {"no installed data: shipped files beside the program", withConfig, false, root.File("none"),
+         JoinPath(home, "zrv-vantix"), withConfig},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

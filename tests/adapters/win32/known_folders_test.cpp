@@ -9,9 +9,9 @@
 #include <fstream>
 #include <string>
 
-#include "core/file_path.h"
 #include "adapters/win32/wide_text.h"
 #include "app/program_paths.h"
+#include "core/file_path.h"
 #include "core/product.h"
 
 namespace zrv {
