@@ -1,5 +1,7 @@
 #include "app/later_start.h"
 
+#include <cstdio>
+
 namespace zrv {
 
 LaterStartEnd EndOfAnswer(const std::optional<ChannelAnswer>& answer, const std::string& name) {
@@ -33,6 +35,13 @@ std::optional<LaterStartEnd> EndOfLaterStart(InstanceRole role, const std::optio
                                  "copy running (the temporary and cache folders' are another user's); not starting\n"};
     }
     return std::nullopt;
+}
+
+int ReportLaterStart(const LaterStartEnd& end) {
+    if (!end.out.empty()) std::fputs(end.out.c_str(), stdout);
+    if (!end.err.empty()) std::fputs(end.err.c_str(), stderr);
+    std::fflush(stdout);
+    return end.status;
 }
 
 }  // namespace zrv

@@ -24,4 +24,7 @@ LaterStartEnd EndOfAnswer(const std::optional<ChannelAnswer>& answer, const std:
 std::optional<LaterStartEnd> EndOfLaterStart(InstanceRole role, const std::optional<ChannelAnswer>& answer,
                                              const std::string& name);
 
+// Prints the end's words on standard output and error; its exit code.
+int ReportLaterStart(const LaterStartEnd& end);
+
 }  // namespace zrv

@@ -52,13 +52,6 @@ std::string ActivationToken() {
     return {};
 }
 
-// What a later start says and ends with.
-int Report(const LaterStartEnd& end) {
-    if (!end.out.empty()) std::fputs(end.out.c_str(), stdout);
-    if (!end.err.empty()) std::fputs(end.err.c_str(), stderr);
-    return end.status;
-}
-
 }  // namespace
 
 int RunDesktopProgram(int argc, char** argv, HidSystem& hid, SystemSettings& os, const ProgramHooks& hooks,
@@ -100,7 +93,7 @@ int RunDesktopProgram(int argc, char** argv, HidSystem& hid, SystemSettings& os,
             return caller.Heard();
         },
         QByteArray::fromStdString(FrameRequest(kGoLine)));
-    if (const auto end = EndOfLaterStart(instance.Start(), caller.Answer(), name)) return Report(*end);
+    if (const auto end = EndOfLaterStart(instance.Start(), caller.Answer(), name)) return ReportLaterStart(*end);
     const FirstRun firstRun = RouteOf(command.action).firstRun;
     if (firstRun == FirstRun::Nothing) return 0;
     if (firstRun == FirstRun::OnFiles) return RunOnFiles(command, name, paths);

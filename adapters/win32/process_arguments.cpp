@@ -1,7 +1,8 @@
 #include "adapters/win32/process_arguments.h"
 
-#include <shellapi.h>
 #include <windows.h>
+// After <windows.h>, whose types it uses.
+#include <shellapi.h>
 
 #include "adapters/win32/wide_text.h"
 

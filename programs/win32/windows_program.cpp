@@ -40,13 +40,6 @@ ProgramPaths WindowsPaths(const std::string& executable, bool prepare) {
     return paths;
 }
 
-int Report(const LaterStartEnd& end) {
-    if (!end.out.empty()) std::fputs(end.out.c_str(), stdout);
-    if (!end.err.empty()) std::fputs(end.err.c_str(), stderr);
-    std::fflush(stdout);
-    return end.status;
-}
-
 }  // namespace
 
 int RunWindowsProgram(const std::vector<std::string>& args, HidSystem& hid, SystemSettings& os, Clock& clock,
@@ -75,7 +68,7 @@ int RunWindowsProgram(const std::vector<std::string>& args, HidSystem& hid, Syst
             return caller.Heard();
         },
         FrameRequest(kGoLine));
-    if (const auto end = EndOfLaterStart(instance.Start(), caller.Answer(), name)) return Report(*end);
+    if (const auto end = EndOfLaterStart(instance.Start(), caller.Answer(), name)) return ReportLaterStart(*end);
     const FirstRun firstRun = RouteOf(command.action).firstRun;
     if (firstRun == FirstRun::Nothing) return 0;
     if (firstRun == FirstRun::OnFiles) return RunOnFiles(command, name, paths);
