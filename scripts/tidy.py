@@ -5,6 +5,8 @@ A file whose source and project headers, compile command, checks and clang-tidy 
 all clean before is not checked again: its key (a hash of all of these, with the tree's own
 path taken out so that every clone shares it) is kept in the cache folder. ZRV_TIDY_ALL=1 checks
 every file regardless, as CI does.
+A Windows build folder (mingw-w64) is checked too, for the files only it compiles: clang-tidy
+reads them as the mingw-w64 target, with that compiler's C++ library and Windows headers.
 Usage: scripts/tidy.py BUILD_FOLDER"""
 import concurrent.futures
 import hashlib
@@ -21,6 +23,18 @@ build = pathlib.Path(sys.argv[1] if len(sys.argv) > 1 else root / "build").resol
 own = re.compile(r"^" + re.escape(str(root)) + r"/(core|ports|config|macro|skin|device|app|adapters|sim|programs)/")
 cache = pathlib.Path(os.environ.get("XDG_CACHE_HOME", pathlib.Path.home() / ".cache")) / "zrv-vantix-tidy"
 check_all = os.environ.get("ZRV_TIDY_ALL") == "1"
+
+
+def windows_arguments(entries):
+    """For a mingw-w64 build: clang's target and the cross compiler's C++ and Windows headers
+    (not its own intrinsics, which only GCC reads). None for any other build."""
+    compiler = shlex.split(entries[0]["command"])[0] if entries else ""
+    if "mingw32" not in compiler:
+        return None
+    out = subprocess.run([compiler, "-xc++", "-E", "-v", "-"], input="", capture_output=True, text=True).stderr
+    listed = out.split("#include <...> search starts here:")[1].split("End of search list.")[0].split()
+    folders = [f for f in listed if not re.search(r"/include(-fixed)?$", f) or "mingw32/include" in f]
+    return ["--extra-arg=--target=x86_64-w64-mingw32", "--extra-arg=-nostdinc++"] + [f"--extra-arg=-isystem{f}" for f in folders]
 
 
 def object_deps():
@@ -51,14 +65,21 @@ def key_of(entry, deps, tool):
     return h.hexdigest()
 
 
+extra = []
+
+
 def tidy(entry):
-    r = subprocess.run(["clang-tidy", "-p", str(build), "--quiet", entry["file"]], capture_output=True, text=True)
+    r = subprocess.run(["clang-tidy", "-p", str(build), "--quiet", *extra, entry["file"]], capture_output=True, text=True)
     return entry, r.returncode, r.stdout + r.stderr
 
 
 def main():
     entries = [e for e in json.loads((build / "compile_commands.json").read_text()) if own.match(e["file"])]
-    tool = subprocess.run(["clang-tidy", "--version"], capture_output=True, text=True).stdout
+    windows = windows_arguments(entries)
+    if windows is not None:
+        extra.extend(windows)
+        entries = [e for e in entries if re.search(r"/(adapters|programs)/win32/", e["file"])]
+    tool = subprocess.run(["clang-tidy", "--version"], capture_output=True, text=True).stdout + " ".join(extra)
     deps = object_deps()
     usable = True
     try:

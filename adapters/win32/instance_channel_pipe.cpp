@@ -262,7 +262,7 @@ struct InstanceChannelPipe::Server {
             // What came meanwhile was read above: a client is silent only when nothing came.
             if (!client->busy && !client->closing && now >= client->silentFrom + limits.silence) client->gone = true;
         }
-        std::erase_if(clients, [this](const std::shared_ptr<Client>& client) {
+        std::erase_if(clients, [](const std::shared_ptr<Client>& client) {
             if (!client->gone) return false;
             Close(*client);
             return true;
@@ -277,10 +277,7 @@ struct InstanceChannelPipe::Server {
         }
         if (static_cast<int>(clients.size()) >= limits.clients) {
             // Said without serving; closing (not disconnecting) leaves it readable for the client.
-            if (!refused.empty()) {
-                std::string bytes = refused;
-                (void)SendAll(pipe, bytes, Clock::now() + std::chrono::milliseconds(kRefusalWaitMs));
-            }
+            if (!refused.empty()) (void)SendAll(pipe, refused, Clock::now() + std::chrono::milliseconds(kRefusalWaitMs));
             CloseHandle(pipe);
             return;
         }
@@ -350,10 +347,10 @@ struct InstanceChannelPipe::Server {
         client.busy = false;
         // Its time waiting for the answer was not its silence.
         client.silentFrom = Clock::now();
-        Deliver(client, std::move(*reply));
+        Deliver(client, *reply);
     }
 
-    void Deliver(Client& client, Reply reply) {
+    void Deliver(Client& client, const Reply& reply) {
         if (!reply.bytes.empty()) {
             client.queued += reply.bytes;
             client.silentFrom = Clock::now();
