@@ -24,16 +24,21 @@ class HeadlessDesktop : public Window,
                         public KeyboardCapture,
                         public Notices {
 public:
+    // Runs the window thread's messages until done() holds: the tray menu's own loop.
+    using NestedLoop = std::function<void(const std::function<bool()>& done)>;
+
     // destroyed runs when the program destroys its window (its end); trayShown is what
-    // TrayIconShown answers.
-    explicit HeadlessDesktop(std::function<void()> destroyed = {}, bool trayShown = false)
-        : destroyed_(std::move(destroyed)), trayShown_(trayShown) {}
+    // TrayIconShown answers. With a nested loop the tray menu stays open, in that loop, until an
+    // item of it is chosen (ChooseTrayMenuItem) or the window goes; without one it closes at once.
+    explicit HeadlessDesktop(std::function<void()> destroyed = {}, bool trayShown = false, NestedLoop nested = {})
+        : destroyed_(std::move(destroyed)), trayShown_(trayShown), nested_(std::move(nested)) {}
 
     Desktop AsDesktop(UiThread& ui) { return {*this, *this, *this, *this, *this, ui, *this, *this, *this}; }
 
     // Window
     void SetWindowTitle(const std::string& /*title*/) override {}
     void DestroyWindow() override {
+        openMenu_ = nullptr;  // an open menu closes with the window, choosing nothing
         if (destroyed_) destroyed_();
     }
     void ShowAndRestore() override {}
@@ -52,8 +57,20 @@ public:
     void DeleteTrayIcon() override {}
     bool TrayIconShown() const override { return trayShown_; }
     void SetTrayNotifySink(std::function<void(TrayNotify)> /*sink*/) override {}
-    std::optional<int32_t> TrackTrayMenu(const std::vector<MenuEntry>& /*popup*/) override { return std::nullopt; }
-    bool ChooseTrayMenuItem(int32_t /*id*/) override { return false; }
+    std::optional<int32_t> TrackTrayMenu(const std::vector<MenuEntry>& popup) override {
+        if (!nested_ || openMenu_ || popup.empty()) return std::nullopt;
+        openMenu_ = &popup;
+        chosen_.reset();
+        nested_([this] { return openMenu_ == nullptr; });
+        openMenu_ = nullptr;
+        return std::exchange(chosen_, std::nullopt);
+    }
+    bool ChooseTrayMenuItem(int32_t id) override {
+        if (!openMenu_ || !Holds(*openMenu_, id)) return false;
+        chosen_ = id;
+        openMenu_ = nullptr;
+        return true;
+    }
     void SetTrayMenu(const std::vector<MenuEntry>& /*popup*/, std::function<void(int32_t)> /*chosen*/) override {}
     // Dialogs
     void MessageBox(const std::string& /*caption*/, const std::string& /*text*/) override {}
@@ -107,8 +124,17 @@ public:
     void ProfileInEffect(int /*profile*/, const std::string& /*program*/) override {}
 
 private:
+    static bool Holds(const std::vector<MenuEntry>& menu, int32_t id) {
+        for (const MenuEntry& entry : menu)
+            if ((entry.id == id && id != kSubmenuItemId) || Holds(entry.submenu, id)) return true;
+        return false;
+    }
+
     std::function<void()> destroyed_;
     bool trayShown_;
+    NestedLoop nested_;
+    const std::vector<MenuEntry>* openMenu_ = nullptr;
+    std::optional<int32_t> chosen_;
 };
 
 }  // namespace zrv

@@ -76,6 +76,20 @@ void Win32UiThread::Run() {
     }
 }
 
+void Win32UiThread::RunUntil(const std::function<bool()>& done) {
+    MSG message;
+    while (!done()) {
+        const BOOL got = GetMessageW(&message, nullptr, 0, 0);
+        if (got <= 0) {
+            // The end of the program: the outer loop must see it too.
+            if (got == 0) PostQuitMessage(static_cast<int>(message.wParam));
+            return;
+        }
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+    }
+}
+
 void Win32UiThread::Quit() {
     // Behind the work already posted, as a Qt loop's quit would be.
     if (window_) PostMessageW(static_cast<HWND>(window_), kQuitMessage, 0, 0);

@@ -27,6 +27,9 @@ public:
 
     // Runs the messages until Quit; the window thread only.
     void Run();
+    // Runs the messages until done() holds after one of them (a menu's own loop) or Quit,
+    // which it leaves for the outer loop; the window thread only.
+    void RunUntil(const std::function<bool()>& done);
     // Ends Run once the work posted before it has run; from any thread.
     void Quit();
 

@@ -81,7 +81,7 @@ int RunWindowsProgram(const std::vector<std::string>& args, HidSystem& hid, Syst
             std::fprintf(stderr, "%s: cannot start the window thread\n", name.c_str());
             return 1;
         }
-        HeadlessDesktop headless([&ui] { ui.Quit(); });
+        HeadlessDesktop headless([&ui] { ui.Quit(); }, false, [&ui](const std::function<bool()>& done) { ui.RunUntil(done); });
         const Desktop own = headless.AsDesktop(ui);
         const Desktop desktop = hooks.desktop ? hooks.desktop(own) : own;
         auto gate = std::make_shared<NotificationGate>();
