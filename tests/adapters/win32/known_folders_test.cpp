@@ -107,7 +107,7 @@ TEST(KnownFolders, WithoutAPortableFileTheRoamingFolderIsFilledAtTheFirstStart) 
     const std::string roaming = root.Path() + "/漫游";
     Ship(program);
     const ProgramPaths paths = Resolve(program, roaming);
-    const std::string user = roaming + "/" + kWindowsUserFolderName;
+    const std::string user = JoinPath(roaming, kWindowsUserFolderName);
     EXPECT_EQ(paths.userFolder, user);
     EXPECT_EQ(paths.dataFolder, program);
     ASSERT_TRUE(PrepareUserFolder(paths));
