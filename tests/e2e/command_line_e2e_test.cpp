@@ -111,12 +111,16 @@ TEST(CommandLineE2eTest, RunningInstanceAnswersWithTheOutcome) {
     auto first = folder.Start();
     ASSERT_TRUE(first->WaitForLine("TRAY ADD Halvex Gaming Mouse", kTimeout));
 
-    // A failed action fails the command line, with the reason.
-    auto full = folder.StartWithErrors({"--export", "/dev/full"});
+    // A failed action fails the command line, with the reason (Windows has no full device:
+    // there, a folder that is not there).
+    const std::string failing = WindowsBin().empty() ? "/dev/full" : (folder.Root() / "missing" / "p.ini").string();
+    auto full = folder.StartWithErrors({"--export", failing});
     EXPECT_EQ(full->WaitForExit(kTimeout), 1);
     const std::vector<std::string> said = full->Lines();
     EXPECT_EQ(said.size(), 1u);
-    EXPECT_TRUE(!said.empty() && said[0].rfind("ZRV_Vantix-sim: ", 0) == 0 && said[0].find("/dev/full") != std::string::npos);
+    EXPECT_TRUE(!said.empty() && said[0].rfind("ZRV_Vantix-sim: ", 0) == 0 &&
+                said[0].find(ShownPath(failing)) != std::string::npos)
+        << (said.empty() ? "" : said[0]);
 
     // Two at once: both written by the time each says so.
     const std::string a = (folder.Root() / "a.ini").string(), b = (folder.Root() / "b.ini").string();
