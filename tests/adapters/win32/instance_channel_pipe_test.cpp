@@ -1,6 +1,7 @@
 // The single instance on Windows: the mutex decides who runs, the pipe carries a later
 // start's request to the first and its answer back, whatever the clients do.
 #include "adapters/win32/instance_channel_pipe.h"
+#include "tests/adapters/win32/under_wine.h"
 
 #include <gtest/gtest.h>
 #include <sddl.h>
@@ -325,10 +326,9 @@ HANDLE Squat(const std::string& path, DWORD flags = 0) {
 }
 
 // Wine's own functions: found only when the tests run under Wine.
-bool UnderWine() { return GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr; }
 
 TEST(InstanceChannelPipe, NoOtherServerTakesTheNameOfARunningOne) {
-    if (UnderWine()) GTEST_SKIP() << "Wine does not refuse a first instance of a name already served";
+    if (test::UnderWine()) GTEST_SKIP() << "Wine does not refuse a first instance of a name already served";
     const std::string name = FreshName();
     InstanceChannelPipe first(name);
     first.SetConversations(Conversations(), BusyRefusal());
