@@ -105,4 +105,11 @@ int RunOnFiles(const CommandLine& command, const std::string& programName, const
     return ExportStoredProfile(command, paths);
 }
 
+std::optional<int> RunFirstWithoutWindow(const CommandLine& command, const std::string& programName, const ProgramPaths& paths) {
+    const FirstRun firstRun = RouteOf(command.action).firstRun;
+    if (firstRun == FirstRun::Nothing) return 0;
+    if (firstRun == FirstRun::OnFiles) return RunOnFiles(command, programName, paths);
+    return std::nullopt;
+}
+
 }  // namespace zrv

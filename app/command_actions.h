@@ -18,4 +18,8 @@ std::optional<int> RunWithoutWindow(CommandLine& command, const std::string& pro
 // settings file holds it, --app-profile changes the rules file. Returns the exit code.
 int RunOnFiles(const CommandLine& command, const std::string& programName, const ProgramPaths& paths);
 
+// A first start (no instance runs) whose command needs no window: nothing more to do, or done
+// on the files. Returns its exit code; nullopt when the window must run.
+std::optional<int> RunFirstWithoutWindow(const CommandLine& command, const std::string& programName, const ProgramPaths& paths);
+
 }  // namespace zrv

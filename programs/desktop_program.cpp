@@ -94,9 +94,8 @@ int RunDesktopProgram(int argc, char** argv, HidSystem& hid, SystemSettings& os,
         },
         QByteArray::fromStdString(FrameRequest(kGoLine)));
     if (const auto end = EndOfLaterStart(instance.Start(), caller.Answer(), name)) return ReportLaterStart(*end);
+    if (const auto done = RunFirstWithoutWindow(command, name, paths)) return *done;
     const FirstRun firstRun = RouteOf(command.action).firstRun;
-    if (firstRun == FirstRun::Nothing) return 0;
-    if (firstRun == FirstRun::OnFiles) return RunOnFiles(command, name, paths);
     const bool inTray = firstRun == FirstRun::InTray || firstRun == FirstRun::ActsInTray;
     int exitCode = 0;
 
