@@ -27,6 +27,8 @@ thread_local HWND ownerWindow = nullptr;
 
 COLORREF ColorOf(Rgb c) { return RGB(c.r, c.g, c.b); }
 
+// Window messages carry their pointers as integers.
+// NOLINTBEGIN(performance-no-int-to-ptr)
 LRESULT CALLBACK OwnerProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (openMenu && message == WM_MEASUREITEM) {
         if (MeasureOwnerDrawnItem(*reinterpret_cast<MEASUREITEMSTRUCT*>(lParam), openMenu->density)) return TRUE;
@@ -37,6 +39,7 @@ LRESULT CALLBACK OwnerProc(HWND window, UINT message, WPARAM wParam, LPARAM lPar
     }
     return DefWindowProcW(window, message, wParam, lParam);
 }
+// NOLINTEND(performance-no-int-to-ptr)
 
 // The menus' owner on this thread: a hidden top-level window of this module's own, so that
 // nothing of a caller's window procedure is needed and it can take the foreground. It lives
@@ -84,6 +87,12 @@ bool HasCommand(const std::deque<OwnerDrawnItem>& items, int32_t id) {
     return false;
 }
 
+// An item's data is the address of its record.
+const OwnerDrawnItem& RecordOf(ULONG_PTR data) {
+    // NOLINTNEXTLINE(performance-no-int-to-ptr): the menu keeps the address as a number
+    return *reinterpret_cast<const OwnerDrawnItem*>(data);
+}
+
 double DensityOf(HWND window) {
     const UINT dpi = GetDpiForWindow(window);
     return dpi > 0 ? dpi / 96.0 : 1;
@@ -93,7 +102,7 @@ double DensityOf(HWND window) {
 
 bool MeasureOwnerDrawnItem(MEASUREITEMSTRUCT& item, double density) {
     if (item.CtlType != ODT_MENU || item.itemData == 0) return false;
-    const auto& record = *reinterpret_cast<const OwnerDrawnItem*>(item.itemData);
+    const OwnerDrawnItem& record = RecordOf(item.itemData);
     const Size size = MeasureMenuItem(record.text);
     item.itemWidth = static_cast<UINT>(DenseEdge(size.width, density));
     item.itemHeight = static_cast<UINT>(DenseEdge(size.height, density));
@@ -102,7 +111,7 @@ bool MeasureOwnerDrawnItem(MEASUREITEMSTRUCT& item, double density) {
 
 bool DrawOwnerDrawnItem(const DRAWITEMSTRUCT& item, double density, Language language, Win32Canvas& canvas) {
     if (item.CtlType != ODT_MENU || item.itemData == 0) return false;
-    const auto& record = *reinterpret_cast<const OwnerDrawnItem*>(item.itemData);
+    const OwnerDrawnItem& record = RecordOf(item.itemData);
     const RECT& r = item.rcItem;
     canvas.SetDensity(density);
     canvas.SetControlFont(language);

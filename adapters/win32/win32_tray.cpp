@@ -11,6 +11,18 @@ namespace {
 
 constexpr wchar_t kTrayClass[] = L"ZrvTrayWindow";
 
+// The menus' texts are in the interface language: any character past ASCII is Chinese.
+bool HasWideCharacters(const std::vector<MenuEntry>& entries) {
+    for (const MenuEntry& entry : entries) {
+        for (const char c : entry.text)
+            if (static_cast<unsigned char>(c) >= 0x80) return true;
+        if (HasWideCharacters(entry.submenu)) return true;
+    }
+    return false;
+}
+
+// Window messages and the enumeration's parameter carry their pointers as integers.
+// NOLINTBEGIN(performance-no-int-to-ptr)
 LRESULT CALLBACK TrayProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_NCCREATE) {
         const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lParam);
@@ -22,22 +34,13 @@ LRESULT CALLBACK TrayProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
     return DefWindowProcW(window, message, wParam, lParam);
 }
 
-// The menus' texts are in the interface language: any character past ASCII is Chinese.
-bool HasWideCharacters(const std::vector<MenuEntry>& entries) {
-    for (const MenuEntry& entry : entries) {
-        for (const char c : entry.text)
-            if (static_cast<unsigned char>(c) >= 0x80) return true;
-        if (HasWideCharacters(entry.submenu)) return true;
-    }
-    return false;
-}
-
 BOOL CALLBACK FirstGroupIcon(HMODULE /*module*/, LPCWSTR /*type*/, LPWSTR name, LONG_PTR found) {
     auto& result = *reinterpret_cast<std::optional<std::wstring>*>(found);
     // A numbered resource is kept as "#n", which LoadImageW reads as that number.
     result = IS_INTRESOURCE(name) ? L"#" + std::to_wstring(reinterpret_cast<uintptr_t>(name)) : std::wstring(name);
     return FALSE;
 }
+// NOLINTEND(performance-no-int-to-ptr)
 
 }  // namespace
 

@@ -96,10 +96,14 @@ TEST_F(Win32TrayTest, ANewTaskbarGetsTheIconAgainWhileItIsWanted) {
 }
 
 TEST_F(Win32TrayTest, AShellTooSlowToAnswerTheAddKeepsTheIconItAdded) {
-    int answered = 0;
-    Win32Tray tray([&](DWORD message, NOTIFYICONDATAW*) { return message == NIM_MODIFY && ++answered > 0 ? TRUE : FALSE; });
+    // The add times out, but the icon is there: a change to it goes through.
+    std::vector<DWORD> asked;
+    Win32Tray tray([&](DWORD message, NOTIFYICONDATAW*) {
+        asked.push_back(message);
+        return message == NIM_MODIFY ? TRUE : FALSE;
+    });
     tray.AddTrayIcon("tip");
-    EXPECT_EQ(answered, 1);
+    EXPECT_EQ(asked, (std::vector<DWORD>{NIM_ADD, NIM_MODIFY}));
     EXPECT_TRUE(tray.TrayIconShown());
 }
 
