@@ -27,12 +27,18 @@ constexpr UINT kHiddenSettledMessage = WM_APP + 20;
 constexpr UINT kAboutCommand = 0x0010;
 constexpr UINT kAppProfilesCommand = 0x0020;
 
+// A handle or pointer the system passes in a message's parameter.
+template <typename T, typename Param>
+T FromParam(Param value) {
+    return reinterpret_cast<T>(value);  // NOLINT(performance-no-int-to-ptr): the system's own type pun
+}
+
 LRESULT CALLBACK WindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_NCCREATE) {
-        const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lParam);  // NOLINT: the system's own type pun
+        const auto* create = FromParam<const CREATESTRUCTW*>(lParam);
         SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
     }
-    auto* self = reinterpret_cast<Win32Window*>(GetWindowLongPtrW(window, GWLP_USERDATA));  // NOLINT: as above
+    auto* self = FromParam<Win32Window*>(GetWindowLongPtrW(window, GWLP_USERDATA));
     if (self && self->Handle() == window) return self->HandleMessage(message, wParam, lParam);
     return DefWindowProcW(window, message, wParam, lParam);
 }
@@ -371,9 +377,7 @@ LRESULT Win32Window::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         }
         return 0;
     }
-    case WM_PRINTCLIENT:
-        PaintInto(reinterpret_cast<HDC>(wParam));
-        return 0;  // NOLINT: the system's own type pun
+    case WM_PRINTCLIENT: PaintInto(FromParam<HDC>(wParam)); return 0;
     // Every paint covers the whole page, so nothing is erased first.
     case WM_ERASEBKGND: return 1;
     case WM_MOUSEMOVE: OnMouseMove(lParam, wParam); return 0;
@@ -381,7 +385,7 @@ LRESULT Win32Window::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_LBUTTONUP: OnButtonUp(lParam); return 0;
     case WM_RBUTTONUP: OnRightButtonUp(lParam); return 0;
     case WM_CAPTURECHANGED:
-        if (reinterpret_cast<HWND>(lParam) != window_) dragging_ = false;  // NOLINT: the system's own type pun
+        if (FromParam<HWND>(lParam) != window_) dragging_ = false;
         return 0;
     case WM_GETDLGCODE: return DLGC_WANTALLKEYS;
     case WM_KEYDOWN:
@@ -430,7 +434,7 @@ LRESULT Win32Window::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         else ShowWindow(window_, SW_HIDE);
         return 0;
     case WM_QUERYDRAGICON: return reinterpret_cast<LRESULT>(icon_);
-    case WM_DPICHANGED: OnDpiChanged(LOWORD(wParam), *reinterpret_cast<const RECT*>(lParam)); return 0;  // NOLINT: as above
+    case WM_DPICHANGED: OnDpiChanged(LOWORD(wParam), *FromParam<const RECT*>(lParam)); return 0;
     case WM_POWERBROADCAST: OnPowerBroadcast(wParam); return TRUE;
     // The program may end with the session; the end itself comes with WM_ENDSESSION.
     case WM_QUERYENDSESSION: return TRUE;
@@ -442,7 +446,7 @@ LRESULT Win32Window::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_CTLCOLOREDIT:
     case WM_CTLCOLORLISTBOX:
     case WM_CTLCOLORSTATIC: {
-        const auto dc = reinterpret_cast<HDC>(wParam);  // NOLINT: as above
+        const auto dc = FromParam<HDC>(wParam);
         SetTextColor(dc, RGB(255, 255, 255));
         SetBkColor(dc, RGB(0, 0, 0));
         return reinterpret_cast<LRESULT>(controlBackground_);
