@@ -300,9 +300,11 @@ void Win32Window::OnButtonUp(LPARAM lParam) {
 }
 
 void Win32Window::OnRightButtonUp(LPARAM lParam) {
-    if (!ClientActive() || !client_->OpensSystemMenuAt(LayoutPoint(lParam))) return;
     POINT screen{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
     ClientToScreen(window_, &screen);
+    // The event list's context menu hears every right release over the program's windows first.
+    if (rightButtonUp_) rightButtonUp_(screen);
+    if (!ClientActive() || !client_->OpensSystemMenuAt(LayoutPoint(lParam))) return;
     ShowSystemMenu(screen);
 }
 

@@ -58,6 +58,9 @@ public:
     // Called once the messages queued behind a hide have run (the hide may come from the
     // window's own close or click, still on the stack); the port frees the hidden window's
     // surfaces there.
+    // A right button released over the window, at a screen point (physical pixels), before
+    // the window's own handling.
+    void SetRightButtonUpSink(std::function<void(POINT screen)> sink) { rightButtonUp_ = std::move(sink); }
     void SetHiddenSettledSink(std::function<void()> sink) { hiddenSettled_ = std::move(sink); }
     void PostHiddenSettled();
 
@@ -97,6 +100,7 @@ private:
     std::function<void()> powerResume_;
     std::function<void()> endSession_;
     std::function<void()> hiddenSettled_;
+    std::function<void(POINT)> rightButtonUp_;
 };
 
 // The layout pixel under the physical client pixel (x, y) at a density: the one holding the

@@ -5,6 +5,8 @@
 #include "adapters/win32/known_folders.h"
 #include "adapters/win32/parent_console.h"
 #include "adapters/win32/process_arguments.h"
+#include "adapters/win32/run_key_autostart.h"
+#include "adapters/win32/win32_active_window.h"
 #include "adapters/win32/win32_clock.h"
 #include "adapters/win32/win32_hid_api.h"
 #include "adapters/win32/win32_hid_system.h"
@@ -23,5 +25,7 @@ int main() {
     zrv::DesktopRestore restore(system,
                                 userFolder.empty() ? std::string() : zrv::JoinPath(userFolder, zrv::kDesktopRestoreFileName));
     zrv::Win32Clock clock;
-    return zrv::RunWindowsProgram(zrv::ProcessArguments(), hid, restore, clock);
+    zrv::RunKeyAutostart autostart(zrv::ExecutablePath());
+    zrv::Win32ActiveWindow activeWindow;
+    return zrv::RunWindowsProgram(zrv::ProcessArguments(), hid, restore, clock, autostart, {}, &activeWindow);
 }

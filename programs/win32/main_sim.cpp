@@ -1,5 +1,5 @@
 // ZRV_Vantix-sim.exe: the program on a simulated mouse, on Windows. It reads and prints the
-// same lines as on Linux (see programs/main_sim.cpp); nothing is shown on the desktop yet.
+// same lines as on Linux (see programs/main_sim.cpp) and shows the Win32 desktop.
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>
@@ -11,9 +11,11 @@
 
 #include "adapters/win32/handle_input_stream.h"
 #include "adapters/win32/process_arguments.h"
+#include "adapters/win32/win32_active_window.h"
 #include "adapters/win32/win32_clock.h"
 #include "app/program_controller.h"
 #include "programs/win32/windows_program.h"
+#include "sim/memory_autostart.h"
 #include "sim/printing_desktop.h"
 #include "sim/sim_command_actions.h"
 #include "sim/sim_hid.h"
@@ -54,5 +56,8 @@ int main() {
     };
     hooks.stopping = [&] { input.reset(); };
     hooks.ended = [&] { out.Line("EXIT"); };
-    return zrv::RunWindowsProgram(args, hid, os, clock, hooks);
+    // The start at login stays in memory: a simulation leaves the user's Run key alone.
+    zrv::MemoryAutostart autostart;
+    zrv::Win32ActiveWindow activeWindow;
+    return zrv::RunWindowsProgram(args, hid, os, clock, autostart, hooks, &activeWindow);
 }

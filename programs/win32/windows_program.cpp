@@ -1,5 +1,7 @@
 #include "programs/win32/windows_program.h"
 
+#include <windows.h>
+
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -8,12 +10,15 @@
 #include "adapters/win32/console_exit.h"
 #include "adapters/win32/instance_channel_pipe.h"
 #include "adapters/win32/known_folders.h"
+#include "adapters/win32/wic_image_source.h"
 #include "adapters/win32/win32_ui_thread.h"
+#include "app/active_program_slot.h"
 #include "app/channel_caller.h"
 #include "app/channel_conversation.h"
 #include "app/channel_frames.h"
 #include "app/command_actions.h"
 #include "app/command_routes.h"
+#include "app/controller_client.h"
 #include "app/instance_requests.h"
 #include "app/later_start.h"
 #include "app/notification_gate.h"
@@ -23,8 +28,7 @@
 #include "core/file_path.h"
 #include "core/product.h"
 #include "ports/log.h"
-#include "sim/headless_desktop.h"
-#include "sim/memory_autostart.h"
+#include "programs/win32/win32_desktop.h"
 
 namespace zrv {
 
@@ -45,7 +49,7 @@ ProgramPaths WindowsPaths(const std::string& executable, bool prepare) {
 ProgramPaths WindowsProgramPaths() { return WindowsPaths(ExecutablePath(), false); }
 
 int RunWindowsProgram(const std::vector<std::string>& args, HidSystem& hid, SystemSettings& os, Clock& clock,
-                      const ProgramHooks& hooks) {
+                      Autostart& autostart, const ProgramHooks& hooks, ActiveWindowSource* activeWindow) {
     const std::string executable = ExecutablePath();
     const std::string name = ProgramNameOf(executable);
     Expected<CommandLine> parsed = ParseCommandLine(args);
@@ -82,13 +86,25 @@ int RunWindowsProgram(const std::vector<std::string>& args, HidSystem& hid, Syst
             std::fprintf(stderr, "%s: cannot start the window thread\n", name.c_str());
             return 1;
         }
-        HeadlessDesktop headless([&ui] { ui.Quit(); }, false, [&ui](const std::function<bool()>& done) { ui.RunUntil(done); });
-        const Desktop own = headless.AsDesktop(ui);
-        const Desktop desktop = hooks.desktop ? hooks.desktop(own) : own;
+        Win32Desktop win(ui);
+        if (!win.Valid()) {
+            std::fprintf(stderr, "%s: cannot make the window\n", name.c_str());
+            return 1;
+        }
+        const Desktop desktop = hooks.desktop ? hooks.desktop(win.AsDesktop()) : win.AsDesktop();
         auto gate = std::make_shared<NotificationGate>();
-        // The start at login comes with the Windows desktop; until then it is kept in memory.
-        MemoryAutostart autostart;
-        ProgramController controller(paths, hid, os, desktop, clock, autostart, nullptr);
+        const auto images = MakeWicImageSource(paths.skinFolder);
+        win.popups.SetImageSource(images.get());
+        // A program waiting in the tray all day keeps no pixels while its window is hidden.
+        win.window.SetHiddenSink([&images] { images->Forget(); });
+        ProgramController controller(paths, hid, os, desktop, clock, autostart, images.get());
+        ControllerClient client(controller);
+        win.widget.Attach(&client);
+        win.widget.SetPowerResumeSink([&controller] { controller.OnResume(); });
+        // A logout or shutdown ends the program as "Exit Driver" does, before the system ends it.
+        win.widget.SetEndSessionSink([&controller] {
+            if (!controller.Exited()) controller.ExitSequence();
+        });
         hid.SetNotificationSink([gate, &ui = desktop.ui, &controller](const DeviceNotification& notification) {
             gate->Post(ui, [&controller, notification] { controller.OnDeviceAddedOrRemoved(notification); });
         });
@@ -102,28 +118,48 @@ int RunWindowsProgram(const std::vector<std::string>& args, HidSystem& hid, Syst
                 };
             },
             BusyRefusal(), [gate, &ui = desktop.ui](std::function<void()> feed) { gate->Post(ui, std::move(feed)); });
-        // A logout, shutdown or Ctrl+C ends the program as "Exit Driver" does.
+        // Ctrl+C or a closed console ends the program as "Exit Driver" does.
         ConsoleExit consoleExit(
             [gate, &ui = desktop.ui, &controller] { gate->Post(ui, [&controller] { controller.ExitSequence(); }); });
 
-        if (controller.Start()) {
+        if (controller.Start() && !win.window.WindowDestroyed()) {
+            if (activeWindow) {
+                auto slot = std::make_shared<ActiveProgramSlot>();
+                const bool started =
+                    activeWindow->Start([gate, slot, &ui = desktop.ui, &controller](const ActiveProgram& program) {
+                        if (slot->Put(program))
+                            gate->Post(ui, [slot, &controller] {
+                                if (auto latest = slot->Take()) controller.OnActiveProgram(*latest);
+                            });
+                    });
+                controller.SetActiveWindowFollow(started ? ActiveWindowFollow::Followed : ActiveWindowFollow::NotTold);
+            }
             if (hooks.started) hooks.started(controller);
             const bool acts = firstRun == FirstRun::ActsInTray;
             if (const Status done = acts ? controller.RunCommand(command) : Status(); !done) {
                 std::fprintf(stderr, "%s: %s\n", name.c_str(), done.error().what.c_str());
                 exitCode = 1;
             }
-            // The desktop's own window, as the Qt one is shown: a start is no restore.
-            if (!inTray) own.window.ShowAndRestore();
-            else controller.StartInTray();
+            if (!inTray) {
+                win.window.ShowWindow();
+            } else {
+                controller.StartInTray();
+                // Left in the tray: what only a shown window needs goes.
+                if (!IsWindowVisible(win.widget.Handle())) win.window.ReleaseWhileHidden();
+            }
             if (!controller.Exited()) ui.Run();
             if (hooks.stopping) hooks.stopping();
         } else if (RouteOf(command.action).failsWithoutMouse) {
             exitCode = 1;  // no mouse: the command could not act
         }
+        if (activeWindow) activeWindow->Stop();
         gate->Close();
         instance.Stop();
         consoleExit.Finished();
+        win.popups.CloseFunctionMenu();
+        win.widget.Attach(nullptr);
+        win.window.SetHiddenSink(nullptr);
+        win.popups.SetImageSource(nullptr);
     }
     if (hooks.ended) hooks.ended();
     return exitCode;

@@ -1,6 +1,5 @@
 // The composition of the program on Windows: the single instance, start-up, the message
-// loop and the end. The desktop's ports are the caller's (the simulated program's print and
-// show nothing).
+// loop and the end, on the Win32 desktop (the simulated program puts its printing ports in front).
 #pragma once
 
 #include <string>
@@ -8,6 +7,8 @@
 
 #include "app/program_hooks.h"
 #include "app/program_paths.h"
+#include "ports/active_window.h"
+#include "ports/autostart.h"
 #include "ports/clock.h"
 #include "ports/hid.h"
 #include "ports/system_settings.h"
@@ -17,8 +18,9 @@ namespace zrv {
 // Where this executable's files are (the user folder made and filled only by RunWindowsProgram).
 ProgramPaths WindowsProgramPaths();
 
-// args are the arguments after the program's name, in UTF-8. Returns the exit code.
+// args are the arguments after the program's name, in UTF-8; activeWindow, when given, tells
+// the window in front for the application profiles. Returns the exit code.
 int RunWindowsProgram(const std::vector<std::string>& args, HidSystem& hid, SystemSettings& os, Clock& clock,
-                      const ProgramHooks& hooks = {});
+                      Autostart& autostart, const ProgramHooks& hooks = {}, ActiveWindowSource* activeWindow = nullptr);
 
 }  // namespace zrv
