@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "adapters/win32/win32_keys.h"
 #include "adapters/win32/win32_region.h"
 #include "skin/mask_region.h"
 
@@ -26,22 +27,7 @@ RECT ScreenRect(Point origin, Size size, double density) {
 }
 
 void CutToBand(HWND window, const PopupGeometry& g, double density) {
-    SetWindowRgn(window, CreateScreenRegion(Region::FromRect({0, 0, g.itemWidth, g.visibleHeight}), density), FALSE);
-}
-
-Key KeyOfVirtualKey(WPARAM key) {
-    switch (key) {
-    case VK_ESCAPE: return Key::Escape;
-    case VK_RETURN: return Key::Enter;
-    case VK_F10: return Key::F10;
-    case VK_TAB: return GetKeyState(VK_SHIFT) < 0 ? Key::BackTab : Key::Tab;
-    case VK_LEFT: return Key::Left;
-    case VK_RIGHT: return Key::Right;
-    case VK_UP: return Key::Up;
-    case VK_DOWN: return Key::Down;
-    case VK_SPACE: return Key::Space;
-    default: return Key::Other;
-    }
+    SetWindowRgn(window, CreateDenseRegion(Region::FromRect({0, 0, g.itemWidth, g.visibleHeight}), density), FALSE);
 }
 
 bool IsInput(UINT message) {
@@ -160,7 +146,7 @@ LRESULT Win32FunctionMenu::OnMessage(UINT message, WPARAM wParam, LPARAM lParam)
         CloseSelf();
         return 0;
     }
-    case WM_KEYDOWN: OnKey(KeyOfVirtualKey(wParam)); return 0;
+    case WM_KEYDOWN: OnKey(KeyOfVirtualKey(wParam, ShiftHeld())); return 0;
     // Another program took the activation: the list goes, as a menu does.
     case WM_ACTIVATEAPP:
         if (!wParam) CloseSelf();
@@ -257,7 +243,7 @@ Win32WarningDialog::Win32WarningDialog(const ImageSource& images, const WarningR
         maskSize_ = normal->GetSize();
     }
     Create(owner, ScreenRect(request.anchor, maskSize_, density_), true);
-    if (Handle() && shape) SetWindowRgn(Handle(), CreateScreenRegion(*shape, density_), FALSE);
+    if (Handle() && shape) SetWindowRgn(Handle(), CreateDenseRegion(*shape, density_), FALSE);
 }
 
 void Win32WarningDialog::Paint(HDC dc) {
@@ -306,7 +292,7 @@ void Win32WarningDialog::Hover(LPARAM position) {
 // The highlight is the buttons' hover look, so a keyboard user sees the same as a pointer's.
 // Nothing is highlighted at first: Enter alone never answers.
 void Win32WarningDialog::OnKeyDown(WPARAM key) {
-    switch (KeyOfVirtualKey(key)) {
+    switch (KeyOfVirtualKey(key, ShiftHeld())) {
     case Key::Tab:
     case Key::Right:
     case Key::Down: hover_ = WarningKeyMove(hover_, true); break;

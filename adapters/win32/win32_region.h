@@ -7,9 +7,14 @@
 
 namespace zrv {
 
-// The region at `density` screen pixels per layout pixel, each edge where the canvas puts it
-// (DenseEdge), so the shape and the painted surface line up. The caller owns it (DeleteObject,
-// or SetWindowRgn takes it). An empty region gives an empty GDI region; null when GDI refuses.
-HRGN CreateScreenRegion(const Region& region, double density);
+// The physical pixels of a layout region at `density` screen pixels per layout pixel, as a GDI
+// region the caller owns (DeleteObject, or SetWindowRgn takes it). Each edge falls where the
+// canvas puts it (DenseEdge), so a shape and the painted surface line up; `covering` takes
+// every pixel a layout pixel touches instead (repaints at a fractional density). An empty
+// region gives an empty GDI region; null when GDI refuses.
+HRGN CreateDenseRegion(const Region& region, double density, bool covering = false);
+
+// The physical rectangle of a layout one, by the same rule.
+RECT DenseRectOf(const Rect& r, double density, bool covering = false);
 
 }  // namespace zrv

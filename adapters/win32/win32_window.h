@@ -110,12 +110,4 @@ Point LayoutPointAt(int x, int y, double density);
 // Screen pixels per layout pixel for a monitor's DPI; below 96 counts as 1.
 double DensityOfDpi(UINT dpi);
 
-// The physical pixels of a layout region at a density, as a GDI region the caller deletes;
-// `covering` takes every pixel a layout pixel touches (for repaints at a fractional density),
-// otherwise each edge rounds to the nearest pixel edge as the painters do.
-HRGN CreateDenseRegion(const Region& region, double density, bool covering);
-
-// The key filter's name of a virtual key; Shift turns Tab into BackTab.
-Key KeyOfVirtualKey(WPARAM key, bool shift);
-
 }  // namespace zrv

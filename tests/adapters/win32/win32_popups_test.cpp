@@ -182,7 +182,7 @@ TEST_F(Win32PopupsTest, TheListOpensAtTheAnchorAsATallBandOwnedByTheMainWindowWi
     const POINT end = ScreenPointOf({kAnchor.x + g.itemWidth, kAnchor.y + g.visibleHeight}, d);
     EXPECT_EQ((std::vector<LONG>{r.left, r.top, r.right, r.bottom}), (std::vector<LONG>{at.x, at.y, end.x, end.y}));
     HRGN shape = ShapeOf(list);
-    HRGN band = CreateScreenRegion(Region::FromRect({0, 0, g.itemWidth, g.visibleHeight}), d);
+    HRGN band = CreateDenseRegion(Region::FromRect({0, 0, g.itemWidth, g.visibleHeight}), d);
     EXPECT_TRUE(SameRegion(shape, band));
     DeleteObject(shape);
     DeleteObject(band);
@@ -427,7 +427,7 @@ TEST_F(Win32PopupsTest, TheWarningIsShapedByItsMaskAndAnsweredByClicksKeysAndClo
             EXPECT_EQ(r.left, at.x);
             EXPECT_EQ(r.top, at.y);
             HRGN shape = ShapeOf(w.Handle());
-            HRGN mask = CreateScreenRegion(BuildMaskRegion(*images_->LoadSkinImage(kWarningMaskImage)), d);
+            HRGN mask = CreateDenseRegion(BuildMaskRegion(*images_->LoadSkinImage(kWarningMaskImage)), d);
             EXPECT_TRUE(SameRegion(shape, mask));
             DeleteObject(shape);
             DeleteObject(mask);

@@ -14,6 +14,8 @@
 #include <vector>
 
 #include "adapters/win32/wide_text.h"
+#include "adapters/win32/win32_keys.h"
+#include "adapters/win32/win32_region.h"
 #include "adapters/win32/win32_window_port.h"
 #include "core/texts.h"
 #include "ports/popups.h"
