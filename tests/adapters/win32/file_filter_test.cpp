@@ -18,7 +18,7 @@ TEST(WindowsFileFilter, QtFiltersBecomeLabelAndPatternPairs) {
         {"All Files(*.ini)", L"All Files(*.ini)\0*.ini\0\0"s},
         {"Images (*.png *.jpg)", L"Images (*.png *.jpg)\0*.png;*.jpg\0\0"s},
         {"Profiles (*.ini);;Macros (*.dat)", L"Profiles (*.ini)\0*.ini\0Macros (*.dat)\0*.dat\0\0"s},
-        {"*.dat", L"*.dat\0*.dat\0\0"s},                                 // no brackets: the entry is its patterns
+        {"*.dat", L"*.dat\0*.dat\0\0"s},                                     // no brackets: the entry is its patterns
         {"  Spaced ( *.a   *.b ) ", L"Spaced ( *.a   *.b )\0*.a;*.b\0\0"s},  // blanks around and between
         {"配置文件(*.ini)", L"配置文件(*.ini)\0*.ini\0\0"s},
         {"Empty ()", L""s},  // an entry without patterns is left out

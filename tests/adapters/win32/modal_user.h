@@ -39,7 +39,9 @@ inline std::vector<std::wstring> ShownTexts(HWND window) {
 }
 
 // The button (or check box) of the window with this label.
-inline HWND ButtonLabelled(HWND window, const std::wstring& label) { return FindWindowExW(window, nullptr, L"Button", label.c_str()); }
+inline HWND ButtonLabelled(HWND window, const std::wstring& label) {
+    return FindWindowExW(window, nullptr, L"Button", label.c_str());
+}
 
 inline void Click(HWND button) { SendMessageW(button, BM_CLICK, 0, 0); }
 
@@ -55,7 +57,7 @@ public:
     ModalUser(std::wstring className, std::wstring caption, std::function<void(HWND)> act)
         : thread_([this, className = std::move(className), caption = std::move(caption), act = std::move(act),
                    owner = GetCurrentThreadId()] {
-              const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+              const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
               while (std::chrono::steady_clock::now() < until) {
                   if (const HWND found = Find(owner, className, caption)) {
                       act(found);

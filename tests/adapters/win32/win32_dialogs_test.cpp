@@ -141,7 +141,8 @@ protected:
         LVITEMW item{};
         item.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
         item.state = LVIS_SELECTED | LVIS_FOCUSED;
-        SendMessageW(GetDlgItem(dialog, kAppRulesList), LVM_SETITEMSTATE, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
+        SendMessageW(GetDlgItem(dialog, kAppRulesList), LVM_SETITEMSTATE, static_cast<WPARAM>(row),
+                     reinterpret_cast<LPARAM>(&item));
     }
     // A choice in a drop-down list, told to the dialog as the user's own.
     static void Choose(HWND dialog, int id, int index) {
@@ -225,10 +226,29 @@ TEST_F(Win32AppRulesDialogTest, ARefusalAndTheDesktopsLimitAreSaidInTheInterface
     EXPECT_EQ(rules_.rules, (std::vector<AppRule>{{"cs2", 3}}));
 }
 
-// Wine's file dialog names its file name field edt1; the newer one's is a combo box (cmb13).
+// The file dialog's own controls: its file name field (edt1 in the old dialog, the edit
+// inside the combo box cmb13 in the newer one) and the folder it looks in (cmb2).
+HWND FileDialogControl(HWND dialog, const wchar_t* className, int id) {
+    struct Wanted {
+        const wchar_t* className;
+        int id;
+        HWND found = nullptr;
+    } wanted{className, id};
+    EnumChildWindows(
+        dialog,
+        [](HWND child, LPARAM into) {
+            auto& w = *reinterpret_cast<Wanted*>(into);
+            if (GetDlgCtrlID(child) != w.id || test::ClassOf(child) != w.className || !IsWindowVisible(child)) return TRUE;
+            w.found = child;
+            return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&wanted));
+    return wanted.found;
+}
+
 HWND FileNameField(HWND dialog) {
-    if (const HWND edit = GetDlgItem(dialog, 0x480); edit != nullptr && IsWindowVisible(edit)) return edit;
-    return FindWindowExW(GetDlgItem(dialog, 0x47c), nullptr, L"Edit", nullptr);
+    if (const HWND edit = FileDialogControl(dialog, L"Edit", 0x480)) return edit;
+    return FileDialogControl(dialog, L"Edit", 0x47c);
 }
 
 TEST_F(Win32DialogsTest, TheFileDialogsOpenInTheFolderAndGiveTheTypedName) {
@@ -244,8 +264,9 @@ TEST_F(Win32DialogsTest, TheFileDialogsOpenInTheFolderAndGiveTheTypedName) {
         {{true, folder.Path(), "All Files(*.ini)", "ini"}, L"new", folder.File("new.ini")},  // the suffix comes with it
     };
     for (const Case& c : cases) {
-        std::wstring field;
+        std::wstring field, lookingIn;
         ModalUser user(L"#32770", L"", [&](HWND dialog) {
+            lookingIn = WindowText(FileDialogControl(dialog, L"ComboBox", 0x471));
             const HWND name = FileNameField(dialog);
             SetWindowTextW(name, c.typed);
             field = WindowText(name);
@@ -254,6 +275,7 @@ TEST_F(Win32DialogsTest, TheFileDialogsOpenInTheFolderAndGiveTheTypedName) {
         EXPECT_EQ(dialogs_.ChooseFile(c.request), c.expected) << c.expected;
         ASSERT_TRUE(user.Acted());
         EXPECT_EQ(field, c.typed);
+        EXPECT_EQ(WideFromUtf8(folder.Path()).ends_with(L"\\" + lookingIn), true) << Utf8FromWide(lookingIn);
     }
 }
 
