@@ -39,13 +39,13 @@ INT_PTR ModalDialog::Run(HWND owner, const DialogTemplate& layout) {
 
 INT_PTR CALLBACK ModalDialog::Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_INITDIALOG) {
-        auto* self = reinterpret_cast<ModalDialog*>(lParam);
+        auto* self = reinterpret_cast<ModalDialog*>(lParam);  // NOLINT: Run passes this
         SetWindowLongPtrW(window, DWLP_USER, lParam);
         self->dialog_ = window;
         self->Init();
         return TRUE;
     }
-    auto* self = reinterpret_cast<ModalDialog*>(GetWindowLongPtrW(window, DWLP_USER));
+    auto* self = reinterpret_cast<ModalDialog*>(GetWindowLongPtrW(window, DWLP_USER));  // NOLINT: as above
     if (self == nullptr) return FALSE;
     if (message == WM_COMMAND) return self->Command(LOWORD(wParam), HIWORD(wParam)) ? TRUE : FALSE;
     return self->Other(message, wParam, lParam);
@@ -73,7 +73,7 @@ std::wstring ModalDialog::ItemText(int id) const {
 ModalDialog::Extent ModalDialog::TextSize(int id, const std::wstring& text, int maxWidth) const {
     const HWND item = Item(id);
     const HDC dc = GetDC(item);
-    const HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(item, WM_GETFONT, 0, 0)));
+    const HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(item, WM_GETFONT, 0, 0)));  // NOLINT: a handle
     RECT r{0, 0, maxWidth, 0};
     // A blank line's height when there is no text.
     DrawTextW(dc, text.empty() ? L" " : text.c_str(), -1, &r, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);

@@ -250,15 +250,16 @@ private:
 
     INT_PTR Other(UINT message, WPARAM wParam, LPARAM lParam) override {
         if (message == WM_NOTIFY) {
-            const auto* header = reinterpret_cast<const NMHDR*>(lParam);
+            const auto* header = reinterpret_cast<const NMHDR*>(lParam);  // NOLINT: the system's own type pun
             if (header->idFrom == kAppRulesList && (header->code == LVN_ITEMCHANGED || header->code == LVN_ENDSCROLL)) {
                 EnableWindow(Item(kAppRulesRemove), SelectedRow() >= 0 ? TRUE : FALSE);
                 PlaceRowProfile();
             }
             return FALSE;
         }
+        // NOLINTNEXTLINE(performance-no-int-to-ptr): handles in the message's numbers
         if (message == WM_CTLCOLORSTATIC && reinterpret_cast<HWND>(lParam) == Item(kAppRulesRefusal)) {
-            const auto dc = reinterpret_cast<HDC>(wParam);
+            const auto dc = reinterpret_cast<HDC>(wParam);  // NOLINT: as above
             SetTextColor(dc, kRefusalColor);
             SetBkMode(dc, TRANSPARENT);
             return reinterpret_cast<INT_PTR>(GetSysColorBrush(COLOR_BTNFACE));
