@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <atomic>
+#include <latch>
 #include <memory>
 #include <string>
 #include <thread>
@@ -149,11 +150,16 @@ TEST(Win32Clock, WithoutAHighResolutionTimerThePeriodIsFineOnlyWhileASleepLasts)
     clock->SleepUntil(clock->Now() + Win32Clock::kCoarseSpinAhead / 2);
     EXPECT_EQ(periodBegins, 1);
 
-    // Two threads asleep at once each ask, and each gives back what it asked.
+    // Two threads asleep at once each ask, and each gives back what it asked. Each sleep starts
+    // once both threads run and lasts long enough to need the timer however late it starts.
     {
-        const auto deadline = clock->Now() + 30ms;
-        std::jthread other([&] { clock->SleepUntil(deadline); });
-        clock->SleepUntil(deadline);
+        std::latch running(2);
+        const auto sleep = [&] {
+            running.arrive_and_wait();
+            clock->SleepUntil(clock->Now() + 200ms);
+        };
+        std::jthread other(sleep);
+        sleep();
     }
     EXPECT_EQ(periodBegins, 3);
     EXPECT_EQ(periodsHeld, 0);
