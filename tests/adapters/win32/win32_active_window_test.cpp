@@ -1,0 +1,171 @@
+#include "adapters/win32/win32_active_window.h"
+
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "adapters/win32/process_name.h"
+#include "tests/adapters/win32/pump_until.h"
+
+namespace zrv {
+namespace {
+
+constexpr wchar_t kTestExecutable[] = L"zrv_adapters_win32_tests.exe";
+
+// What a source's sink heard, from the source's thread; wake is signalled at each call.
+struct Heard {
+    std::mutex lock;
+    std::vector<ActiveProgram> programs;
+    std::vector<DWORD> threads;
+    HANDLE wake = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+    ~Heard() { CloseHandle(wake); }
+
+    ActiveWindowSource::Sink Sink() {
+        return [this](const ActiveProgram& program) {
+            const std::scoped_lock held(lock);
+            programs.push_back(program);
+            threads.push_back(GetCurrentThreadId());
+            ::SetEvent(wake);
+        };
+    }
+    size_t Count() {
+        const std::scoped_lock held(lock);
+        return programs.size();
+    }
+    bool Last(const std::string& executable, bool ours) {
+        const std::scoped_lock held(lock);
+        return !programs.empty() && programs.back().executable == executable && programs.back().ours == ours;
+    }
+};
+
+struct WindowDeleter {
+    void operator()(HWND window) const { DestroyWindow(window); }
+};
+using Window = std::unique_ptr<std::remove_pointer_t<HWND>, WindowDeleter>;
+
+Window TopLevelWindow(const wchar_t* title) {
+    return Window(CreateWindowExW(0, L"STATIC", title, WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 200, 100, nullptr, nullptr,
+                                  GetModuleHandleW(nullptr), nullptr));
+}
+
+bool BringToFront(HWND window) {
+    SetForegroundWindow(window);
+    return test::PumpUntil([&] { return GetForegroundWindow() == window; });
+}
+
+std::string Utf8(const wchar_t* text) { return std::string(text, text + wcslen(text)); }
+
+TEST(Win32ActiveWindowTest, TheWindowInFrontAtStartIsToldFirstOnTheSourcesThread) {
+    const Window window = TopLevelWindow(L"front at start");
+    ASSERT_TRUE(window);
+    ASSERT_TRUE(BringToFront(window.get()));
+    Heard heard;
+    Win32ActiveWindow source;
+    ASSERT_TRUE(source.Start(heard.Sink()));
+    ASSERT_TRUE(test::PumpUntil([&] { return heard.Count() > 0; }, heard.wake));
+    source.Stop();
+    // Our own window: named, and never a rule's.
+    ActiveProgram ours;
+    ours.executable = Utf8(kTestExecutable);
+    ours.ours = true;
+    EXPECT_EQ(heard.programs.front(), ours);
+    EXPECT_NE(heard.threads.front(), GetCurrentThreadId());
+}
+
+TEST(Win32ActiveWindowTest, AnotherProgramInFrontIsNamedByItsExecutable) {
+    Heard heard;
+    Win32ActiveWindow source;
+    ASSERT_TRUE(source.Start(heard.Sink()));
+    wchar_t command[] = L"notepad.exe";
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    ASSERT_TRUE(CreateProcessW(nullptr, command, nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process));
+    WaitForInputIdle(process.hProcess, 10000);
+    // Its main window, brought to the front as a user's click would.
+    HWND notepad = nullptr;
+    const bool found = test::PumpUntil([&] {
+        notepad = FindWindowW(L"Notepad", nullptr);
+        return notepad != nullptr;
+    });
+    if (found) SetForegroundWindow(notepad);
+    const bool told = found && test::PumpUntil([&] { return heard.Last("notepad.exe", false); }, heard.wake);
+    TerminateProcess(process.hProcess, 0);
+    WaitForSingleObject(process.hProcess, 10000);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    ASSERT_TRUE(found);
+    EXPECT_TRUE(told);
+
+    // And back to ours.
+    const Window window = TopLevelWindow(L"ours again");
+    ASSERT_TRUE(BringToFront(window.get()));
+    EXPECT_TRUE(test::PumpUntil([&] { return heard.Last(Utf8(kTestExecutable), true); }, heard.wake));
+}
+
+TEST(Win32ActiveWindowTest, AfterStopTheSinkHearsNothing) {
+    const Window first = TopLevelWindow(L"first");
+    const Window second = TopLevelWindow(L"second");
+    ASSERT_TRUE(BringToFront(first.get()));
+    Heard stopped;
+    Heard witness;
+    Win32ActiveWindow source;
+    Win32ActiveWindow running;
+    ASSERT_TRUE(source.Start(stopped.Sink()));
+    ASSERT_TRUE(running.Start(witness.Sink()));
+    ASSERT_TRUE(test::PumpUntil([&] { return stopped.Count() > 0 && witness.Count() > 0; }, witness.wake));
+    source.Stop();
+    const size_t before = stopped.Count();
+    // A source still running hears the change; the stopped one would have heard it too.
+    ASSERT_TRUE(BringToFront(second.get()));
+    ASSERT_TRUE(test::PumpUntil([&] { return witness.Count() >= 2; }, witness.wake));
+    running.Stop();
+    EXPECT_EQ(stopped.Count(), before);
+}
+
+TEST(Win32ActiveWindowTest, AChangeIsToldOnceAndAStartAgainAfterStopWorks) {
+    const Window first = TopLevelWindow(L"first");
+    const Window second = TopLevelWindow(L"second");
+    ASSERT_TRUE(BringToFront(first.get()));
+    Heard heard;
+    Win32ActiveWindow source;
+    source.Stop();  // before any Start: nothing to do
+    ASSERT_TRUE(source.Start(heard.Sink()));
+    EXPECT_TRUE(source.Start(heard.Sink()));  // already following
+    ASSERT_TRUE(test::PumpUntil([&] { return heard.Count() >= 1; }, heard.wake));
+    ASSERT_TRUE(BringToFront(second.get()));
+    ASSERT_TRUE(test::PumpUntil([&] { return heard.Count() >= 2; }, heard.wake));
+    source.Stop();
+    EXPECT_EQ(heard.Count(), 2U);
+
+    Heard again;
+    ASSERT_TRUE(source.Start(again.Sink()));
+    ASSERT_TRUE(test::PumpUntil([&] { return again.Count() >= 1; }, again.wake));
+    source.Stop();
+    EXPECT_TRUE(again.Last(Utf8(kTestExecutable), true));
+}
+
+TEST(Win32ProcessNameTest, NamesTheExecutableOfAProcessByItsFileName) {
+    EXPECT_EQ(ExecutableNameOf(GetCurrentProcessId()), Utf8(kTestExecutable));
+    // A process that has not run a line of its own yet has its image already.
+    wchar_t command[] = L"cmd.exe /c exit 0";
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    ASSERT_TRUE(CreateProcessW(nullptr, command, nullptr, nullptr, FALSE, CREATE_SUSPENDED, nullptr, nullptr, &startup, &process));
+    const std::string name = ExecutableNameOf(process.dwProcessId);
+    TerminateProcess(process.hProcess, 0);
+    WaitForSingleObject(process.hProcess, 10000);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    EXPECT_EQ(name, "cmd.exe");
+    EXPECT_EQ(ExecutableNameOf(0), "");
+}
+
+}  // namespace
+}  // namespace zrv
