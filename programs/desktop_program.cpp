@@ -37,7 +37,7 @@
 #include "ports/clock.h"
 #include "ports/log.h"
 #include "ports/window_picker.h"
-#include "programs/controller_client.h"
+#include "app/controller_client.h"
 #include "programs/program_location.h"
 #include "programs/qt_desktop.h"
 

@@ -11,6 +11,12 @@ start)
     wineboot --init >/dev/null 2>&1
     wineserver -w
   fi
+  # The tests' windows, menus and hooks need no display: Wine's null driver keeps them (and
+  # GDI) without one, and shows nothing.
+  if ! grep -q '^"Graphics"="null"' "$WINEPREFIX/user.reg"; then
+    wine reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d null /f >/dev/null 2>&1
+    wineserver -w
+  fi
   # A persistent server outlives this script; stop ends it.
   setsid wineserver -p </dev/null >/dev/null 2>&1 &
   # The server is up once it answers.

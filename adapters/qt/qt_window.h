@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "adapters/qt/qt_canvas.h"
-#include "adapters/qt/window_client.h"
+#include "skin/window_client.h"
 #include "ports/window.h"
 #include "skin/mask_region.h"
 #include "skin/popup.h"

@@ -14,7 +14,7 @@
 #include "adapters/qt/qt_window.h"
 #include "app/program_controller.h"
 #include "config/settings.h"
-#include "programs/controller_client.h"
+#include "app/controller_client.h"
 #include "programs/qt_desktop.h"
 #include "sim/memory_autostart.h"
 #include "sim/recording_hid.h"

@@ -1,9 +1,9 @@
-// The Qt window's client: the program's controller.
+// The main window's client on every system: the program's controller.
 #pragma once
 
-#include "adapters/qt/window_client.h"
 #include "app/program_controller.h"
 #include "core/texts.h"
+#include "skin/window_client.h"
 
 namespace zrv {
 

@@ -1,5 +1,5 @@
-// What the Qt window hands its paints and input to: the program's main window, through
-// the composition root. Kept here so the adapter needs nothing from the program's logic.
+// What a system's main window hands its paints and input to: the program's main window,
+// through the composition root. Kept here so the adapters need nothing from the program's logic.
 #pragma once
 
 #include <vector>
