@@ -14,8 +14,10 @@ namespace {
 // The event procedure is told nothing of its source: the source whose thread this is.
 thread_local Win32ActiveWindow* tSource = nullptr;
 
-void CALLBACK ForegroundChanged(HWINEVENTHOOK, DWORD, HWND window, LONG object, LONG child, DWORD, DWORD) {
-    if (tSource && object == OBJID_WINDOW && child == CHILDID_SELF) tSource->Report(window, false);
+// Asks for the window in front rather than taking the event's: a later change whose event
+// still waits is told now, and its own event then finds nothing new.
+void CALLBACK FrontMayHaveChanged(HWINEVENTHOOK, DWORD, HWND, LONG, LONG, DWORD, DWORD) {
+    if (tSource) tSource->Report(GetForegroundWindow(), false);
 }
 
 }  // namespace
@@ -51,8 +53,8 @@ void Win32ActiveWindow::Run(std::promise<bool>& hooked) {
     PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE);
     threadId_ = GetCurrentThreadId();
     tSource = this;
-    const HWINEVENTHOOK hook = SetWinEventHook(EVENT_SYSTEM_FOREGROUND, EVENT_SYSTEM_FOREGROUND, nullptr,
-                                               ForegroundChanged, 0, 0, WINEVENT_OUTOFCONTEXT);
+    const HWINEVENTHOOK hook = SetWinEventHook(EVENT_SYSTEM_FOREGROUND, EVENT_SYSTEM_FOREGROUND, nullptr, FrontMayHaveChanged, 0,
+                                               0, WINEVENT_OUTOFCONTEXT);
     if (!hook) {
         LogWarning(LogArea::App, "no foreground events: the window in front is not followed");
         tSource = nullptr;

@@ -1,6 +1,7 @@
 // The window in front on Windows: the system's foreground events (SetWinEventHook, out of
 // context), heard on a thread of the source's own with its own message loop; the program is
-// named by the file name of the window's process's executable.
+// named by the file name of the window's process's executable. Wine (8) sends no foreground
+// event: there only the window in front at Start is told.
 #pragma once
 
 #include <atomic>

@@ -50,7 +50,8 @@ TEST_F(WindowsIdentityTest, TheVersionIsTheProjectsWithTheProductsName) {
         wchar_t* value = nullptr;
         UINT length = 0;
         const std::wstring query = std::wstring(L"\\StringFileInfo\\040904b0\\") + key;
-        if (!VerQueryValueW(info.data(), query.c_str(), reinterpret_cast<void**>(&value), &length) || !value) return std::string();
+        if (!VerQueryValueW(info.data(), query.c_str(), reinterpret_cast<void**>(&value), &length) || !value)
+            return std::string();
         return Utf8FromWide(value);
     };
     EXPECT_EQ(text(L"ProductVersion"), ZRV_PROJECT_VERSION);
@@ -62,8 +63,9 @@ TEST_F(WindowsIdentityTest, TheVersionIsTheProjectsWithTheProductsName) {
     VS_FIXEDFILEINFO* fixed = nullptr;
     UINT length = 0;
     ASSERT_TRUE(VerQueryValueW(info.data(), L"\\", reinterpret_cast<void**>(&fixed), &length));
-    const std::string dotted = std::to_string(HIWORD(fixed->dwProductVersionMS)) + "." + std::to_string(LOWORD(fixed->dwProductVersionMS)) +
-                               "." + std::to_string(HIWORD(fixed->dwProductVersionLS));
+    const std::string dotted = std::to_string(HIWORD(fixed->dwProductVersionMS)) + "." +
+                               std::to_string(LOWORD(fixed->dwProductVersionMS)) + "." +
+                               std::to_string(HIWORD(fixed->dwProductVersionLS));
     EXPECT_EQ(dotted, ZRV_PROJECT_VERSION);
     EXPECT_EQ(fixed->dwFileType, static_cast<DWORD>(VFT_APP));
 }
@@ -74,9 +76,10 @@ TEST_F(WindowsIdentityTest, TheOneManifestAsksPerMonitorDpiTheUsersRightsAndComm
     EnumResourceNamesW(module_, RT_MANIFEST, CountName, reinterpret_cast<LONG_PTR>(&names));
     ASSERT_EQ(names, std::vector<ULONG_PTR>{1});
     const std::string_view manifest = Resource(RT_MANIFEST, MAKEINTRESOURCEW(1));
-    for (const char* wanted : {"<dpiAwareness xmlns=\"http://schemas.microsoft.com/SMI/2016/WindowsSettings\">PerMonitorV2</dpiAwareness>",
-                               ">true/pm</dpiAware>", "level=\"asInvoker\"", "name=\"Microsoft.Windows.Common-Controls\" version=\"6.0.0.0\"",
-                               "<supportedOS Id=\"{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}\"/>"})
+    for (const char* wanted :
+         {"<dpiAwareness xmlns=\"http://schemas.microsoft.com/SMI/2016/WindowsSettings\">PerMonitorV2</dpiAwareness>",
+          ">true/pm</dpiAware>", "level=\"asInvoker\"", "name=\"Microsoft.Windows.Common-Controls\" version=\"6.0.0.0\"",
+          "<supportedOS Id=\"{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}\"/>"})
         EXPECT_NE(manifest.find(wanted), std::string_view::npos) << wanted;
 }
 
