@@ -25,6 +25,7 @@
 #include "app/channel_frames.h"
 #include "app/command_actions.h"
 #include "app/command_routes.h"
+#include "app/controller_client.h"
 #include "app/instance_requests.h"
 #include "app/later_start.h"
 #include "app/notification_gate.h"
@@ -37,7 +38,6 @@
 #include "ports/clock.h"
 #include "ports/log.h"
 #include "ports/window_picker.h"
-#include "app/controller_client.h"
 #include "programs/program_location.h"
 #include "programs/qt_desktop.h"
 

@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "adapters/qt/qt_canvas.h"
-#include "skin/window_client.h"
 #include "ports/window.h"
 #include "skin/mask_region.h"
 #include "skin/popup.h"
+#include "skin/window_client.h"
 
 namespace zrv {
 

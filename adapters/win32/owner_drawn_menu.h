@@ -6,12 +6,15 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "core/language.h"
 #include "ports/menu.h"
 
 namespace zrv {
+
+class Win32Canvas;
 
 // Shows `entries` (submenus included) at a screen point in physical pixels, owned by `owner`
 // (null: a hidden window of the menu's own), and returns when it closes: the chosen command,
@@ -21,5 +24,17 @@ std::optional<int32_t> TrackOwnerDrawnMenu(HWND owner, const std::vector<MenuEnt
 // Chooses the item with this command in the menu TrackOwnerDrawnMenu shows now on this thread,
 // as a click on it would; false when none is open or it has no such item.
 bool ChooseOpenMenuItem(int32_t id);
+
+// What an owner-drawn item's data points at.
+struct OwnerDrawnItem {
+    std::string text;
+    int32_t id = kSubmenuItemId;
+};
+
+// The answers to WM_MEASUREITEM and WM_DRAWITEM for a menu item whose data points at an
+// OwnerDrawnItem, at `density` screen pixels per layout pixel; false (nothing done) for any
+// other item.
+bool MeasureOwnerDrawnItem(MEASUREITEMSTRUCT& item, double density);
+bool DrawOwnerDrawnItem(const DRAWITEMSTRUCT& item, double density, Language language, Win32Canvas& canvas);
 
 }  // namespace zrv

@@ -90,6 +90,11 @@ void Win32UiThread::RunUntil(const std::function<bool()>& done) {
     }
 }
 
+void Win32UiThread::RequestRepaint() {
+    // InvalidateRect may be called from any thread; the paint follows in the window thread.
+    if (void* window = repaintWindow_.load()) InvalidateRect(static_cast<HWND>(window), nullptr, TRUE);
+}
+
 void Win32UiThread::Quit() {
     // Behind the work already posted, as a Qt loop's quit would be.
     if (window_) PostMessageW(static_cast<HWND>(window_), kQuitMessage, 0, 0);

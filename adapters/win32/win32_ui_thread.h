@@ -2,6 +2,7 @@
 // and the thread's message loop, which sleeps in GetMessageW while nothing comes.
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -20,8 +21,10 @@ public:
     Win32UiThread& operator=(const Win32UiThread&) = delete;
 
     bool Valid() const { return window_ != nullptr; }
-    // Nothing is painted yet: no window to repaint.
-    void RequestRepaint() override {}
+    // Marks the main window for repainting (nothing before SetRepaintWindow); safe from any thread.
+    void RequestRepaint() override;
+    // The window RequestRepaint repaints (an HWND; null: none); the window thread only.
+    void SetRepaintWindow(void* window) { repaintWindow_.store(window); }
     void PostToWindowThread(std::function<void()> fn) override;
     void PostToWindowThreadAfter(std::chrono::milliseconds delay, std::function<void()> fn) override;
 
@@ -38,6 +41,7 @@ public:
 
 private:
     void* window_ = nullptr;  // HWND
+    std::atomic<void*> repaintWindow_{nullptr};
     uintptr_t nextTimer_ = 1;
     std::map<uintptr_t, std::function<void()>> timers_;
 };

@@ -42,6 +42,8 @@ ProgramPaths WindowsPaths(const std::string& executable, bool prepare) {
 
 }  // namespace
 
+ProgramPaths WindowsProgramPaths() { return WindowsPaths(ExecutablePath(), false); }
+
 int RunWindowsProgram(const std::vector<std::string>& args, HidSystem& hid, SystemSettings& os, Clock& clock,
                       const ProgramHooks& hooks) {
     const std::string executable = ExecutablePath();

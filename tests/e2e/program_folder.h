@@ -16,6 +16,7 @@
 #include "tests/support/files.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/test_paths.h"
+#include "wine_desktop_prefix.h"
 
 namespace zrv::e2e {
 
@@ -94,10 +95,11 @@ public:
 
 private:
     std::vector<std::string> Environment(const std::vector<std::string>& extraEnv) const {
+        std::vector<std::string> env = DisplayPrefix(extraEnv);
         // No session bus unless the test brings one: the runner's own would lend a tray and notices.
-        std::vector<std::string> env = {"QT_QPA_PLATFORM=offscreen", "XDG_RUNTIME_DIR=" + (root_ / "run").string(),
-                                        "TMPDIR=" + (root_ / "run").string(), "XDG_CONFIG_HOME=" + (root_ / "config").string(),
-                                        "DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent"};
+        env.insert(env.end(), {"QT_QPA_PLATFORM=offscreen", "XDG_RUNTIME_DIR=" + (root_ / "run").string(),
+                               "TMPDIR=" + (root_ / "run").string(), "XDG_CONFIG_HOME=" + (root_ / "config").string(),
+                               "DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent"});
         for (const auto& extra : extraEnv) {
             const std::string name = extra.substr(0, extra.find('=') + 1);
             std::erase_if(env, [&](const std::string& e) { return e.rfind(name, 0) == 0; });
@@ -106,10 +108,35 @@ private:
         return env;
     }
 
+    // Under Wine a program that is given an X display shows its windows there, through a
+    // prefix of this folder's own (the tests' prefix has no display); empty otherwise.
+    std::vector<std::string> DisplayPrefix(const std::vector<std::string>& extraEnv) const {
+        if (runner_.empty()) return {};
+        for (const auto& extra : extraEnv)
+            if (extra.rfind("DISPLAY=", 0) == 0) {
+                if (!desktopPrefix_) {
+                    const char* base = std::getenv("WINEPREFIX");
+                    if (!base) return {};
+                    desktopPrefix_ = std::make_unique<WineDesktopPrefix>(base, root_ / "wineprefix", wineDpi_);
+                }
+                return {desktopPrefix_->Variable()};
+            }
+        return {};
+    }
+
+public:
+    // The screen's pixels per inch for the Windows program on a display (96: 100 %); before the
+    // first Start.
+    void SetWineDpi(int dpi) { wineDpi_ = dpi; }
+
+private:
     test::TempFolder folder_{"zrv_e2e"};
     fs::path root_ = folder_.Path();
     fs::path executable_;
     std::string runner_;  // what starts the executable: nothing, or wine
+    int wineDpi_ = 96;
+    // Declared last: its server ends before the folder goes.
+    mutable std::unique_ptr<WineDesktopPrefix> desktopPrefix_;
 };
 
 }  // namespace zrv::e2e

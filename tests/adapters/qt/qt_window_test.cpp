@@ -14,9 +14,9 @@
 
 #include "adapters/qt/qt_canvas.h"
 #include "adapters/qt/qt_window.h"
+#include "app/controller_client.h"
 #include "app/program_controller.h"
 #include "config/settings.h"
-#include "app/controller_client.h"
 #include "programs/qt_desktop.h"
 #include "sim/memory_autostart.h"
 #include "sim/recording_hid.h"
