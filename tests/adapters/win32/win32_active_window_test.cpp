@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "adapters/win32/process_name.h"
-#include "tests/adapters/win32/pump_until.h"
+#include "tests/adapters/win32/open_menu_driver.h"
 #include "tests/adapters/win32/under_wine.h"
 
 namespace zrv {
@@ -18,20 +18,17 @@ namespace {
 
 constexpr wchar_t kTestExecutable[] = L"zrv_adapters_win32_tests.exe";
 
-// What a source's sink heard, from the source's thread; wake is signalled at each call.
+// What a source's sink heard, from the source's thread.
 struct Heard {
     std::mutex lock;
     std::vector<ActiveProgram> programs;
     std::vector<DWORD> threads;
-    HANDLE wake = CreateEventW(nullptr, FALSE, FALSE, nullptr);
-    ~Heard() { CloseHandle(wake); }
 
     ActiveWindowSource::Sink Sink() {
         return [this](const ActiveProgram& program) {
             const std::scoped_lock held(lock);
             programs.push_back(program);
             threads.push_back(GetCurrentThreadId());
-            ::SetEvent(wake);
         };
     }
     size_t Count() {
@@ -68,7 +65,7 @@ TEST(Win32ActiveWindowTest, TheWindowInFrontAtStartIsToldFirstOnTheSourcesThread
     Heard heard;
     Win32ActiveWindow source;
     ASSERT_TRUE(source.Start(heard.Sink()));
-    ASSERT_TRUE(test::PumpUntil([&] { return heard.Count() > 0; }, heard.wake));
+    ASSERT_TRUE(test::PumpUntil([&] { return heard.Count() > 0; }));
     source.Stop();
     // Our own window: named, and never a rule's.
     ActiveProgram ours;
@@ -127,7 +124,7 @@ TEST(Win32ActiveWindowTest, AnotherProgramInFrontIsNamedByItsExecutable) {
     Heard heard;
     Win32ActiveWindow source;
     ASSERT_TRUE(source.Start(heard.Sink()));
-    ASSERT_TRUE(test::PumpUntil([&] { return heard.Count() >= 1; }, heard.wake));
+    ASSERT_TRUE(test::PumpUntil([&] { return heard.Count() >= 1; }));
     source.Stop();
     EXPECT_TRUE(heard.Last("notepad.exe", false));
 }
@@ -147,16 +144,16 @@ TEST(Win32ActiveWindowTest, EachChangeIsToldOnceAndAStoppedSourceHearsNoMore) {
     ASSERT_TRUE(source.Start(heard.Sink()));
     EXPECT_TRUE(source.Start(heard.Sink()));  // already following
     ASSERT_TRUE(running.Start(witness.Sink()));
-    ASSERT_TRUE(test::PumpUntil([&] { return heard.Count() >= 1 && witness.Count() >= 1; }, heard.wake));
+    ASSERT_TRUE(test::PumpUntil([&] { return heard.Count() >= 1 && witness.Count() >= 1; }));
 
     ASSERT_TRUE(BringToFront(second.get()));
-    ASSERT_TRUE(test::PumpUntil([&] { return heard.Count() >= 2 && witness.Count() >= 2; }, heard.wake));
+    ASSERT_TRUE(test::PumpUntil([&] { return heard.Count() >= 2 && witness.Count() >= 2; }));
     source.Stop();
     EXPECT_EQ(heard.Count(), 2U);
 
     // A source still running hears the next change; the stopped one would have heard it too.
     ASSERT_TRUE(BringToFront(third.get()));
-    ASSERT_TRUE(test::PumpUntil([&] { return witness.Count() >= 3; }, witness.wake));
+    ASSERT_TRUE(test::PumpUntil([&] { return witness.Count() >= 3; }));
     running.Stop();
     EXPECT_EQ(heard.Count(), 2U);
 }

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "tests/adapters/win32/pump_until.h"
+#include "tests/adapters/win32/open_menu_driver.h"
 
 namespace zrv {
 namespace {
