@@ -6,9 +6,11 @@
 #include <gtest/gtest.h>
 #include <oleacc.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,7 +20,8 @@ namespace zrv::msaa_test {
 namespace {
 
 constexpr wchar_t kClassName[] = L"ZRV_Vantix.AccessibleTestWindow";
-constexpr wchar_t kTitle[] = L"Halvex accessible test";
+// The process's own, so that a client program finds this test's window and no other.
+std::wstring Title() { return L"Halvex accessible test " + std::to_wstring(GetCurrentProcessId()); }
 constexpr POINT kWindowAt{120, 80};
 
 AccessibleElement Element(Page table, int index, AccessibleRole role, std::string name, Rect rect) {
@@ -95,8 +98,8 @@ protected:
         windowClass.lpszClassName = kClassName;
         RegisterClassExW(&windowClass);
         // A popup has no frame: its client starts at its own place.
-        window_ = CreateWindowExW(0, kClassName, kTitle, WS_POPUP | WS_VISIBLE, kWindowAt.x, kWindowAt.y, 600, 400, nullptr,
-                                  nullptr, GetModuleHandleW(nullptr), this);
+        window_ = CreateWindowExW(0, kClassName, Title().c_str(), WS_POPUP | WS_VISIBLE, kWindowAt.x, kWindowAt.y, 600, 400,
+                                  nullptr, nullptr, GetModuleHandleW(nullptr), this);
         ASSERT_NE(window_, nullptr);
         ASSERT_TRUE(
             SUCCEEDED(AccessibleObjectFromWindow(window_, OBJID_CLIENT, IID_IAccessible, reinterpret_cast<void**>(&client_))));
@@ -167,7 +170,7 @@ protected:
 
 TEST_F(Win32AccessibleTest, TheClientIsNamedByTheTitleAndHoldsTheElementsAsSimpleChildren) {
     EXPECT_EQ(Role(CHILDID_SELF), ROLE_SYSTEM_CLIENT);
-    EXPECT_EQ(Name(CHILDID_SELF), Utf8FromWide(kTitle));
+    EXPECT_EQ(Name(CHILDID_SELF), Utf8FromWide(Title()));
     EXPECT_TRUE(State(CHILDID_SELF) & STATE_SYSTEM_FOCUSABLE);
     LONG count = 0;
     ASSERT_EQ(client_->get_accChildCount(&count), S_OK);
@@ -375,6 +378,78 @@ TEST_F(Win32AccessibleTest, OtherObjectsAreTheSystemsAndEachAskGetsAnAnswer) {
     EXPECT_EQ(count, static_cast<LONG>(elements_.size()));
     second->Release();
     EXPECT_EQ(Name(1), "MAIN");
+}
+
+// The MSAA client program run against this process's window, this thread answering its
+// calls meanwhile: its output lines, or nullopt when it failed.
+std::optional<std::vector<std::string>> RunClient(const std::vector<std::wstring>& args) {
+    std::wstring path(MAX_PATH, L'\0');
+    path.resize(GetModuleFileNameW(nullptr, path.data(), MAX_PATH));
+    path = path.substr(0, path.find_last_of(L"\\/") + 1) + L"zrv_msaa_client.exe";
+    std::wstring line = L"\"" + path + L"\"";
+    for (const std::wstring& arg : args) line += L" \"" + arg + L"\"";
+    SECURITY_ATTRIBUTES inherited{sizeof inherited, nullptr, TRUE};
+    HANDLE read = nullptr;
+    HANDLE write = nullptr;
+    if (!CreatePipe(&read, &write, &inherited, 0)) return std::nullopt;
+    SetHandleInformation(read, HANDLE_FLAG_INHERIT, 0);
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdOutput = write;
+    startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
+    PROCESS_INFORMATION process{};
+    const bool started =
+        CreateProcessW(path.c_str(), line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &process);
+    CloseHandle(write);
+    if (!started) {
+        ADD_FAILURE() << "cannot start " << Utf8FromWide(path);
+        CloseHandle(read);
+        return std::nullopt;
+    }
+    std::string out;
+    const auto drain = [&] {
+        DWORD available = 0;
+        while (PeekNamedPipe(read, nullptr, 0, nullptr, &available, nullptr) && available > 0) {
+            char chunk[4096];
+            DWORD got = 0;
+            if (!ReadFile(read, chunk, std::min<DWORD>(available, sizeof chunk), &got, nullptr) || got == 0) return;
+            out.append(chunk, got);
+        }
+    };
+    // Its calls come back to this thread's window: the wait dispatches them.
+    const bool exited = PumpUntil([&] {
+        drain();
+        return WaitForSingleObject(process.hProcess, 0) == WAIT_OBJECT_0;
+    });
+    drain();
+    DWORD code = 1;
+    GetExitCodeProcess(process.hProcess, &code);
+    if (!exited) TerminateProcess(process.hProcess, 1);
+    CloseHandle(process.hProcess);
+    CloseHandle(process.hThread);
+    CloseHandle(read);
+    if (!exited || code != 0) return std::nullopt;
+    std::vector<std::string> lines;
+    for (size_t start = 0, end = 0; (end = out.find('\n', start)) != std::string::npos; start = end + 1)
+        lines.push_back(out.substr(start, end - start));
+    return lines;
+}
+
+TEST_F(Win32AccessibleTest, AnotherProgramReadsTheElementsThroughAccessibleObjectFromWindowAndPressesOne) {
+    const std::vector<std::string> expected = {
+        "tab\tMAIN\tchecked,selected",        "tab\tLIGHTING\t",
+        "button\tApply\tpressed,focused",     "button\t录制\tunavailable",
+        "check\tLevel 4 on\tchecked",         "check\tLevel 3 on\t",
+        "radio\tPointer speed 5\tchecked",    "radio\tPointer speed 6\t",
+        "slider\tAuto-fire interval: 50ms\t",
+    };
+    EXPECT_EQ(RunClient({Title(), L"list"}), expected);
+
+    ASSERT_TRUE(RunClient({Title(), L"press", L"Pointer speed 6"}));
+    ASSERT_TRUE(PumpUntil([&] { return !pressed_.empty(); }));
+    EXPECT_EQ(pressed_[0], elements_[7]);
+    EXPECT_EQ(pressed_.size(), 1u);
 }
 
 // What the window tells listening readers, seen through an event hook as a reader sees it.

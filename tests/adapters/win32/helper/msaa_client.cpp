@@ -49,10 +49,10 @@ std::string Text(BSTR text) {
 }
 
 // UTF-8 bytes as they are: the names may be Chinese, whatever the console's code page.
-void Print(const std::string& line) {
+void Print(const std::string& line, DWORD stream = STD_OUTPUT_HANDLE) {
     const std::string out = line + "\n";
     DWORD written = 0;
-    WriteFile(GetStdHandle(STD_OUTPUT_HANDLE), out.data(), static_cast<DWORD>(out.size()), &written, nullptr);
+    WriteFile(GetStdHandle(stream), out.data(), static_cast<DWORD>(out.size()), &written, nullptr);
 }
 
 VARIANT Child(LONG id) {
@@ -67,7 +67,7 @@ int Run(const std::vector<std::string>& args) {
     if (args.size() < 2 || (args[1] != "list" && args[1] != "press") || (args[1] == "press" && args.size() < 3)) return 2;
     const HWND window = FindWindowW(nullptr, zrv::WideFromUtf8(args[0]).c_str());
     if (!window) {
-        Print("no window " + args[0]);
+        Print("no window " + args[0], STD_ERROR_HANDLE);
         return 1;
     }
     IAccessible* client = nullptr;
@@ -100,6 +100,7 @@ int Run(const std::vector<std::string>& args) {
         }
     }
     client->Release();
+    if (result != 0) Print("no element " + args[2] + " to press", STD_ERROR_HANDLE);
     return result;
 }
 
