@@ -158,7 +158,7 @@ public:
         const Target target = TargetOf(id);
         if (target.error != S_OK) return target.error;
         // The elements have no objects of their own; a reader asks this one about them.
-        return target.element ? S_FALSE : E_INVALIDARG;
+        return target.Element() ? S_FALSE : E_INVALIDARG;
     }
 
     HRESULT STDMETHODCALLTYPE get_accName(VARIANT id, BSTR* name) override {
@@ -166,8 +166,8 @@ public:
         *name = nullptr;
         const Target target = TargetOf(id);
         if (target.error != S_OK) return target.error;
-        if (target.element) {
-            *name = BstrOf(WideFromUtf8(target.element->name));
+        if (target.Element()) {
+            *name = BstrOf(WideFromUtf8(target.Element()->name));
             return S_OK;
         }
         std::wstring title(static_cast<size_t>(GetWindowTextLengthW(window_)) + 1, L'\0');
@@ -191,7 +191,7 @@ public:
         VariantInit(role);
         const Target target = TargetOf(id);
         if (target.error != S_OK) return target.error;
-        SetChild(role, target.element ? RoleOf(target.element->role) : ROLE_SYSTEM_CLIENT);
+        SetChild(role, target.Element() ? RoleOf(target.Element()->role) : ROLE_SYSTEM_CLIENT);
         return S_OK;
     }
 
@@ -200,8 +200,8 @@ public:
         VariantInit(state);
         const Target target = TargetOf(id);
         if (target.error != S_OK) return target.error;
-        if (target.element) {
-            SetChild(state, StateOf(*target.element));
+        if (target.Element()) {
+            SetChild(state, StateOf(*target.Element()));
             return S_OK;
         }
         LONG own = STATE_SYSTEM_FOCUSABLE;
@@ -238,7 +238,7 @@ public:
         const Target target = TargetOf(id);
         if (target.error != S_OK) return target.error;
         // As on Linux, a disabled element offers no press.
-        if (!target.element || target.element->disabled) return S_FALSE;
+        if (!target.Element() || target.Element()->disabled) return S_FALSE;
         *action = SysAllocString(kPressAction);
         return S_OK;
     }
@@ -250,8 +250,8 @@ public:
         const Target target = TargetOf(id);
         if (target.error != S_OK) return target.error;
         RECT r{};
-        if (target.element) {
-            r = ScreenRectOf(target.element->rect);
+        if (target.Element()) {
+            r = ScreenRectOf(target.Element()->rect);
         } else {
             GetClientRect(window_, &r);
             MapWindowPoints(window_, nullptr, reinterpret_cast<POINT*>(&r), 2);  // NOLINT: a RECT is two POINTs
@@ -269,7 +269,7 @@ public:
         const Target target = TargetOf(start);
         if (target.error != S_OK) return target.error;
         const LONG count = static_cast<LONG>(target.elements.size());
-        if (!target.element) {
+        if (!target.Element()) {
             if (direction == NAVDIR_FIRSTCHILD || direction == NAVDIR_LASTCHILD) {
                 if (count == 0) return None(end);
                 SetChild(end, direction == NAVDIR_FIRSTCHILD ? 1 : count);
@@ -319,10 +319,10 @@ public:
     HRESULT STDMETHODCALLTYPE accDoDefaultAction(VARIANT id) override {
         const Target target = TargetOf(id);
         if (target.error != S_OK) return target.error;
-        if (!target.element || target.element->disabled) return DISP_E_MEMBERNOTFOUND;
+        if (!target.Element() || target.Element()->disabled) return DISP_E_MEMBERNOTFOUND;
         // The element is found again when the press runs: the page may have changed meanwhile.
-        const Page table = target.element->table;
-        const int index = target.element->index;
+        const Page table = target.Element()->table;
+        const int index = target.Element()->index;
         const bool queued = PressLater([window = window_, connection = connection_, source = source_, table, index] {
             if (!IsWindow(window) || GetPropW(window, kConnectionProperty) != connection) return;
             const std::vector<AccessibleElement> elements = source->elements();
@@ -343,7 +343,9 @@ private:
     struct Target {
         HRESULT error = S_OK;
         std::vector<AccessibleElement> elements;
-        const AccessibleElement* element = nullptr;
+        int position = -1;  // in elements; -1 for the client
+
+        const AccessibleElement* Element() const { return position < 0 ? nullptr : &elements[static_cast<size_t>(position)]; }
     };
 
     Target TargetOf(const VARIANT& id) const {
@@ -362,7 +364,7 @@ private:
             target.error = E_INVALIDARG;
             return target;
         }
-        target.element = &target.elements[static_cast<size_t>(id.lVal) - 1];
+        target.position = static_cast<int>(id.lVal) - 1;
         return target;
     }
 
