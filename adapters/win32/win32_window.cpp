@@ -154,6 +154,7 @@ void Win32Window::PressElement(const Rect& element) {
     }
     // The press may have ended the program or opened a dialog that did.
     if (ClientActive()) client_->OnButtonUp(centre);
+    AnnounceAccessibleChanges();
 }
 
 void Win32Window::StartDrag(Point p) {
@@ -177,6 +178,14 @@ void Win32Window::PostHiddenSettled() {
 
 Point Win32Window::LayoutPoint(LPARAM lParam) const {
     return LayoutPointAt(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam), density_);
+}
+
+void Win32Window::AnnounceAccessibleChanges() {
+    if (!readerListens_) return;
+    std::vector<AccessibleElement> now = AccessibleElements();
+    for (const AccessibleWinEvent& change : AccessibleWinEvents(announced_, now))
+        NotifyAccessibleEvent(window_, change.event, change.index);
+    announced_ = std::move(now);
 }
 
 void Win32Window::PaintInto(HDC dc) {
@@ -314,6 +323,8 @@ LRESULT Win32Window::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             PaintInto(dc);
             EndPaint(window_, &paint);
         }
+        // Every change of page, language or profile repaints.
+        AnnounceAccessibleChanges();
         return 0;
     }
     case WM_PRINTCLIENT: PaintInto(FromParam<HDC>(wParam)); return 0;
@@ -380,7 +391,13 @@ LRESULT Win32Window::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_ENDSESSION:
         if (wParam && endSession_) endSession_();
         return 0;
-    case WM_GETOBJECT: return AnswerGetObject(window_, wParam, lParam, accessible_);
+    case WM_GETOBJECT:
+        // From the first question on, a reader listens: changes are announced.
+        if (static_cast<LONG>(lParam) == OBJID_CLIENT && !readerListens_) {
+            readerListens_ = true;
+            announced_ = AccessibleElements();
+        }
+        return AnswerGetObject(window_, wParam, lParam, accessible_);
     // The advanced page's edit fields and lists: white on black.
     case WM_CTLCOLOREDIT:
     case WM_CTLCOLORLISTBOX:

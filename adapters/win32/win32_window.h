@@ -71,6 +71,8 @@ private:
     void ApplySize();
     void ApplyShape();
     void PaintInto(HDC dc);
+    // Tells a listening screen reader what the last input or paint changed.
+    void AnnounceAccessibleChanges();
     void OnDpiChanged(UINT dpi, const RECT& suggested);
     void OnMouseMove(LPARAM lParam, WPARAM wParam);
     void OnButtonDown(LPARAM lParam);
@@ -93,6 +95,8 @@ private:
     HBRUSH controlBackground_ = nullptr;
     HICON icon_ = nullptr;
     AccessibleWindowSource accessible_;
+    bool readerListens_ = false;
+    std::vector<AccessibleElement> announced_;  // as a reader last heard them
     bool dragging_ = false;
     POINT dragOffset_{};  // the pointer on the window while it drags, physical pixels
     POINT lastPress_{};   // the last left press in client pixels, physical
