@@ -24,6 +24,9 @@ constexpr size_t kEventList = 3;
 // The child ids of the repeat box, name box, name list and event list.
 constexpr std::array<int, 4> kControlIds{10004, 10000, 10001, 10002};
 
+// Posted by a list to itself: the rows added since are drawn.
+constexpr UINT kResumeRedraw = WM_APP + 0x51;
+
 constexpr DWORD kBoxStyle = WS_CHILD | WS_VISIBLE | ES_CENTER | ES_AUTOHSCROLL | ES_WANTRETURN;
 constexpr DWORD kListStyle = WS_CHILD | WS_VISIBLE | WS_VSCROLL | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT;
 
@@ -180,6 +183,7 @@ void Win32MacroControls::EnableRepeatBox(bool enabled) {
 void Win32MacroControls::ClearList(MacroList list) {
     HWND w = List(list);
     if (!w) return;
+    HoldRedraw(w, list == MacroList::Names ? kNameList : kEventList);
     SendMessageW(w, LB_RESETCONTENT, 0, 0);
     if (list == MacroList::Events) eventRows_.clear();
 }
@@ -187,6 +191,7 @@ void Win32MacroControls::ClearList(MacroList list) {
 void Win32MacroControls::AddListRow(MacroList list, const std::string& text) {
     HWND w = List(list);
     if (!w) return;
+    HoldRedraw(w, list == MacroList::Names ? kNameList : kEventList);
     const LRESULT added = SendMessageW(w, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(WideFromUtf8(text).c_str()));
     if (list == MacroList::Events && added >= 0) eventRows_.emplace_back();
 }
@@ -195,6 +200,7 @@ void Win32MacroControls::AddListRow(MacroList list, const std::string& text) {
 void Win32MacroControls::AddEventRow(const EventRow& row) {
     HWND w = List(MacroList::Events);
     if (!w) return;
+    HoldRedraw(w, kEventList);
     const LRESULT added = SendMessageW(w, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(WideFromUtf8(row.text).c_str()));
     if (added >= 0) eventRows_.emplace_back(row);
 }
@@ -211,6 +217,7 @@ void Win32MacroControls::DeleteListRow(MacroList list, int32_t row) {
     HWND w = List(list);
     if (!w || row < 0 || row >= RowCount(w)) return;
     const bool wasSelected = Selection(w) == row;
+    HoldRedraw(w, list == MacroList::Names ? kNameList : kEventList);
     SendMessageW(w, LB_DELETESTRING, static_cast<WPARAM>(row), 0);
     if (list == MacroList::Events && static_cast<size_t>(row) < eventRows_.size())
         eventRows_.erase(eventRows_.begin() + static_cast<std::ptrdiff_t>(row));
@@ -240,10 +247,12 @@ void Win32MacroControls::SelectListRow(MacroList list, int32_t row) {
 }
 
 void Win32MacroControls::FocusList(MacroList list) {
+    ResumeRedraw();
     if (HWND w = List(list)) SetFocus(w);
 }
 
 void Win32MacroControls::FocusMacroControl(int32_t index) {
+    ResumeRedraw();
     HWND control = index >= 0 ? Control(static_cast<size_t>(index)) : nullptr;
     if (control) SetFocus(control);
     else if (IsWindow(window_)) SetFocus(window_);
@@ -265,6 +274,7 @@ int32_t Win32MacroControls::TopRow() const {
 }
 
 EventListGeometry Win32MacroControls::EventListGeometryNow() const {
+    ResumeRedraw();
     HWND list = List(MacroList::Events);
     if (!list) return {};
     RECT client{};
@@ -296,6 +306,7 @@ void Win32MacroControls::ScrollIntoView(int32_t row) {
 void Win32MacroControls::BeginDelayEdit(int32_t row) {
     // One editor at a time: an open one keeps its text, as its focus loss would.
     EndDelayEdit(true, true);
+    ResumeRedraw();
     HWND list = List(MacroList::Events);
     if (!list || row < 0 || row >= RowCount(list)) return;
     // Scrolled before the editor exists: a scroll closes it.
@@ -325,6 +336,21 @@ void Win32MacroControls::EndDelayEdit(bool keep, bool report) {
     std::optional<std::string> text;
     if (keep) text = std::move(closed->text);
     if (report && sink_) sink_->OnDelayEditClosed(closed->row, std::move(text));
+}
+
+void Win32MacroControls::HoldRedraw(HWND list, size_t index) {
+    if (redrawHeld_[index]) return;
+    redrawHeld_[index] = true;
+    SendMessageW(list, WM_SETREDRAW, FALSE, 0);
+    PostMessageW(list, kResumeRedraw, 0, 0);
+}
+
+void Win32MacroControls::ResumeRedraw() const {
+    for (const size_t index : {kNameList, kEventList}) {
+        if (!std::exchange(redrawHeld_[index], false) || !controls_[index]) continue;
+        SendMessageW(controls_[index], WM_SETREDRAW, TRUE, 0);
+        InvalidateRect(controls_[index], nullptr, TRUE);
+    }
 }
 
 void Win32MacroControls::CloseEditorIfScrolled() {
@@ -362,6 +388,7 @@ LRESULT CALLBACK Win32MacroControls::ControlProc(HWND window, UINT message, WPAR
         // Taken down with the window: the control is gone for the program too.
         if (controls->controls_[index] == window) {
             controls->controls_[index] = nullptr;
+            controls->redrawHeld_[index] = false;
             if (index == kEventList) controls->eventRows_.clear();
         }
         return DefSubclassProc(window, message, wParam, lParam);
@@ -433,6 +460,7 @@ LRESULT Win32MacroControls::HandleList(size_t index, HWND window, UINT message, 
         if (IsControlCharacter(wParam) || (index == kEventList && wParam == 1)) return 0;
         break;
     case WM_CONTEXTMENU: return 0;
+    case kResumeRedraw: ResumeRedraw(); return 0;
     case WM_CTLCOLOREDIT:
         // The delay editor is the list's child: white on black like the page's controls.
         if (reinterpret_cast<HWND>(lParam) == editor_.Window()) {

@@ -87,6 +87,11 @@ private:
     void EndDelayEdit(bool keep, bool report);
     // A scroll of the event list closes the editor over it, keeping its text.
     void CloseEditorIfScrolled();
+    // A list being filled row by row draws once, when the window thread is next free: each
+    // row drawn on its own costs a window update (tens of milliseconds under Wine).
+    void HoldRedraw(HWND list, size_t index);
+    // Draws the held lists now, before anything that needs them as shown.
+    void ResumeRedraw() const;
 
     HWND window_;
     std::function<double()> density_;
@@ -100,6 +105,7 @@ private:
     Win32DelayEditor editor_;
     int32_t editTopRow_ = 0;
     bool menuOpen_ = false;
+    mutable std::array<bool, 4> redrawHeld_{};
 };
 
 }  // namespace zrv

@@ -236,6 +236,10 @@ TEST_F(Win32MacroControlsTest, ListRowsAddDeleteAndSelect) {
 TEST_F(Win32MacroControlsTest, SelectingScrollsTheRowIntoView) {
     Create();
     FillEvents(30);
+    // The rows are drawn once the loop is free: the scroll bar shows then.
+    Pump();
+    EXPECT_TRUE(IsWindowVisible(Control(3)));
+    EXPECT_NE(GetWindowLongW(Control(3), GWL_STYLE) & WS_VSCROLL, 0);
     controls_->SelectListRow(MacroList::Events, 29);
     const EventListGeometry geometry = controls_->EventListGeometryNow();
     const int32_t visible = geometry.screenRect.height / geometry.rowHeight;
