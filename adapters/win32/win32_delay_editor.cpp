@@ -14,9 +14,10 @@ Win32DelayEditor::~Win32DelayEditor() { Close(); }
 
 bool Win32DelayEditor::Open(HWND list, int32_t row, const RECT& rect, HFONT font, const std::wstring& text, Owner owner) {
     Close();
-    HWND edit = CreateWindowExW(WS_EX_CLIENTEDGE, L"EDIT", text.c_str(), WS_CHILD | WS_VISIBLE | WS_BORDER | ES_AUTOHSCROLL,
-                                rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top, list,
-                                reinterpret_cast<HMENU>(static_cast<INT_PTR>(1)), GetModuleHandleW(nullptr), nullptr);
+    auto* const id = reinterpret_cast<HMENU>(static_cast<INT_PTR>(1));  // NOLINT(performance-no-int-to-ptr): a child's id
+    HWND edit =
+        CreateWindowExW(WS_EX_CLIENTEDGE, L"EDIT", text.c_str(), WS_CHILD | WS_VISIBLE | WS_BORDER | ES_AUTOHSCROLL, rect.left,
+                        rect.top, rect.right - rect.left, rect.bottom - rect.top, list, id, GetModuleHandleW(nullptr), nullptr);
     if (!edit) return false;
     edit_ = edit;
     list_ = list;
@@ -45,7 +46,9 @@ std::optional<Win32DelayEditor::Closed> Win32DelayEditor::Close() {
 
 LRESULT CALLBACK Win32DelayEditor::Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR /*id*/,
                                         DWORD_PTR self) {
-    return reinterpret_cast<Win32DelayEditor*>(self)->Handle(window, message, wParam, lParam);
+    auto* editor =
+        reinterpret_cast<Win32DelayEditor*>(self);  // NOLINT(performance-no-int-to-ptr): given to SetWindowSubclass as this
+    return editor->Handle(window, message, wParam, lParam);
 }
 
 // The owner's handlers are copied before they run: they may close this editor and open another.

@@ -141,10 +141,11 @@ void Win32MacroControls::CreateMacroControls(const MacroControlRects& rects) {
         DWORD style = IsList(i) ? kListStyle : kBoxStyle;
         // The delay editor lies over the event list's rows; the list's repaints leave it alone.
         if (i == kEventList) style |= WS_CLIPCHILDREN;
+        auto* const id =
+            reinterpret_cast<HMENU>(static_cast<INT_PTR>(kControlIds[i]));  // NOLINT(performance-no-int-to-ptr): a child's id
         HWND control =
             CreateWindowExW(0, IsList(i) ? L"LISTBOX" : L"EDIT", L"", style, left, top, Scaled(r.right, density) - left,
-                            Scaled(r.bottom, density) - top, window_,
-                            reinterpret_cast<HMENU>(static_cast<INT_PTR>(kControlIds[i])), GetModuleHandleW(nullptr), nullptr);
+                            Scaled(r.bottom, density) - top, window_, id, GetModuleHandleW(nullptr), nullptr);
         if (!control) continue;
         SetWindowSubclass(control, &Win32MacroControls::ControlProc, i, reinterpret_cast<DWORD_PTR>(this));
         if (font_) SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
@@ -299,8 +300,9 @@ void Win32MacroControls::ScrollIntoView(int32_t row) {
     const LRESULT height = SendMessageW(list, LB_GETITEMHEIGHT, 0, 0);
     const int32_t visible = height > 0 ? std::max<int32_t>(1, static_cast<int32_t>(client.bottom / height)) : 1;
     const int32_t top = TopRow();
+    const int32_t lastTop = row - visible + 1;
     if (row < top) SendMessageW(list, LB_SETTOPINDEX, static_cast<WPARAM>(row), 0);
-    else if (row >= top + visible) SendMessageW(list, LB_SETTOPINDEX, static_cast<WPARAM>(row - visible + 1), 0);
+    else if (row >= top + visible) SendMessageW(list, LB_SETTOPINDEX, static_cast<WPARAM>(lastTop), 0);
 }
 
 void Win32MacroControls::BeginDelayEdit(int32_t row) {
@@ -326,7 +328,8 @@ void Win32MacroControls::BeginDelayEdit(int32_t row) {
     owner.rightButtonUp = [this](POINT screen) {
         if (sink_) sink_->OnRightButtonUp(ToPort(screen));
     };
-    auto* font = reinterpret_cast<HFONT>(SendMessageW(list, WM_GETFONT, 0, 0));
+    auto* font =
+        reinterpret_cast<HFONT>(SendMessageW(list, WM_GETFONT, 0, 0));  // NOLINT(performance-no-int-to-ptr): the system's handle
     editor_.Open(list, row, r, font, ListText(list, row), std::move(owner));
 }
 
@@ -382,7 +385,8 @@ void Win32MacroControls::PassToWindow(UINT message, WPARAM wParam, LPARAM lParam
 
 LRESULT CALLBACK Win32MacroControls::ControlProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR index,
                                                  DWORD_PTR self) {
-    auto* controls = reinterpret_cast<Win32MacroControls*>(self);
+    auto* controls =
+        reinterpret_cast<Win32MacroControls*>(self);  // NOLINT(performance-no-int-to-ptr): given to SetWindowSubclass as this
     if (message == WM_NCDESTROY) {
         RemoveWindowSubclass(window, &Win32MacroControls::ControlProc, index);
         // Taken down with the window: the control is gone for the program too.
@@ -463,8 +467,8 @@ LRESULT Win32MacroControls::HandleList(size_t index, HWND window, UINT message, 
     case kResumeRedraw: ResumeRedraw(); return 0;
     case WM_CTLCOLOREDIT:
         // The delay editor is the list's child: white on black like the page's controls.
-        if (reinterpret_cast<HWND>(lParam) == editor_.Window()) {
-            auto* dc = reinterpret_cast<HDC>(wParam);
+        if (reinterpret_cast<HWND>(lParam) == editor_.Window()) {  // NOLINT(performance-no-int-to-ptr): the system's handle
+            auto* dc = reinterpret_cast<HDC>(wParam);              // NOLINT(performance-no-int-to-ptr): as above
             SetTextColor(dc, RGB(255, 255, 255));
             SetBkColor(dc, RGB(0, 0, 0));
             return reinterpret_cast<LRESULT>(GetStockObject(BLACK_BRUSH));
