@@ -18,7 +18,8 @@ public:
     // (96 is 100 %, 192 is 200 %).
     WineDesktopPrefix(const std::filesystem::path& base, const std::filesystem::path& at, int dpi = 96) : path_(at) {
         namespace fs = std::filesystem;
-        fs::copy(base, at, fs::copy_options::recursive | fs::copy_options::create_hard_links);
+        // Links stay links: the prefix's drive Z: leads to the whole file system.
+        fs::copy(base, at, fs::copy_options::recursive | fs::copy_options::create_hard_links | fs::copy_options::copy_symlinks);
         for (const char* hive : {"system.reg", "userdef.reg"}) {
             fs::remove(at / hive);
             fs::copy_file(base / hive, at / hive);
