@@ -11,10 +11,6 @@
 #include "core/utf8_path.h"
 #include "skin/skin_layout.h"
 
-#ifndef ZRV_VERSION
-#define ZRV_VERSION "1.0.0"
-#endif
-
 namespace zrv {
 namespace {
 

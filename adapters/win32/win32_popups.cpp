@@ -44,7 +44,7 @@ Win32FunctionMenu::Win32FunctionMenu(const ImageSource& images, FunctionMenuRequ
                                      std::function<void()> closed)
     : images_(images), request_(std::move(request)), memory_(memory), closed_(std::move(closed)), density_(DensityOf(owner)) {
     geometry_ = MenuGeometry(MaskSizeOf(images_, kMenuMaskImage));
-    Create(owner, ScreenRect(request_.anchor, {geometry_.itemWidth, geometry_.visibleHeight}, density_), false);
+    Create(owner, ScreenRect(request_.anchor, kMenuWindowSize, density_), false);
     if (!Handle()) return;
     SetWindowTextW(Handle(), L"MainMenuDlg");
     CutToBand(Handle(), geometry_, density_);
@@ -170,8 +170,9 @@ Win32SubMenu::Win32SubMenu(const ImageSource& images, int parentRow, Win32Functi
     geometry_ = SubMenuGeometry(MaskSizeOf(images_, kSubMenuMaskImage), rows_);
     // The function list stands at its anchor.
     const Point origin = SubMenuOrigin(request.anchor, menu.Geometry(), parentRow, macros);
-    Create(menu.Handle(), ScreenRect(origin, {geometry_.itemWidth, geometry_.visibleHeight}, density_), false);
-    if (Handle() && geometry_.visibleHeight > 0) CutToBand(Handle(), geometry_, density_);
+    Create(menu.Handle(), ScreenRect(origin, kSubMenuWindowSize, density_), false);
+    // Without rows nothing shows.
+    if (Handle()) CutToBand(Handle(), geometry_, density_);
 }
 
 void Win32SubMenu::Paint(HDC dc) {

@@ -39,7 +39,7 @@ struct Box {
 // The program's visible windows other than the main one: its open menus.
 std::vector<Box> OpenMenus(const PrivateXServer& x) {
     std::vector<Box> menus;
-    for (const std::string& window : x.Xdotool({"search", "--onlyvisible", "--class", kAppId})) {
+    for (const std::string& window : x.Xdotool({"search", "--onlyvisible", "--class", ProgramWindowClass()})) {
         Box box{window};
         for (const std::string& line : x.Xdotool({"getwindowgeometry", "--shell", window})) {
             const size_t eq = line.find('=');
@@ -159,7 +159,8 @@ TEST_F(MacroEditorE2eTest, MacroMadeWithTheEditorIsSavedAndPlayed) {
     auto menu = RightClick(list);
     ASSERT_TRUE(menu) << "no context menu on the empty event list";
     EXPECT_EQ(std::pair(menu->x, menu->y), list) << "the menu opens at the pointer";
-    EXPECT_EQ(menu->height, 4 * kMenuItemHeight);
+    // Windows puts its own frame around a menu, in the menu's colour (3 pixels under Wine).
+    EXPECT_EQ(menu->height, 4 * kMenuItemHeight + (WindowsBin().empty() ? 0 : 6));
     Choose(*menu, {0, 0, 0});
 
     // Row 0: Add Backward › Left Button › Up puts the release after it.

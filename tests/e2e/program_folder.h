@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "child_process.h"
+#include "core/product.h"
 #include "tests/support/files.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/test_paths.h"
@@ -28,6 +29,13 @@ using test::ReadFile;
 inline std::string WindowsBin() {
     const char* bin = std::getenv("ZRV_WINDOWS_BIN");
     return bin ? bin : "";
+}
+
+// The X11 class of the program's windows: the desktop entry's id, or under Wine the
+// executable's name in lower case; Wine's tray icons are windows of its explorer.exe.
+inline std::string ProgramWindowClass(bool trayIcon = false) {
+    if (WindowsBin().empty()) return kAppId;
+    return trayIcon ? "explorer.exe" : "zrv_vantix-sim.exe";
 }
 
 // A path as the program under test shows it: under Wine, on drive Z: with backslashes.

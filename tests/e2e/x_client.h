@@ -154,7 +154,7 @@ protected:
     void Walk(Window w, int depth, bool embedded, std::vector<Window>& found) {
         XClassHint hint{};
         if (depth > 0 && XGetClassHint(display_, w, &hint)) {
-            const bool ours = hint.res_class && std::string(hint.res_class) == kAppId;
+            const bool ours = hint.res_class && std::string(hint.res_class) == ProgramWindowClass(depth > 1);
             XFree(hint.res_name);
             XFree(hint.res_class);
             XWindowAttributes a;

@@ -179,7 +179,8 @@ TEST_F(Win32PopupsTest, TheListOpensAtTheAnchorAsATallBandOwnedByTheMainWindowWi
     RECT r{};
     GetWindowRect(list, &r);
     const POINT at = ScreenPointOf(kAnchor, d);
-    const POINT end = ScreenPointOf({kAnchor.x + g.itemWidth, kAnchor.y + g.visibleHeight}, d);
+    // The window has the Linux list's size; its shape is the band of rows.
+    const POINT end = ScreenPointOf({kAnchor.x + kMenuWindowSize.width, kAnchor.y + kMenuWindowSize.height}, d);
     EXPECT_EQ((std::vector<LONG>{r.left, r.top, r.right, r.bottom}), (std::vector<LONG>{at.x, at.y, end.x, end.y}));
     HRGN shape = ShapeOf(list);
     HRGN band = CreateDenseRegion(Region::FromRect({0, 0, g.itemWidth, g.visibleHeight}), d);
@@ -247,7 +248,8 @@ TEST_F(Win32PopupsTest, HoveringARowWithASecondLevelOpensItBesideTheListAndItsCl
         GetWindowRect(sub->Handle(), &r);
         const Point origin = SubMenuOrigin(kAnchor, g, c.parentRow, 3);
         const POINT at = ScreenPointOf(origin, menu.Density());
-        const POINT end = ScreenPointOf({origin.x + sg.itemWidth, origin.y + sg.visibleHeight}, menu.Density());
+        const POINT end =
+            ScreenPointOf({origin.x + kSubMenuWindowSize.width, origin.y + kSubMenuWindowSize.height}, menu.Density());
         EXPECT_EQ((std::vector<LONG>{r.left, r.top, r.right, r.bottom}), (std::vector<LONG>{at.x, at.y, end.x, end.y}));
 
         const HWND list = menu.Handle();
