@@ -8,6 +8,7 @@
 #include <string>
 
 #include "adapters/qt/qt_canvas.h"
+#include "busy_paint_inputs.h"
 #include "skin/mask_region.h"
 #include "skin/page_painter.h"
 #include "skin/skin_layout.h"
@@ -26,29 +27,6 @@ void EnsureApp() {
         return new QGuiApplication(argc, argv);
     }();
     (void)app;
-}
-
-// Every rule busy: hover, pressed states, all bars, slider, recording, labels.
-PaintInputs BusyInputs(int page, Size maskSize) {
-    PaintInputs in;
-    in.currentPage = static_cast<Page>(page);
-    in.profile = FactoryProfile;
-    in.profile.DPI_SET = {11, 11, 11, 11};
-    in.profile.FIRE_TIME = 200;
-    in.profile.MACRO_MODE2 = 1;
-    in.currentProfile = 3;
-    in.mainHover = 27;
-    in.advancedHover = 12;
-    in.colorHover = 4;
-    in.recordingActive = true;
-    in.downCount = 12;
-    in.upCount = 11;
-    in.currentMacroRepeatShown = true;
-    in.ledPreviewColor = 0;
-    in.language = Language::English;
-    in.maskSize = maskSize;
-    in.appliedDpiCodes = {0x04, 0x06, 0x09, 0x0D};
-    return in;
 }
 
 void BM_PaintPage(benchmark::State& state) {

@@ -8,8 +8,10 @@ done
 work=$(mktemp -d)
 xvfb_pid=""
 program_pid=""
+tray_pid=""
 cleanup() {
     [ -n "$program_pid" ] && kill "$program_pid" 2>/dev/null || true
+    [ -n "$tray_pid" ] && kill "$tray_pid" 2>/dev/null || true
     [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
     [ -d "$work/wineprefix" ] && WINEPREFIX="$work/wineprefix" wineserver -k 2>/dev/null || true
     rm -rf "$work"
@@ -21,10 +23,18 @@ trap cleanup EXIT
 # under Wine in a prefix of its own (made from $windows_bin/../wineprefix).
 scale=${scale:-1}
 windows_bin=${windows_bin:-}
-Xvfb -displayfd 3 -nolisten tcp -screen 0 $((800 * scale))x$((600 * scale))x24 3>"$work/display" >/dev/null 2>&1 &
+# Under Wine a tray (trayer) sits right of the window: without one Wine shows its own
+# notification area over the window's corner.
+extra=0
+[ -n "$windows_bin" ] && extra=200
+Xvfb -displayfd 3 -nolisten tcp -screen 0 $((800 * scale + extra))x$((600 * scale))x24 3>"$work/display" >/dev/null 2>&1 &
 xvfb_pid=$!
 for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
 export DISPLAY=":$(cat "$work/display")"
+if [ -n "$windows_bin" ]; then
+    trayer --edge top --align right --widthtype pixel --width 100 --heighttype pixel --height 24 >/dev/null 2>&1 &
+    tray_pid=$!
+fi
 mkdir -p "${shots:-$repo/docs}"
 
 # Starts the program alone in a folder with its files, on the factory profile, in English

@@ -37,8 +37,11 @@ for scale in 1 2; do
             size=$((800 * scale))x$((600 * scale))+0+0
             convert "$out/windows/$picture" -crop "$size" +repage "$repo/docs/windows_$picture"
             convert "$out/linux/$picture" -crop "$size" +repage "$out/linux_$picture"
-            differ=$(compare -metric AE "$repo/docs/windows_$picture" "$out/linux_$picture" null: 2>&1 || true)
-            echo "docs/windows_$picture: $differ of $((480000 * scale * scale)) pixels differ from Linux"
+            # Exactly, and beyond what two JPEG decoders' rounding and two font renderers' edges
+            # make (a channel off by more than 10 %).
+            exact=$(compare -metric AE "$repo/docs/windows_$picture" "$out/linux_$picture" null: 2>&1 || true)
+            fuzzy=$(compare -metric AE -fuzz 10% "$repo/docs/windows_$picture" "$out/linux_$picture" null: 2>&1 || true)
+            echo "docs/windows_$picture: of $((480000 * scale * scale)) pixels $exact differ from Linux, $fuzzy by more than 10 %"
         done
     done
 done

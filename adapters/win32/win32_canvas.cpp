@@ -44,6 +44,9 @@ BITMAPINFO TopDownInfo(int width, int height) {
 
 COLORREF ColorOf(Rgb c) { return RGB(c.r, c.g, c.b); }
 
+// The CJK radicals onwards: the Chinese font's own glyphs.
+constexpr wchar_t kFirstChineseUnit = 0x2E80;
+
 }  // namespace
 
 Win32Canvas::Win32Canvas() = default;
@@ -101,6 +104,8 @@ void Win32Canvas::Release() {
         DeleteDC(dc_);
     }
     if (font_) DeleteObject(font_);
+    if (chineseFont_) DeleteObject(chineseFont_);
+    chineseFont_ = nullptr;
     dc_ = nullptr;
     bitmap_ = nullptr;
     oldBitmap_ = nullptr;
@@ -168,26 +173,34 @@ void Win32Canvas::FillRect(Rect r, Rgb color) {
 }
 
 void Win32Canvas::SetControlFont(Language language) {
-    if (language_ == language && fontDensity_) return;
+    if (language_ == language) return;
     language_ = language;
     if (font_) DeleteObject(font_);
     font_ = nullptr;
-    fontDensity_.reset();
+    // The Chinese font serves both languages' Chinese texts and stays.
 }
 
-HFONT Win32Canvas::Font() {
-    if (!font_ || fontDensity_ != density_) {
+HFONT Win32Canvas::Font(std::wstring_view text) {
+    // A Chinese text under the English font (the 中文 element) takes the Chinese control font:
+    // the Latin face has no such glyphs, and GDI links no fallback to it.
+    const bool chinese =
+        language_ == Language::Chinese || std::any_of(text.begin(), text.end(), [](wchar_t c) { return c >= kFirstChineseUnit; });
+    HFONT& font = chinese ? chineseFont_ : font_;
+    if (!font || fontDensity_ != density_) {
         if (font_) DeleteObject(font_);
-        font_ = CreateControlFont(language_, density_);
+        if (chineseFont_) DeleteObject(chineseFont_);
+        font_ = nullptr;
+        chineseFont_ = nullptr;
         fontDensity_ = density_;
     }
-    return font_;
+    if (!font) font = CreateControlFont(chinese ? Language::Chinese : language_, density_);
+    return font;
 }
 
 Size Win32Canvas::MeasureText(std::string_view text) {
     if (!Dc()) return {};
     const std::wstring wide = WideFromUtf8(text);
-    SelectObject(dc_, Font());
+    SelectObject(dc_, Font(wide));
     SIZE extent{};
     TEXTMETRICW metrics{};
     GetTextMetricsW(dc_, &metrics);
@@ -205,7 +218,7 @@ void Win32Canvas::DrawText(int32_t x, int32_t y, std::string_view text, Rgb colo
         return;
     FillPending();
     const std::wstring wide = WideFromUtf8(text);
-    SelectObject(dc_, Font());
+    SelectObject(dc_, Font(wide));
     SetTextColor(dc_, ColorOf(color));
     TextOutW(dc_, static_cast<int>(DenseEdge(x, density_)), static_cast<int>(DenseEdge(y, density_)), wide.c_str(),
              static_cast<int>(wide.size()));

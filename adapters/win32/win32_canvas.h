@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <optional>
+#include <string_view>
 
 #include "skin/canvas.h"
 
@@ -43,7 +44,8 @@ public:
 private:
     void FillPending();
     HDC Dc();
-    HFONT Font();
+    // The control font for this text.
+    HFONT Font(std::wstring_view text);
 
     double density_ = 1;
     Size size_;
@@ -56,6 +58,7 @@ private:
     bool fillPending_ = false;
     Language language_ = Language::Chinese;
     HFONT font_ = nullptr;
+    HFONT chineseFont_ = nullptr;
     std::optional<double> fontDensity_;
 };
 

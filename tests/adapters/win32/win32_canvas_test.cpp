@@ -111,6 +111,16 @@ TEST_F(Win32CanvasTest, TextsStayInTheirMeasuredCell) {
     }
 }
 
+TEST_F(Win32CanvasTest, AChineseTextUnderTheEnglishFontTakesTheChineseFont) {
+    canvas_.Begin({100, 40});
+    canvas_.SetControlFont(Language::Chinese);
+    const Size chinese = canvas_.MeasureText("中文");
+    canvas_.SetControlFont(Language::English);
+    EXPECT_EQ(canvas_.MeasureText("中文"), chinese);
+    EXPECT_NE(canvas_.MeasureText("EN").height, chinese.height);  // the English font for Latin texts
+    canvas_.End();
+}
+
 TEST_F(Win32CanvasTest, FillsAreClippedToTheSurface) {
     canvas_.Begin({10, 10});
     canvas_.FillRect({-5, 8, 100, 100}, {1, 2, 3});
