@@ -1,5 +1,7 @@
 // The simulated program's window through the accessibility bus, as a screen reader walks it:
-// a private X server, session bus and accessibility bus, and pyatspi on the other side.
+// a private X server, session bus and accessibility bus, and pyatspi on the other side. Against
+// the Windows program (ZRV_WINDOWS_BIN) the same walk goes through MSAA, by a small Windows
+// client in the program's Wine session, with the same words.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -57,11 +59,15 @@ struct Element {
 class AccessibilityE2eTest : public testing::Test {
 protected:
     void SetUp() override {
-        if (const auto missing = MissingDesktopTool({"/usr/bin/Xvfb", "/usr/bin/dbus-daemon", kLauncher, kPython}))
-            GTEST_SKIP() << *missing;
-        if (!HasPyatspi()) GTEST_SKIP() << "python3-pyatspi missing: install it (scripts/deps.sh) to run this test";
-        ASSERT_TRUE(bus_.Started()) << "dbus-daemon did not start";
-        a11y_ = std::make_unique<PrivateAccessibilityBus>(bus_.Variable());
+        if (!WindowsBin().empty()) {
+            if (const auto missing = MissingDesktopTool()) GTEST_SKIP() << *missing;
+        } else {
+            if (const auto missing = MissingDesktopTool({"/usr/bin/Xvfb", "/usr/bin/dbus-daemon", kLauncher, kPython}))
+                GTEST_SKIP() << *missing;
+            if (!HasPyatspi()) GTEST_SKIP() << "python3-pyatspi missing: install it (scripts/deps.sh) to run this test";
+            ASSERT_TRUE(bus_.Started()) << "dbus-daemon did not start";
+            a11y_ = std::make_unique<PrivateAccessibilityBus>(bus_.Variable());
+        }
         folder_.WriteConfig(test::kEnglishFactoryConfig);
         program_ = folder_.Start(
             {}, {"QT_QPA_PLATFORM=xcb", x_.DisplayVariable(), bus_.Variable(), "QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1"});
@@ -76,6 +82,14 @@ protected:
 
     // Runs the helper; its lines, or nullopt when it failed.
     std::optional<std::vector<std::string>> Helper(const std::vector<std::string>& args) {
+        if (const std::string windows = WindowsBin(); !windows.empty()) {
+            // The Windows client finds the window by its title, in the program's Wine session.
+            std::vector<std::string> all = {windows + "/zrv_msaa_client.exe", title_};
+            all.insert(all.end(), args.begin(), args.end());
+            ChildProcess client("/usr/bin/wine", all, EnvironmentWith(folder_.WineEnvironment()), "/");
+            if (client.WaitForExit(kTimeout) != 0) return std::nullopt;
+            return client.Lines();
+        }
         std::vector<std::string> all = {e2e::Helper(), kProgram};
         all.insert(all.end(), args.begin(), args.end());
         ChildProcess helper(kPython, all, EnvironmentWith({bus_.Variable(), x_.DisplayVariable()}), "/");
@@ -110,6 +124,7 @@ protected:
     std::unique_ptr<PrivateAccessibilityBus> a11y_;
     ProgramFolder folder_{"ZRV_Vantix-sim", true};
     std::unique_ptr<ChildProcess> program_;
+    std::string title_ = "Halvex Gaming Mouse";  // the window's, in the interface language
 };
 
 bool Has(const std::vector<Element>& elements, const std::string& role, const std::string& name, const std::string& states = "") {
@@ -171,6 +186,7 @@ TEST_F(AccessibilityE2eTest, EveryPageOfBothLanguagesIsNamedAndApplyPressesThrou
     for (const Language& language : languages) {
         if (!language.switchTo.empty()) {
             ASSERT_TRUE(Press(language.switchTo));
+            title_ = "Norvane.电竞游戏鼠标";
         }
         for (const Page& page : language.pages) {
             SCOPED_TRACE(page.tab);

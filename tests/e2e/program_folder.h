@@ -125,14 +125,23 @@ private:
                 if (!desktopPrefix_) {
                     const char* base = std::getenv("WINEPREFIX");
                     if (!base) return {};
-                    desktopPrefix_ = std::make_unique<WineDesktopPrefix>(base, root_ / "wineprefix", wineDpi_);
+                    desktopPrefix_ = std::make_unique<WineDesktopPrefix>(base, root_ / "wineprefix", root_ / "run", wineDpi_);
                 }
-                return {desktopPrefix_->Variable()};
+                wineDisplay_ = extra;
+                return {desktopPrefix_->Variables().front()};  // TMPDIR comes below, the same
             }
         return {};
     }
 
 public:
+    // What a Windows program needs to join the program's Wine session on its display, after a
+    // Start with a display: the prefix, the temporary folder its server sits in, the display.
+    std::vector<std::string> WineEnvironment() const {
+        if (!desktopPrefix_) return {};
+        std::vector<std::string> env = desktopPrefix_->Variables();
+        env.push_back(wineDisplay_);
+        return env;
+    }
     // The screen's pixels per inch for the Windows program on a display (96: 100 %); before the
     // first Start.
     void SetWineDpi(int dpi) { wineDpi_ = dpi; }
@@ -145,6 +154,7 @@ private:
     int wineDpi_ = 96;
     // Declared last: its server ends before the folder goes.
     mutable std::unique_ptr<WineDesktopPrefix> desktopPrefix_;
+    mutable std::string wineDisplay_;  // DISPLAY=... of that start
 };
 
 }  // namespace zrv::e2e

@@ -7,6 +7,8 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "child_process.h"
 
@@ -14,9 +16,12 @@ namespace zrv::e2e {
 
 class WineDesktopPrefix {
 public:
-    // base: the tests' prefix (WINEPREFIX); at: a new folder; dpi: the screen's pixels per inch
-    // (96 is 100 %, 192 is 200 %).
-    WineDesktopPrefix(const std::filesystem::path& base, const std::filesystem::path& at, int dpi = 96) : path_(at) {
+    // base: the tests' prefix (WINEPREFIX); at: a new folder; temporary: the TMPDIR of the
+    // programs run in it (Wine's server sits there); dpi: the screen's pixels per inch (96 is
+    // 100 %, 192 is 200 %).
+    WineDesktopPrefix(const std::filesystem::path& base, const std::filesystem::path& at, std::filesystem::path temporary,
+                      int dpi = 96)
+        : path_(at), temporary_(std::move(temporary)) {
         namespace fs = std::filesystem;
         // Links stay links: the prefix's drive Z: leads to the whole file system.
         fs::copy(base, at, fs::copy_options::recursive | fs::copy_options::create_hard_links | fs::copy_options::copy_symlinks);
@@ -39,13 +44,14 @@ public:
         std::ofstream(at / "user.reg") << user.str();
     }
     ~WineDesktopPrefix() {
-        ChildProcess server("/usr/bin/wineserver", {"-k"}, EnvironmentWith({Variable()}), "/");
+        ChildProcess server("/usr/bin/wineserver", {"-k"}, EnvironmentWith(Variables()), "/");
         server.WaitForExit(kTimeout);
     }
     WineDesktopPrefix(const WineDesktopPrefix&) = delete;
     WineDesktopPrefix& operator=(const WineDesktopPrefix&) = delete;
 
-    std::string Variable() const { return "WINEPREFIX=" + path_.string(); }
+    // What joins a program to the prefix's server.
+    std::vector<std::string> Variables() const { return {"WINEPREFIX=" + path_.string(), "TMPDIR=" + temporary_.string()}; }
 
 private:
     static std::string Hex(int value) {
@@ -56,6 +62,7 @@ private:
         return text.str();
     }
     std::filesystem::path path_;
+    std::filesystem::path temporary_;
     bool pendingDpi_ = false;
 };
 
