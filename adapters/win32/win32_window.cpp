@@ -86,8 +86,14 @@ Win32Window::Win32Window() {
     }
     density_ = DensityOfDpi(GetDpiForWindow(window_));
     if (icon_) SendMessageW(window_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon_));
-    FillSystemMenu();
     ApplySize();
+}
+
+void Win32Window::Attach(WindowClient* client) {
+    client_ = client;
+    // Filled now, not only when it opens: Wine turns a window manager's close into SC_CLOSE
+    // only while the system menu holds that item.
+    if (window_) FillSystemMenu();
 }
 
 Win32Window::~Win32Window() {

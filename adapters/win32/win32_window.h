@@ -26,8 +26,9 @@ public:
 
     // Null when the system refused the window.
     HWND Handle() const { return window_; }
-    // Input and painting go to `client` from now on; null detaches.
-    void Attach(WindowClient* client) { client_ = client; }
+    // Input and painting go to `client` from now on, and the system menu holds its items; null
+    // detaches.
+    void Attach(WindowClient* client);
     // Screen pixels per layout pixel on the window's monitor; never below 1.
     double Density() const { return density_; }
 

@@ -73,13 +73,20 @@ TEST(TrayE2eTest, RightClickOpensTheSkinnedMenuAndExitDriverEndsTheProgram) {
     ASSERT_TRUE(program->WaitForLine(R"(TRAY MENU 32801 "Show Window" 32800 "Exit Driver")", kTimeout));
 
     // Its rows in the skin's colours: 88 x 40 (11 characters, two items), no frame around them.
+    // Windows puts its own frame around a menu (under Wine a grey line, then 2 pixels in the
+    // menu's colour) and widens an owner-drawn menu by two of its font's average characters.
+    const bool windows = !WindowsBin().empty();
+    const int frame = windows ? 2 : 0;
+    const int widened = windows ? 14 : 0;
     int width = 0, height = 0;
     std::optional<Box> menu;
     ASSERT_TRUE(WaitUntil([&] {
         const std::vector<Pixel> screen = x.Screen(width, height);
         menu = BoxOf(screen, width, {0, 120, 153});
-        return menu && menu->width == 88 && menu->height == 40;
+        return menu && menu->width == 88 + widened + 2 * frame && menu->height == 40 + 2 * frame;
     })) << "no menu of 88 x 40 in the background colour";
+    menu->x += frame;
+    menu->y += frame;
 
     // Pointing at "Exit Driver" selects it: the frame and the gradient's first and last rows.
     server.Xdotool({"mousemove", "--sync", std::to_string(menu->x + 44), std::to_string(menu->y + 30)});
