@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <cstring>
+#include <fstream>
 #include <set>
 #include <string>
 #include <string_view>
@@ -125,6 +128,37 @@ TEST_F(WindowsIdentityTest, TheIconHasEverySizeWindowsAsksForAndEachOneLoads) {
         DestroyIcon(icon);
     }
     EXPECT_EQ(sizes, (std::set<int>{16, 20, 24, 32, 40, 48, 64, 256}));
+}
+
+// Wine maps a section from the file only when it starts on a page boundary there; any other it
+// reads into the process's own memory, the tens of MB of debug information too, for as long
+// as the program runs.
+TEST(WindowsImageLayout, EverySectionStartsOnAPageBoundaryInTheFile) {
+    for (const char* program : {"ZRV_Vantix-sim.exe", "zrv_adapters_win32_tests.exe"}) {
+        std::ifstream file(test::BinDir() + "/" + program, std::ios::binary);
+        std::vector<char> head(4096);
+        ASSERT_TRUE(file.read(head.data(), static_cast<std::streamsize>(head.size()))) << program;
+        IMAGE_DOS_HEADER dos{};
+        memcpy(&dos, head.data(), sizeof dos);
+        ASSERT_EQ(dos.e_magic, IMAGE_DOS_SIGNATURE) << program;
+        IMAGE_NT_HEADERS64 nt{};
+        ASSERT_LE(static_cast<size_t>(dos.e_lfanew) + sizeof nt, head.size()) << program;
+        memcpy(&nt, head.data() + dos.e_lfanew, sizeof nt);
+        ASSERT_EQ(nt.Signature, IMAGE_NT_SIGNATURE) << program;
+        const size_t first =
+            static_cast<size_t>(dos.e_lfanew) + offsetof(IMAGE_NT_HEADERS64, OptionalHeader) + nt.FileHeader.SizeOfOptionalHeader;
+        ASSERT_GT(nt.FileHeader.NumberOfSections, 1);
+        ASSERT_LE(first + nt.FileHeader.NumberOfSections * sizeof(IMAGE_SECTION_HEADER), head.size()) << program;
+        for (WORD i = 0; i < nt.FileHeader.NumberOfSections; ++i) {
+            IMAGE_SECTION_HEADER section{};
+            memcpy(&section, head.data() + first + i * sizeof section, sizeof section);
+            const std::string name(reinterpret_cast<const char*>(section.Name),
+                                   strnlen(reinterpret_cast<const char*>(section.Name), 8));
+            if (section.SizeOfRawData > 0) {
+                EXPECT_EQ(section.PointerToRawData % 4096, 0U) << program << " " << name;
+            }
+        }
+    }
 }
 
 }  // namespace
