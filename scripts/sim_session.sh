@@ -99,6 +99,8 @@ wine_prefix() {
     [ -d "$work/wineprefix" ] && return
     base="$windows_bin/../wineprefix"
     [ -f "$base/system.reg" ] || { echo "no Wine prefix at $base: run the Windows tests first" >&2; exit 1; }
+    # The real folder: a link copied as a link would let the hives below go from the original.
+    base=$(cd "$base" && pwd -P)
     cp -al "$base" "$work/wineprefix"
     for hive in system.reg userdef.reg user.reg; do
         rm "$work/wineprefix/$hive"
