@@ -40,6 +40,17 @@ inline int32_t LayoutCoordinate(double position, double density) {
     return Saturate32(static_cast<int64_t>(std::floor(position + 0.5 / density)));
 }
 
+// r clipped to a surface of (0, 0, width, height); empty when nothing is left.
+constexpr Rect ClipToSurface(Rect r, int32_t width, int32_t height) {
+    const int64_t left = std::max<int64_t>(r.x, 0);
+    const int64_t top = std::max<int64_t>(r.y, 0);
+    const int64_t right = std::min<int64_t>(int64_t{r.x} + std::max(r.width, 0), width);
+    const int64_t bottom = std::min<int64_t>(int64_t{r.y} + std::max(r.height, 0), height);
+    if (left >= right || top >= bottom) return {};
+    return {static_cast<int32_t>(left), static_cast<int32_t>(top), static_cast<int32_t>(right - left),
+            static_cast<int32_t>(bottom - top)};
+}
+
 class Canvas {
 public:
     virtual ~Canvas() = default;

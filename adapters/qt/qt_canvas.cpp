@@ -11,17 +11,6 @@
 namespace zrv {
 namespace {
 
-// r clipped to (0, 0, width, height); empty when nothing is left.
-Rect Clip(Rect r, int32_t width, int32_t height) {
-    const int64_t left = std::max<int64_t>(r.x, 0);
-    const int64_t top = std::max<int64_t>(r.y, 0);
-    const int64_t right = std::min<int64_t>(int64_t{r.x} + std::max(r.width, 0), width);
-    const int64_t bottom = std::min<int64_t>(int64_t{r.y} + std::max(r.height, 0), height);
-    if (left >= right || top >= bottom) return {};
-    return {static_cast<int32_t>(left), static_cast<int32_t>(top), static_cast<int32_t>(right - left),
-            static_cast<int32_t>(bottom - top)};
-}
-
 QString ToQString(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
 }  // namespace
@@ -79,7 +68,7 @@ QPainter& QtCanvas::Painter() {
 
 void QtCanvas::CopyElementState(const SkinImage& source, Rect r) {
     const Size from = source.LayoutSize();
-    r = Clip(Clip(r, from.width, from.height), size_.width, size_.height);
+    r = ClipToSurface(ClipToSurface(r, from.width, from.height), size_.width, size_.height);
     if (r.width == 0) return;
     if (source.density != density_) {
         // No image of this density: the toolkit scales (a skin without its dense set).
@@ -92,11 +81,12 @@ void QtCanvas::CopyElementState(const SkinImage& source, Rect r) {
     // Rows are written directly; a painter left open by texts is closed first so it never
     // holds a stale buffer.
     ClosePainter();
-    const Rect d = Clip(Clip({static_cast<int32_t>(DenseEdge(r.x, density_)), static_cast<int32_t>(DenseEdge(r.y, density_)),
-                              static_cast<int32_t>(DenseEdge(int64_t{r.x} + r.width, density_) - DenseEdge(r.x, density_)),
-                              static_cast<int32_t>(DenseEdge(int64_t{r.y} + r.height, density_) - DenseEdge(r.y, density_))},
-                             source.width, source.height),
-                        image_.width(), image_.height());
+    const Rect d = ClipToSurface(
+        ClipToSurface({static_cast<int32_t>(DenseEdge(r.x, density_)), static_cast<int32_t>(DenseEdge(r.y, density_)),
+                       static_cast<int32_t>(DenseEdge(int64_t{r.x} + r.width, density_) - DenseEdge(r.x, density_)),
+                       static_cast<int32_t>(DenseEdge(int64_t{r.y} + r.height, density_) - DenseEdge(r.y, density_))},
+                      source.width, source.height),
+        image_.width(), image_.height());
     if (d.width == 0) return;
     // A copy of the whole surface needs no black under it.
     if (d.x == 0 && d.y == 0 && d.width == image_.width() && d.height == image_.height()) fillPending_ = false;
@@ -113,14 +103,14 @@ void QtCanvas::CopyElementState(const SkinImage& source, Rect r) {
 void QtCanvas::FillRect(Rect r, Rgb color) {
     ClosePainter();
     FillPending();
-    r = Clip(r, size_.width, size_.height);
+    r = ClipToSurface(r, size_.width, size_.height);
     if (r.width == 0) return;
     const int64_t left = DenseEdge(r.x, density_);
     const int64_t top = DenseEdge(r.y, density_);
-    const Rect d = Clip({static_cast<int32_t>(left), static_cast<int32_t>(top),
-                         static_cast<int32_t>(DenseEdge(int64_t{r.x} + r.width, density_) - left),
-                         static_cast<int32_t>(DenseEdge(int64_t{r.y} + r.height, density_) - top)},
-                        image_.width(), image_.height());
+    const Rect d = ClipToSurface({static_cast<int32_t>(left), static_cast<int32_t>(top),
+                                  static_cast<int32_t>(DenseEdge(int64_t{r.x} + r.width, density_) - left),
+                                  static_cast<int32_t>(DenseEdge(int64_t{r.y} + r.height, density_) - top)},
+                                 image_.width(), image_.height());
     if (d.width == 0) return;
     const uint32_t pixel = PackPixel(color);
     uchar* bits = image_.bits();

@@ -11,17 +11,6 @@ namespace zrv {
 
 namespace {
 
-// r clipped to (0, 0, width, height); empty when nothing is left.
-Rect Clip(Rect r, int32_t width, int32_t height) {
-    const int64_t left = std::max<int64_t>(r.x, 0);
-    const int64_t top = std::max<int64_t>(r.y, 0);
-    const int64_t right = std::min<int64_t>(int64_t{r.x} + std::max(r.width, 0), width);
-    const int64_t bottom = std::min<int64_t>(int64_t{r.y} + std::max(r.height, 0), height);
-    if (left >= right || top >= bottom) return {};
-    return {static_cast<int32_t>(left), static_cast<int32_t>(top), static_cast<int32_t>(right - left),
-            static_cast<int32_t>(bottom - top)};
-}
-
 // The screen pixels of layout rectangle r at a density.
 Rect DenseRect(Rect r, double density) {
     const int64_t left = DenseEdge(r.x, density);
@@ -128,7 +117,7 @@ void Win32Canvas::FillPending() {
 
 void Win32Canvas::CopyElementState(const SkinImage& source, Rect r) {
     const Size from = source.LayoutSize();
-    r = Clip(Clip(r, from.width, from.height), size_.width, size_.height);
+    r = ClipToSurface(ClipToSurface(r, from.width, from.height), size_.width, size_.height);
     if (r.width == 0 || !bits_) return;
     if (source.density != density_) {
         // No image of this density: GDI scales (a skin without its dense set).
@@ -145,7 +134,7 @@ void Win32Canvas::CopyElementState(const SkinImage& source, Rect r) {
                       DIB_RGB_COLORS, SRCCOPY);
         return;
     }
-    const Rect d = Clip(Clip(DenseRect(r, density_), source.width, source.height), width_, height_);
+    const Rect d = ClipToSurface(ClipToSurface(DenseRect(r, density_), source.width, source.height), width_, height_);
     if (d.width == 0) return;
     // A copy of the whole surface needs no black under it.
     if (d.x == 0 && d.y == 0 && d.width == width_ && d.height == height_) fillPending_ = false;
@@ -160,9 +149,9 @@ void Win32Canvas::CopyElementState(const SkinImage& source, Rect r) {
 
 void Win32Canvas::FillRect(Rect r, Rgb color) {
     FillPending();
-    r = Clip(r, size_.width, size_.height);
+    r = ClipToSurface(r, size_.width, size_.height);
     if (r.width == 0 || !bits_) return;
-    const Rect d = Clip(DenseRect(r, density_), width_, height_);
+    const Rect d = ClipToSurface(DenseRect(r, density_), width_, height_);
     if (d.width == 0) return;
     GdiFlush();
     const uint32_t pixel = PackPixel(color);
