@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -96,12 +97,15 @@ protected:
     // The pointer away from every element, so that none shows its hover look.
     void PointerAway() { x_.Xdotool({"mousemove", "--sync", "440", "470"}); }
     std::vector<unsigned long> RecordLook() { return other_->Pixels(ElementRect(kAdvancedLayout, 4)); }
-    // Record's area once it is painted (more than one colour), unlike before, and the same in
-    // two looks in a row; empty when it never settles.
     std::vector<unsigned long> SettledRecordLook(const std::vector<unsigned long>& before) {
+        return SettledLook(ElementRect(kAdvancedLayout, 4), before);
+    }
+    // An area of the screen once it is painted (more than one colour), unlike before, and the
+    // same in two looks in a row; empty when it never settles.
+    std::vector<unsigned long> SettledLook(const ElementBox& area, const std::vector<unsigned long>& before) {
         std::vector<unsigned long> last, now;
         const bool settled = WaitUntil([&] {
-            last = std::exchange(now, RecordLook());
+            last = std::exchange(now, other_->Pixels(area));
             const bool painted = std::adjacent_find(now.begin(), now.end(), std::not_equal_to<>()) != now.end();
             return painted && now == last && now != before;
         });
@@ -196,6 +200,33 @@ constexpr int kXdotoolKeyDelayMs = 12;
 constexpr int kEarlyMs = 50;
 constexpr int kLateMs = 100;
 
+// xdotool's arguments that type these events.
+std::vector<std::string> TypedKeys(std::span<const TypedEvent> typed) {
+    std::vector<std::string> typing;
+    for (const TypedEvent& e : typed) {
+        typing.insert(typing.end(), {e.down ? "keydown" : "keyup", e.keycode});
+        if (e.pauseAfterMs > 0) typing.insert(typing.end(), {"sleep", std::to_string(e.pauseAfterMs / 1000.0)});
+    }
+    return typing;
+}
+
+// The saved macro holds these events in order with their pauses.
+void ExpectTyped(const FileMacro& macro, std::span<const TypedEvent> typed) {
+    ASSERT_EQ(macro.events.size(), typed.size());
+    for (size_t k = 0; k < macro.events.size(); ++k) {
+        const FileEvent& got = macro.events[k];
+        EXPECT_EQ(got.virtualKey, typed[k].virtualKey) << k;
+        EXPECT_EQ(got.action, typed[k].down ? 1 : 2) << k;
+        if (k + 1 == macro.events.size()) {
+            EXPECT_EQ(got.delay, 30) << "the last event's delay";
+        } else {
+            const int expected = typed[k].pauseAfterMs + kXdotoolKeyDelayMs;
+            EXPECT_GE(got.delay, expected - kEarlyMs) << k;
+            EXPECT_LE(got.delay, expected + kLateMs) << k;
+        }
+    }
+}
+
 TEST_F(MacroRecordingE2eTest, RealKeysUnderTheGrabAreSavedInOrderAndPlayBack) {
     PointerAway();
     const std::vector<unsigned long> idleLook = RecordLook();
@@ -203,13 +234,8 @@ TEST_F(MacroRecordingE2eTest, RealKeysUnderTheGrabAreSavedInOrderAndPlayBack) {
     ASSERT_EQ(KeysReachingOtherClient({"a"}), 2) << "before recording the other client has the keyboard";
 
     StartRecording(idleLook);
-    std::vector<std::string> typing;
-    for (const TypedEvent& e : kTyped) {
-        typing.insert(typing.end(), {e.down ? "keydown" : "keyup", e.keycode});
-        if (e.pauseAfterMs > 0) typing.insert(typing.end(), {"sleep", std::to_string(e.pauseAfterMs / 1000.0)});
-    }
     other_->Focus();
-    x_.Xdotool(typing);
+    x_.Xdotool(TypedKeys(kTyped));
     EXPECT_EQ(other_->TakeKeyEvents(), 0) << "a key reached another client while recording";
     // Return and Escape went into the macro and closed nothing.
     ASSERT_TRUE(x_.WaitForWindow(kTitle));
@@ -228,19 +254,7 @@ TEST_F(MacroRecordingE2eTest, RealKeysUnderTheGrabAreSavedInOrderAndPlayBack) {
     EXPECT_EQ(macro.name, "Double Click");
     EXPECT_EQ(macro.repeatMode, 0);
     EXPECT_EQ(macro.repeatCount, 1);
-    ASSERT_EQ(macro.events.size(), std::size(kTyped));
-    for (size_t k = 0; k < macro.events.size(); ++k) {
-        const FileEvent& got = macro.events[k];
-        EXPECT_EQ(got.virtualKey, kTyped[k].virtualKey) << k;
-        EXPECT_EQ(got.action, kTyped[k].down ? 1 : 2) << k;
-        if (k + 1 == macro.events.size()) {
-            EXPECT_EQ(got.delay, 30) << "the last event's delay";
-        } else {
-            const int expected = kTyped[k].pauseAfterMs + kXdotoolKeyDelayMs;
-            EXPECT_GE(got.delay, expected - kEarlyMs) << k;
-            EXPECT_LE(got.delay, expected + kLateMs) << k;
-        }
-    }
+    ExpectTyped(macro, kTyped);
 
     // UI button 3 (the mouse's button 5) plays user macro 0.
     std::string config = test::kEnglishFactoryConfig;
@@ -331,6 +345,88 @@ TEST_F(MacroRecordingE2eTest, HidingToTheTrayEndsTheRecording) {
     EXPECT_EQ(macro.events[0].virtualKey, 65);
     EXPECT_EQ(macro.events[0].action, 1);
     EXPECT_EQ(macro.events[1], (FileEvent{65, 2, 30}));
+}
+
+// Under Wine the keyboard hook sees the keys the X server gives to Wine's windows: keys typed
+// into another Windows program of the same session (Wine's notepad) are recorded in order and
+// kept from it, and it gets them again after Stop.
+class MacroRecordingWineE2eTest : public MacroRecordingE2eTest {
+protected:
+    void SetUp() override {
+        if (WindowsBin().empty()) GTEST_SKIP() << "for the Windows program under Wine (ZRV_WINDOWS_BIN)";
+        MacroRecordingE2eTest::SetUp();
+    }
+};
+
+constexpr const char* kDigit1 = "10";
+// Keys notepad would show (a letter, a digit, F5's time and date, a new line) or act on.
+const TypedEvent kTypedIntoNotepad[] = {
+    {kA, true, 0, 65},      {kA, false, 300, 65},   {kDigit1, true, 0, 49},  {kDigit1, false, 0, 49}, {kF5, true, 0, 116},
+    {kF5, false, 300, 116}, {kReturn, true, 0, 13}, {kReturn, false, 0, 13}, {kEscape, true, 0, 27},  {kEscape, false, 0, 27},
+};
+
+TEST_F(MacroRecordingWineE2eTest, KeysTypedIntoAnotherWindowsProgramAreRecordedAndKeptFromIt) {
+    PointerAway();
+    const std::vector<unsigned long> idleLook = RecordLook();
+    const auto program = x_.WaitForWindow(kTitle);
+    ASSERT_TRUE(program);
+    // No window manager gives the keyboard's focus here: the test gives it, as one would, and a
+    // click makes the window Wine's active one.
+    const auto focus = [&](const std::string& window) { x_.Xdotool({"windowfocus", "--sync", window}); };
+
+    // Notepad right of the program's window; its status bar tells where its caret is.
+    const auto notepadProcess = folder_.StartWineProgram("notepad");
+    const auto notepad = x_.WaitForWindow("Untitled - Notepad");
+    ASSERT_TRUE(notepad) << "notepad did not appear";
+    const ElementBox at{810, 100, 210, 200};
+    x_.Xdotool({"windowsize", "--sync", *notepad, std::to_string(at.width), std::to_string(at.height), "windowmove", "--sync",
+                *notepad, std::to_string(at.x), std::to_string(at.y)});
+    const ElementBox caretPlace{at.x + 2, at.y + 183, 120, 14};
+    const std::pair lineStart{at.x + 5, at.y + 29};
+    const std::pair textEnd{at.x + 150, at.y + 150};
+    const auto shows = [&](const std::vector<unsigned long>& look) {
+        return WaitUntil([&] { return other_->Pixels(caretPlace) == look; }, kTimeout);
+    };
+    // Its caret stays at the text's end from here on: one more click there soon after another
+    // would be a double click, which selects the word that the next key replaces. A click on its
+    // status bar makes it the active window, which leaves the caret where it is.
+    const auto activateNotepad = [&] {
+        focus(*notepad);
+        x_.Click({at.x + 170, at.y + 190});
+    };
+    activateNotepad();
+    x_.Click(textEnd);
+    const std::vector<unsigned long> column1 = SettledLook(caretPlace, {});
+    ASSERT_FALSE(column1.empty()) << "notepad shows no caret place";
+    x_.Xdotool({"key", kA});
+    const std::vector<unsigned long> column2 = SettledLook(caretPlace, column1);
+    ASSERT_FALSE(column2.empty()) << "before recording notepad gets the keys";
+
+    focus(*program);
+    x_.Click(NameListRow(0));  // "Double Click"
+    StartRecording(idleLook);
+    activateNotepad();
+    x_.Xdotool(TypedKeys(kTypedIntoNotepad));
+    // Notepad takes its X events in order, each key through the hook first: once a click at the
+    // line's start has moved its caret, the hook has had every key before it. Then a click at
+    // the text's end finds the text as it was: one line of one letter.
+    x_.Click(lineStart);
+    ASSERT_TRUE(shows(column1)) << "notepad took no click";
+    x_.Click(textEnd);
+    EXPECT_TRUE(shows(column2)) << "a key reached notepad while recording";
+
+    focus(*program);
+    StopRecording(idleLook);
+    activateNotepad();
+    x_.Xdotool({"key", kA});
+    EXPECT_FALSE(SettledLook(caretPlace, column2).empty()) << "after Stop the keys do not reach notepad";
+
+    focus(*program);
+    const std::string saved = Save();
+    Unplug();
+    const FileMacro typed = ParseMacro(MacroValue(saved, 0));
+    EXPECT_EQ(typed.name, "Double Click");
+    ExpectTyped(typed, kTypedIntoNotepad);
 }
 
 }  // namespace

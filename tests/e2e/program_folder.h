@@ -145,6 +145,12 @@ public:
     // The screen's pixels per inch for the Windows program on a display (96: 100 %); before the
     // first Start.
     void SetWineDpi(int dpi) { wineDpi_ = dpi; }
+    // Another Windows program (`wine name args`) in that session, its standard error dropped.
+    std::unique_ptr<ChildProcess> StartWineProgram(const std::string& name, const std::vector<std::string>& args = {}) const {
+        std::vector<std::string> shellArgs = {"-c", "exec wine \"$0\" \"$@\" 2>/dev/null", name};
+        shellArgs.insert(shellArgs.end(), args.begin(), args.end());
+        return std::make_unique<ChildProcess>("/bin/sh", shellArgs, EnvironmentWith(WineEnvironment()), root_.string());
+    }
 
 private:
     test::TempFolder folder_{"zrv_e2e"};
