@@ -19,7 +19,7 @@
 #include "adapters/qt/qt_power_events.h"
 #include "adapters/qt/qt_window.h"
 #include "adapters/x11/x11_window_class.h"
-#include "app/active_program_slot.h"
+#include "app/active_window_follow.h"
 #include "app/channel_caller.h"
 #include "app/channel_conversation.h"
 #include "app/channel_frames.h"
@@ -136,20 +136,7 @@ int RunDesktopProgram(int argc, char** argv, HidSystem& hid, SystemSettings& os,
 
         if (controller.Start() && !qt.window.WindowDestroyed()) {
             QtPowerEvents power([&controller] { controller.OnResume(); });
-            if (activeWindow) {
-                auto slot = std::make_shared<ActiveProgramSlot>();
-                const bool started =
-                    activeWindow->Start([gate, slot, &ui = desktop.ui, &controller](const ActiveProgram& program) {
-                        if (slot->Put(program))
-                            gate->Post(ui, [slot, &controller] {
-                                if (auto latest = slot->Take()) controller.OnActiveProgram(*latest);
-                            });
-                    });
-                controller.SetActiveWindowFollow(started ? ActiveWindowFollow::Followed
-                                                 : activeWindow->WaitsForShellExtension()
-                                                     ? ActiveWindowFollow::NeedsShellExtension
-                                                     : ActiveWindowFollow::NotTold);
-            }
+            if (activeWindow) FollowActiveWindow(*activeWindow, gate, desktop.ui, controller);
             controller.SetWindowPicker(picker);
             if (hooks.started) hooks.started(controller);
             const bool acts = firstRun == FirstRun::ActsInTray;

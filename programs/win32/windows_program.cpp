@@ -12,7 +12,7 @@
 #include "adapters/win32/known_folders.h"
 #include "adapters/win32/wic_image_source.h"
 #include "adapters/win32/win32_ui_thread.h"
-#include "app/active_program_slot.h"
+#include "app/active_window_follow.h"
 #include "app/channel_caller.h"
 #include "app/channel_conversation.h"
 #include "app/channel_frames.h"
@@ -123,17 +123,7 @@ int RunWindowsProgram(const std::vector<std::string>& args, HidSystem& hid, Syst
             [gate, &ui = desktop.ui, &controller] { gate->Post(ui, [&controller] { controller.ExitSequence(); }); });
 
         if (controller.Start() && !win.window.WindowDestroyed()) {
-            if (activeWindow) {
-                auto slot = std::make_shared<ActiveProgramSlot>();
-                const bool started =
-                    activeWindow->Start([gate, slot, &ui = desktop.ui, &controller](const ActiveProgram& program) {
-                        if (slot->Put(program))
-                            gate->Post(ui, [slot, &controller] {
-                                if (auto latest = slot->Take()) controller.OnActiveProgram(*latest);
-                            });
-                    });
-                controller.SetActiveWindowFollow(started ? ActiveWindowFollow::Followed : ActiveWindowFollow::NotTold);
-            }
+            if (activeWindow) FollowActiveWindow(*activeWindow, gate, desktop.ui, controller);
             if (hooks.started) hooks.started(controller);
             const bool acts = firstRun == FirstRun::ActsInTray;
             if (const Status done = acts ? controller.RunCommand(command) : Status(); !done) {
